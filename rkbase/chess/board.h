@@ -1,0 +1,40 @@
+// The board: 64 bytes, one per square, square index = file * 8 + rank
+// (a1 = 0, a2 = 1, b1 = 8, h8 = 63).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+using board = std::array<uint8_t, 64>;
+
+// Square contents codes. Black pieces are the white codes plus black_flag.
+enum piece_code_value : uint8_t {
+  empty = 0,
+  king = 1,
+  queen = 2,
+  knight = 3,
+  bishop = 4,
+  rook = 5,
+  pawn = 6,
+};
+constexpr uint8_t black_flag = 8;
+
+constexpr int square_of(int file, int rank) { return file * 8 + rank; }
+constexpr int file_of(int sq) { return sq >> 3; }
+constexpr int rank_of(int sq) { return sq & 7; }
+
+// The initial position, White on ranks 1 and 2.
+constexpr board make_initial_board() {
+  board b{};
+  constexpr uint8_t back[8] = {rook, knight, bishop, queen, king, bishop, knight, rook};
+  for (int f = 0; f < 8; ++f) {
+    b[square_of(f, 0)] = back[f];
+    b[square_of(f, 1)] = pawn;
+    b[square_of(f, 6)] = pawn | black_flag;
+    b[square_of(f, 7)] = back[f] | black_flag;
+  }
+  return b;
+}
+constexpr board initial_board = make_initial_board();
+static_assert(initial_board[square_of(4, 0)] == king);
+static_assert(initial_board[square_of(3, 7)] == (queen | black_flag));

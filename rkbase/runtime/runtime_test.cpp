@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+#include "rkbase/runtime/strings.h"
+
+TEST(Log, QuietSilencesOnlyLogMsg) {
+  testing::internal::CaptureStdout();
+  log_quiet = 1;
+  int n = log_msg("hidden %d", 1);
+  log_out("shown %d|", 2);
+  log_quiet = 0;
+  int m = log_msg("line %s", "x");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(m, 6);
+  EXPECT_EQ(out, "shown 2|line x\n");
+}
+
+TEST(Alloc, ZeroFilledAndFailureCounted) {
+  auto* p = static_cast<unsigned char*>(xalloc(777));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 777; ++i) ASSERT_EQ(p[i], 0) << i;
+  std::free(p);
+
+  int before = alloc_failures;
+  xalloc_fail_after(1, 1);
+  testing::internal::CaptureStdout();
+  void* ok = xalloc(4);
+  char* bad = xstrdup("abc");
+  void* again = xalloc(4);
+  std::string out = testing::internal::GetCapturedStdout();
+  xalloc_fail_after(0, 0);
+  EXPECT_NE(ok, nullptr);
+  EXPECT_EQ(bad, nullptr);
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(alloc_failures, before + 1);
+  EXPECT_EQ(out, "memory exhausted\n");
+  std::free(ok);
+  std::free(again);
+}
+
+TEST(ByteOrder, BigEndianBytes) {
+  uint8_t b[4];
+  put_be32(b, 0x01020304u);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[3], 4);
+  EXPECT_EQ(get_be32(b), 0x01020304u);
+  put_be16(b, 0xA9FEu);
+  EXPECT_EQ(b[0], 0xA9);
+  EXPECT_EQ(b[1], 0xFE);
+  EXPECT_EQ(get_be16(b), 0xA9FEu);
+  const uint8_t high[4] = {0xFF, 0xFF, 0xFF, 0xFE};
+  EXPECT_EQ(get_be32(high), 0xFFFFFFFEu);
+}
+
+TEST(Names, Extensions) {
+  struct Case {
+    const char* name;
+    const char* ext;       // name_ext, or null
+    const char* cut;       // name after name_cut_ext
+    const char* with_cbf;  // name_with_ext(name, ".cbf")
+  };
+  const Case cases[] = {
+      {"games", nullptr, "games", "games.cbf"},
+      {"games.cbi", "cbi", "games", "games.cbf"},
+      {"games.longext", "longext", "games", "games.cbf"},
+      {"dir.d/games", nullptr, "dir.d/games", "dir.d/games.cbf"},
+      {"dir.d\\games", nullptr, "dir.d\\games", "dir.d\\games.cbf"},
+      {"games.", "", "games", "games.cbf"},
+      {"a.b.c", "c", "a.b", "a.b.cbf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* e = name_ext(c.name);
+    if (c.ext == nullptr) {
+      EXPECT_EQ(e, nullptr);
+    } else {
+      ASSERT_NE(e, nullptr);
+      EXPECT_STREQ(e, c.ext);
+    }
+    char* w = name_with_ext(c.name, ".cbf");
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w, c.with_cbf);
+    std::free(w);
+    std::string copy = c.name;
+    name_cut_ext(copy.data());
+    EXPECT_STREQ(copy.c_str(), c.cut);
+  }
+  EXPECT_EQ(name_dir_len("a/b\\c.cbf"), 4);
+  EXPECT_EQ(name_dir_len("c.cbf"), 0);
+}
+
+TEST(Strings, NextWordReplaceUpper) {
+  int len = -1;
+  EXPECT_EQ(next_word(" \t\n\v\f\r", &len), nullptr);
+  EXPECT_EQ(len, 0);
+  const char* s = "  games  other";
+  const char* w = next_word(s, &len);
+  EXPECT_EQ(w, s + 2);
+  EXPECT_EQ(len, 5);
+  const char hi[] = "\xE9t\xE9 x";
+  EXPECT_EQ(next_word(hi, &len), hi);
+  EXPECT_EQ(len, 3);
+
+  char r[] = "a_b_c";
+  replace_char(r, '_', ' ');
+  EXPECT_STREQ(r, "a b c");
+  char u[] = "dir/Games-1.cbf\xE9";
+  upper_case(u);
+  EXPECT_STREQ(u, "DIR/GAMES-1.CBF\xE9");
+}
