@@ -1,0 +1,89 @@
+// Open files with their names, so that every failure is reported naming the file.
+// Every routine reports its own failure once through log_msg and returns a
+// distinguishable result; nothing here ends the program.
+//
+// Positioning is done directly on the descriptor with lseek(f->fd, ...); there is
+// no wrapper for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct file_handle {
+  char* name;        // owned (xalloc); the file's real name on disk (see file_open)
+  int fd;            // open descriptor; negative when no file is open
+  int reopen_flags;  // open(2) flags the file was opened with, minus create/truncate/append
+};
+
+// Opens name with a mode string: "rb" (existing file, read only), "r+b" (existing
+// file, read and write) or "w+b" (created, or emptied when it exists; read and
+// write). A "t" in place of "b" is accepted and means the same. A created file
+// gets read and write permission.
+// For the modes that open an existing file the letter case of the last path
+// component is resolved as by file_real_name (exact name first, else the one
+// entry of its directory that matches ignoring case); the handle keeps the real
+// name. Modes starting with "w" use name exactly as given.
+// Returns a new handle (release with file_close) or null after
+// "error opening file \"%s\"" (name as given) or "memory exhausted".
+file_handle* file_open(const char* name, const char* mode);
+
+// Closes the file (when open) and releases the handle. Null gives -1 with no
+// message; a failed close prints "error closing file \"%s\"" and gives -1. The
+// handle is released in every case. Otherwise 0.
+int file_close(file_handle* f);
+
+// Closes the file, deletes it by its name and releases the handle. -1 when f is
+// null, or after "error closing file \"%s\"" / "error deleting file \"%s\"";
+// else 0. The handle is released in every case.
+int file_close_delete(file_handle* f);
+
+// Reads up to count bytes at the current position. Returns the number read (may
+// be fewer than count at the end of the file, with no message: callers compare),
+// 0 after "error reading file \"%s\" (EOF)" when nothing at all was left, -1 after
+// "error reading file \"%s\" " when the read failed. A count of 0 returns 0 silently.
+long file_read(file_handle* f, void* buf, std::size_t count);
+
+// Writes count bytes at the current position. Returns the number written; fewer
+// than count after "error writing file \"%s\"".
+long file_write(file_handle* f, const void* buf, std::size_t count);
+
+// The next byte as a signed value -128..127; 0 when no byte could be read (after
+// file_read's message).
+int file_read_byte(file_handle* f);
+
+// Writes one byte (the low 8 bits of byte). Returns 1, or 0 after
+// "error writing file \"%s\"".
+int file_write_byte(file_handle* f, int byte);
+
+// The big-endian 32-bit value of the next 4 bytes; 0 when fewer than 4 could be
+// read (file_read's message when none at all; a short read adds no message).
+uint32_t file_read_u32(file_handle* f);
+
+// Writes v as 4 big-endian bytes. Returns the number written (4 on success).
+long file_write_u32(file_handle* f, uint32_t v);
+
+// Renames the open file within its directory, keeping its extension:
+// dir/old.ext becomes dir/new_base.ext. The file stays open at the same position.
+// Never replaces anything: fails when the new path exists, or when an entry of
+// the directory other than the file itself matches it ignoring case.
+// Returns 0, or -1 after one of
+//   "file_rename(): new name contains path seperators!"  (new_base holds "/" or "\\")
+//   "file_rename(): new name contains dots!"
+//   "error renaming file \"%s\" to \"%s\""                (old path, new path)
+//   "memory exhausted".
+// On every failure the handle is unchanged (old name, still open, same position).
+int file_rename(file_handle* f, const char* new_base);
+
+// Real name of an existing file: path itself when it names an existing entry;
+// else path with its last component replaced by the single entry of that
+// directory (not a directory itself) whose name equals it ignoring letter case.
+// Returns a new string from xalloc, or null (no message) when nothing or more
+// than one entry matches; null after "memory exhausted" when memory is short.
+char* file_real_name(const char* path);
+
+// True when path exists, or when some entry of its directory that is not a
+// directory equals its last component ignoring letter case. No message.
+bool file_exists_any_case(const char* path);
+
+// Size in bytes of the open file, or -1 when it cannot be learned. No message.
+long file_size(const file_handle* f);

@@ -1,0 +1,82 @@
+// One game in memory, reused game after game, and the whole-game read and append.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "rkbase/chess/board.h"
+#include "rkbase/store/layout.h"
+
+struct game_db;
+
+struct game_rec {
+  uint32_t number;        // game number; set by the caller before a read or write
+  uint16_t players_len;   // bytes of players (0..63 read; at most 47 written)
+  uint16_t source_len;    // bytes of source (same limits)
+  uint16_t moves_len;     // bytes of move data
+  uint16_t comments_len;  // bytes of comment data
+  uint8_t header[header_size];  // descrambled header; owns the bits no field decodes
+  char players[text_max_read + 2];  // "White-Black", NUL-terminated
+  char source[text_max_read + 2];   // event, place, round..., NUL-terminated
+  uint8_t* moves;         // owned (xalloc) move data, descrambled, or null
+  uint8_t* comments;      // owned (xalloc) comment data, or null
+  board start_board;      // position the game starts from
+  int16_t year;           // 0 = unknown
+  uint16_t white_elo;     // 0 = none
+  uint16_t black_elo;     // 0 = none
+  uint16_t move_count;    // header byte 12
+  uint16_t start_ply;     // ply of the first move: 1 = White at move 1; 2m-1 / 2m at move m
+  uint8_t ep_file;        // en-passant file of the start position, 1..8; 0 = none
+  char eco_letter;        // 'A'..'E'; 0 = no ECO code
+  uint8_t eco_number;     // 0..99
+  uint8_t eco_sub;        // 0..127
+};
+// Allocated zero-filled by xalloc and released with free(): no constructors.
+static_assert(std::is_trivial_v<game_rec> && std::is_standard_layout_v<game_rec>);
+
+// A new zero-filled record from xalloc (release with game_free), or null after
+// "memory exhausted".
+game_rec* game_new();
+
+// Releases moves and comments and sets every field (number included) to zero.
+// Null is ignored.
+void game_clear(game_rec* g);
+
+// game_clear, then releases the record. Null is ignored.
+void game_free(game_rec* g);
+
+// Reads game g->number's header (header_read), decodes it into players_len,
+// source_len, moves_len, comments_len, year, white_elo, black_elo, move_count,
+// eco_letter, eco_number, eco_sub, and reads players and source (always
+// NUL-terminated). Does not touch moves, comments, start_board, start_ply, ep_file.
+// 0; -1 after a read message; -2 after "game %lu: checksum error".
+int game_read_header(game_db* db, game_rec* g);
+
+// Encodes the fields into g->header (keeping every bit no field owns), cuts
+// players_len and source_len above 47 to 47 in the record (and the texts with
+// them), and writes the header and the texts at the games file's current
+// position. 0, or -1 after file_write's message.
+int game_write_header(game_db* db, game_rec* g);
+
+// Reads the whole game g->number: game_read_header, then the move data
+// (descrambled), the comment data and, when the header says so, the start
+// position. Without a start position: start_board = initial_board, start_ply = 1,
+// ep_file = 0. With one, start_ply comes from the move-number byte, taken
+// unsigned (move numbers 1..256), and header flag bit 1. REQUIRES: g->moves and g->comments are null (a cleared record).
+// 0; -2 after "game %lu: checksum error"; -1 after a read or memory message (a
+// game whose offset or lengths reach beyond the end of the file fails this way).
+// The buffers read so far stay in g and are released by game_clear.
+int game_read(game_db* db, game_rec* g);
+
+// Appends the whole game at the games file's current position, which must be the
+// end of the last game (index_game_offset(db, db->count + 1)): header and texts
+// (game_write_header), move data (scrambled from a copy; g->moves is not
+// changed), comment data as it is, start block and move-number byte when header
+// flag bit 0 is set; then index entry g->number + 1 = the end of this game.
+// Does not change db->count: on success the caller adds 1 and writes it with
+// index_write_count.
+// Returns the bytes written for the index entry (4) on success; -1 after a write
+// or memory message. On failure no index entry describes the partial bytes and the
+// games file is put back at the position where this game began, so that the next
+// game written replaces them.
+int game_write(game_db* db, game_rec* g);
