@@ -1,0 +1,190 @@
+#include "rkbase/runtime/dbspec.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+#include "rkbase/runtime/strings.h"
+
+namespace {
+
+struct dbspec_state {
+  int searches = -1;  // -1: no expansion active, 0: search not started, 1: searched
+  char* prefix = nullptr;   // directory part as typed, with its final separator; "" for none
+  char* pattern = nullptr;  // prefix + file name pattern ending in ".cbf", as shown in messages
+  const char* name_pattern = nullptr;  // the file name pattern inside pattern
+  char** names = nullptr;   // results, sorted
+  int count = 0;
+  int capacity = 0;
+  int next = 0;
+};
+
+dbspec_state state;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Wildcard match ignoring letter case: "*" matches any run of characters, "?"
+// any one character.
+bool wild_match(const char* pat, const char* name) {
+  const char* star = nullptr;  // last "*" seen, to retry from when a later part fails
+  const char* resume = nullptr;
+  while (*name) {
+    if (*pat == '*') {
+      star = pat++;
+      resume = name;
+    } else if (*pat == '?' || (*pat && lower(*pat) == lower(*name))) {
+      ++pat;
+      ++name;
+    } else if (star) {
+      pat = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pat == '*') ++pat;
+  return *pat == '\0';
+}
+
+// Concatenation of a and b in memory from xalloc; null when memory is short.
+char* join(const char* a, const char* b) {
+  std::size_t la = std::strlen(a), lb = std::strlen(b);
+  char* s = static_cast<char*>(xalloc(la + lb + 1));
+  if (s == nullptr) return nullptr;
+  std::memcpy(s, a, la);
+  std::memcpy(s + la, b, lb + 1);
+  return s;
+}
+
+void free_names() {
+  for (int i = 0; i < state.count; ++i) std::free(state.names[i]);
+  std::free(state.names);
+  state.names = nullptr;
+  state.count = state.capacity = state.next = 0;
+}
+
+// Takes ownership of name. Returns 0, or -1 (name released) when memory is short.
+int add_name(char* name) {
+  if (state.count == state.capacity) {
+    int grown = state.capacity ? state.capacity * 2 : 16;
+    auto** bigger = static_cast<char**>(xalloc(sizeof(char*) * static_cast<std::size_t>(grown)));
+    if (bigger == nullptr) {
+      std::free(name);
+      return -1;
+    }
+    if (state.count) std::memcpy(bigger, state.names, sizeof(char*) * static_cast<std::size_t>(state.count));
+    std::free(state.names);
+    state.names = bigger;
+    state.capacity = grown;
+  }
+  state.names[state.count++] = name;
+  return 0;
+}
+
+// Reads the directory once and keeps every matching database name, sorted so
+// that the order does not depend on the file system. Two files whose names
+// differ only in letter case give the same name, which is kept once.
+void search() {
+  DIR* dir = opendir(*state.prefix ? state.prefix : ".");
+  if (dir == nullptr) {
+    log_msg("%s: %s", state.pattern, std::strerror(errno));
+    return;
+  }
+  const std::size_t prefix_len = std::strlen(state.prefix);
+  bool memory_short = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.' || !wild_match(state.name_pattern, entry->d_name)) continue;
+    char* path = join(state.prefix, entry->d_name);
+    if (path == nullptr) {
+      memory_short = true;
+      break;
+    }
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+      std::free(path);
+      continue;
+    }
+    name_cut_ext(path + prefix_len);
+    upper_case(path + prefix_len);
+    if (add_name(path) != 0) {
+      memory_short = true;
+      break;
+    }
+  }
+  closedir(dir);
+
+  // A partial list would silently skip databases; "memory exhausted" was
+  // reported, and the expansion gives nothing.
+  if (memory_short) {
+    free_names();
+    return;
+  }
+  if (state.count == 0) {
+    log_msg("%s: %s", state.pattern, std::strerror(ENOENT));
+    return;
+  }
+  auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
+  std::sort(state.names, state.names + state.count, less);
+  int kept = 1;
+  for (int i = 1; i < state.count; ++i) {
+    if (std::strcmp(state.names[i], state.names[kept - 1]) == 0)
+      std::free(state.names[i]);
+    else
+      state.names[kept++] = state.names[i];
+  }
+  state.count = kept;
+}
+
+}  // namespace
+
+int is_directory(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  return S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int dbspec_begin(char* pattern) {
+  dbspec_end();
+  if (is_directory(pattern) == 1) {
+    std::size_t len = std::strlen(pattern);
+    bool has_sep = len > 0 && is_path_sep(pattern[len - 1]);
+    state.prefix = has_sep ? xstrdup(pattern) : join(pattern, "/");
+    state.pattern = state.prefix ? join(state.prefix, "*.cbf") : nullptr;
+  } else {
+    int dir_len = name_dir_len(pattern);
+    state.prefix = static_cast<char*>(xalloc(static_cast<std::size_t>(dir_len) + 1));
+    if (state.prefix) std::memcpy(state.prefix, pattern, static_cast<std::size_t>(dir_len));
+    // Appended rather than substituted, so that a name with a second dot
+    // ("my.games.cbf") keeps everything before its last extension.
+    name_cut_ext(pattern);
+    state.pattern = state.prefix ? join(pattern, ".cbf") : nullptr;
+  }
+  if (state.pattern == nullptr) {
+    dbspec_end();
+    return -1;
+  }
+  state.name_pattern = state.pattern + std::strlen(state.prefix);
+  state.searches = 0;
+  return 0;
+}
+
+const char* dbspec_next() {
+  if (state.searches < 0) return nullptr;
+  if (state.searches == 0) search();
+  state.searches = 1;
+  return state.next < state.count ? state.names[state.next++] : nullptr;
+}
+
+void dbspec_end() {
+  free_names();
+  std::free(state.prefix);
+  std::free(state.pattern);
+  state = dbspec_state{};
+}

@@ -1,0 +1,31 @@
+// Expanding a database pattern typed on the command line into database names.
+// A pattern is a database name, a name with the wildcards "*" and "?" (any
+// run of characters, any one character; letter case ignored), or a directory
+// (every database in it). One expansion at a time: dbspec_begin, dbspec_next
+// until it gives null, then dbspec_end.
+#pragma once
+
+// 1 when path names a directory, 0 when it names something else, -1 when it
+// cannot be found (a name with wildcards included).
+int is_directory(const char* path);
+
+// Starts an expansion of pattern, ending any previous one. A directory gives
+// every database in it; otherwise the extension of pattern's last component is
+// cut off in place (the pattern always looks for ".cbf" files) and its
+// directory part names the directory searched. Returns 0, or -1 (after
+// "memory exhausted") when memory is short; no expansion is active then.
+int dbspec_begin(char* pattern);
+
+// Next database name of the expansion, or null when there are no more (or
+// none is active). A name is the directory part exactly as typed (for a
+// directory, the directory and a "/"), then the found file's name upper-cased
+// with its extension cut off; opening that name finds the real file whatever
+// its letter case. Only plain files match; hidden files (names beginning with
+// ".") and directories never do. The names come sorted by byte value, each
+// once. The first call searches the directory; when nothing matches it prints
+// "%s: %s" (the search pattern and the system's text for the error). The
+// returned name stays valid until dbspec_end.
+const char* dbspec_next();
+
+// Ends the expansion and releases its memory. Safe to call when none is active.
+void dbspec_end();

@@ -1,0 +1,185 @@
+#include "rkbase/runtime/dbspec.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "rkbase/runtime/alloc.h"
+#include "testsupport/tmpdir.h"
+
+namespace {
+
+struct expansion {
+  std::vector<std::string> names;
+  std::string out;      // what was printed
+  std::string pattern;  // the typed pattern after dbspec_begin changed it
+};
+
+expansion expand(const std::string& typed) {
+  expansion e;
+  std::string buf = typed;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(dbspec_begin(buf.data()), 0);
+  while (const char* name = dbspec_next()) {
+    e.names.emplace_back(name);
+    if (e.names.size() > 50) break;
+  }
+  EXPECT_EQ(dbspec_next(), nullptr) << "the end stays the end";
+  dbspec_end();
+  e.out = testing::internal::GetCapturedStdout();
+  e.pattern = buf.c_str();
+  return e;
+}
+
+using names = std::vector<std::string>;
+
+// A directory of databases with names in mixed case, and things that must not match.
+class DbSpec : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"Games1.cbf", "Games1.cbi", "GAMES2.CBF", "gam3s.Cbf", "other.cbf",
+                          "notes.txt", "games9.pgn", ".hidden.cbf"})
+      ASSERT_TRUE(write_file(dir.file(f), ""));
+    ASSERT_EQ(mkdir(dir.file("games5.cbf").c_str(), 0700), 0) << "a directory, never a match";
+    ASSERT_EQ(mkdir(dir.file("Sub").c_str(), 0700), 0);
+    ASSERT_TRUE(write_file(dir.file("Sub/a.cbf"), ""));
+  }
+  temp_dir dir;
+};
+
+TEST_F(DbSpec, Expansions) {
+  const std::string d = dir.path;
+  struct Case {
+    std::string typed;
+    names expected;
+  };
+  const Case cases[] = {
+      // A directory: every database in it, the directory as prefix.
+      {d, {d + "/GAM3S", d + "/GAMES1", d + "/GAMES2", d + "/OTHER"}},
+      {d + "/", {d + "/GAM3S", d + "/GAMES1", d + "/GAMES2", d + "/OTHER"}},
+      // Wildcards; the typed extension is ignored, only ".cbf" files count.
+      {d + "/games*.xyz", {d + "/GAMES1", d + "/GAMES2"}},
+      {d + "/GAMES*", {d + "/GAMES1", d + "/GAMES2"}},
+      {d + "/gam?s", {d + "/GAM3S"}},
+      {d + "/?ames?", {d + "/GAMES1", d + "/GAMES2"}},
+      {d + "/*1*", {d + "/GAMES1"}},
+      // A plain name is found whatever its case.
+      {d + "/OTHER.cbf", {d + "/OTHER"}},
+      // The directory part stays exactly as typed.
+      {d + "/Sub/*", {d + "/Sub/A"}},
+      {d + "/Sub", {d + "/Sub/A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    expansion e = expand(c.typed);
+    EXPECT_EQ(e.names, c.expected);
+    EXPECT_EQ(e.out, "");
+  }
+}
+
+TEST_F(DbSpec, NoMatchPrintsPatternAndSystemText) {
+  const std::string d = dir.path;
+  struct Case {
+    std::string typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {d + "/nothing*.cbf", d + "/nothing*.cbf: No such file or directory\n"},
+      {d + "/games5", d + "/games5.cbf: No such file or directory\n"},  // a directory only
+      {d + "/notes", d + "/notes.cbf: No such file or directory\n"},
+      {d + "/missing/x*", d + "/missing/x*.cbf: No such file or directory\n"},
+      {d + "/.hidden.cbf", d + "/.hidden.cbf: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    expansion e = expand(c.typed);
+    EXPECT_EQ(e.names, names{});
+    EXPECT_EQ(e.out, c.message);
+  }
+}
+
+TEST_F(DbSpec, PatternLosesItsExtensionInPlace) {
+  EXPECT_EQ(expand(dir.path + "/games*.xyz").pattern, dir.path + "/games*");
+  EXPECT_EQ(expand(dir.path + "/x.d/a.cbf").pattern, dir.path + "/x.d/a");
+}
+
+TEST_F(DbSpec, NameWithTwoDots) {
+  ASSERT_TRUE(write_file(dir.file("my.games.cbf"), ""));
+  EXPECT_EQ(expand(dir.path + "/my.games.cbf").names, names{dir.path + "/MY.GAMES"});
+  EXPECT_EQ(expand(dir.path + "/my.games").names, names{});
+  EXPECT_EQ(expand(dir.path + "/my*").names, names{dir.path + "/MY.GAMES"});
+  EXPECT_EQ(expand(dir.path + "/my.*").names, names{}) << "the typed extension is cut: my.cbf";
+}
+
+TEST_F(DbSpec, NoDirectoryPartSearchesTheWorkingDirectory) {
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  expansion all = expand("*");
+  expansion one = expand("games1");
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_EQ(all.names, (names{"GAM3S", "GAMES1", "GAMES2", "OTHER"}));
+  EXPECT_EQ(one.names, names{"GAMES1"});
+}
+
+TEST_F(DbSpec, NamesDifferingOnlyInCaseGiveOneDatabase) {
+  ASSERT_TRUE(write_file(dir.file("other.CBF"), ""));
+  ASSERT_TRUE(write_file(dir.file("OTHER.cbf"), ""));
+  EXPECT_EQ(expand(dir.path + "/oth*").names, names{dir.path + "/OTHER"});
+}
+
+TEST_F(DbSpec, NothingActive) {
+  EXPECT_EQ(dbspec_next(), nullptr);
+  dbspec_end();
+  dbspec_end();
+  EXPECT_EQ(dbspec_next(), nullptr);
+  // A new expansion ends the one before it.
+  std::string first = dir.path, second = dir.path + "/other";
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(dbspec_begin(first.data()), 0);
+  ASSERT_NE(dbspec_next(), nullptr);
+  ASSERT_EQ(dbspec_begin(second.data()), 0);
+  const char* n = dbspec_next();
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(std::string(n), dir.path + "/OTHER");
+  EXPECT_EQ(dbspec_next(), nullptr);
+  dbspec_end();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(DbSpec, MemoryShort) {
+  // When dbspec_begin cannot allocate, nothing is active.
+  for (int ok = 0; ok < 2; ++ok) {
+    std::string typed = dir.path + "/games*";
+    testing::internal::CaptureStdout();
+    xalloc_fail_after(ok, 1);
+    EXPECT_EQ(dbspec_begin(typed.data()), -1);
+    xalloc_fail_after(0, 0);
+    EXPECT_EQ(dbspec_next(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
+  }
+  // Short of memory during the search: one message, and no partial list.
+  std::string typed = dir.path;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(dbspec_begin(typed.data()), 0);
+  xalloc_fail_after(2, 1);
+  const char* n = dbspec_next();
+  xalloc_fail_after(0, 0);
+  EXPECT_EQ(n, nullptr);
+  EXPECT_EQ(dbspec_next(), nullptr);
+  dbspec_end();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
+}
+
+TEST_F(DbSpec, IsDirectory) {
+  EXPECT_EQ(is_directory(dir.path.c_str()), 1);
+  EXPECT_EQ(is_directory(dir.file("Sub").c_str()), 1);
+  EXPECT_EQ(is_directory(dir.file("Games1.cbf").c_str()), 0);
+  EXPECT_EQ(is_directory(dir.file("missing").c_str()), -1);
+  EXPECT_EQ(is_directory(dir.file("*").c_str()), -1);
+}
+
+}  // namespace

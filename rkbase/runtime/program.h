@@ -1,0 +1,29 @@
+// Conventions shared by the programs: banner, usage text and progress lines.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Prints the banner with two log_out calls: title and a blank (the program's
+// name in capitals, with any notice of its own), then "V<version> [<date>
+// <time>]\n". Programs pass the build date and time, __DATE__ and __TIME__
+// ("Mmm dd yyyy", "hh:mm:ss").
+void print_banner(const char* title, const char* version, const char* date, const char* time);
+
+// Prints a usage text line by line through log_msg. Returns 1, the exit status
+// of a usage error, so that a program can end with `return print_usage(...)`.
+int print_usage(std::span<const char* const> lines);
+
+// Percentage of part in whole (0..100 when part <= whole), computed without
+// overflow for any 32-bit counts or file sizes; 100 when whole is 0.
+int percent_of(uint64_t part, uint64_t whole);
+
+// The last percentage shown by progress_show; start a fresh one for each
+// database so that its first value is always shown.
+struct progress_state {
+  int shown = -1;
+};
+
+// Prints "%d%%\r" through log_out when percent differs from the last value
+// shown with this state. Callers skip it in quiet mode.
+void progress_show(progress_state* progress, int percent);

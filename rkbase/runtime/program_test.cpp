@@ -1,0 +1,47 @@
+#include "rkbase/runtime/program.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "rkbase/runtime/log.h"
+
+namespace {
+
+TEST(Program, BannerAndUsage) {
+  testing::internal::CaptureStdout();
+  print_banner("RKCATALOG", "1.0", "Jan  2 2024", "03:04:05");
+  print_banner("RKTEXT", "1.3f", "Dec 31 1999", "23:59:59");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "RKCATALOG V1.0 [Jan  2 2024 03:04:05]\nRKTEXT V1.3f [Dec 31 1999 23:59:59]\n");
+
+  constexpr std::array<const char*, 3> usage = {"usage: x [options] database", "  -q\t\tquiet",
+                                                "\nmore: 100%"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(print_usage(usage), 1);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "usage: x [options] database\n  -q\t\tquiet\n\nmore: 100%\n");
+}
+
+TEST(Program, ProgressOnlyWhenItChanges) {
+  progress_state progress;
+  testing::internal::CaptureStdout();
+  for (uint32_t n = 1; n <= 7; ++n) progress_show(&progress, percent_of(n, 7) / 50 * 50);
+  progress_state fresh;
+  progress_show(&fresh, 100);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "0%\r50%\r100%\r100%\r");
+}
+
+TEST(Program, PercentDoesNotOverflow) {
+  EXPECT_EQ(percent_of(0, 3), 0);
+  EXPECT_EQ(percent_of(1, 3), 33);
+  EXPECT_EQ(percent_of(3, 3), 100);
+  // Byte counts of a 100 MB games file: 32-bit arithmetic would wrap here.
+  EXPECT_EQ(percent_of(50000000, 100000000), 50);
+  EXPECT_EQ(percent_of(4294967295u, 4294967295u), 100);
+  EXPECT_EQ(percent_of(0, 0), 100) << "an empty source must not divide by zero";
+}
+
+}  // namespace
