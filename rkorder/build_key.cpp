@@ -1,0 +1,59 @@
+#include "rkorder/build_key.h"
+
+#include <cstring>
+
+#include "rkbase/chess/tidy.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/index.h"
+#include "rkbase/store/layout.h"
+#include "rkorder/text_cuts.h"
+
+namespace {
+
+// The 9-bit ECO code of a descrambled header; 0 for a game with a start
+// position, whose bits 1-5 of the flags byte mean something else.
+uint16_t header_eco(const uint8_t* h) {
+  if (h[hb_flags] & hf_start) return 0;
+  return static_cast<uint16_t>(((h[hb_flags] & hf_eco_bits) >> 1) | ((h[hb_players] >> 6) << 5) |
+                               ((h[hb_source] >> 6) << 7));
+}
+
+}  // namespace
+
+int build_sort_key(game_db* db, uint32_t number, sort_key* key) {
+  std::memset(key, 0, sizeof *key);
+  key->offset = index_game_offset(db, number);
+
+  // Only the header and the texts are read: the record's move and comment
+  // buffers stay empty.
+  game_rec g{};
+  g.number = number;
+  int r = game_read_header(db, &g);
+  if (r != 0) return r;
+
+  key->year = static_cast<uint16_t>(g.year);
+  key->move_count = g.move_count;
+  key->eco = header_eco(g.header);
+  static_assert(sizeof g.players <= sizeof key->players);
+  static_assert(sizeof g.source <= sizeof key->source);
+  std::memcpy(key->players, g.players, sizeof g.players);
+  std::memcpy(key->source, g.source, sizeof g.source);
+
+  // The positions are those of the text as read; they are used on the cut and
+  // tidied text, as they always have been, so that stored orders stay the same.
+  const char* dash = std::strchr(key->players, '-');
+  if (dash != nullptr) {
+    key->white_len = static_cast<uint16_t>(dash - key->players);
+    key->black_start = static_cast<uint16_t>(key->white_len + 1);
+  } else {
+    key->white_len = static_cast<uint16_t>(std::strlen(key->players));
+  }
+
+  // A game with an empty players text gets no round.
+  if (key->players[0] != '\0' && cut_round(key, key->players) == 0 && key->source[0] != '\0')
+    cut_round(key, key->source);
+  cut_annotator(key->source);
+  tidy_spaces(key->players);
+  tidy_spaces(key->source);
+  return 0;
+}

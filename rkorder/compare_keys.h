@@ -1,0 +1,12 @@
+// Order of two sort keys under a key list.
+#pragma once
+
+#include "rkorder/sort_key.h"
+
+// Takes the key letters of keys (lower case) in order; the first key that does
+// not compare equal decides. Returns < 0 when a sorts before b, 0 when every
+// key compares equal (also for an empty key list), > 0 when a sorts after b.
+// The order is ascending in every key; a game without a black name sorts
+// after every game with one under "b". A null record prints
+// "compare argument is NULL!" and gives 0.
+int compare_keys(const sort_key* a, const sort_key* b, const char* keys);

@@ -1,0 +1,91 @@
+#include "rkorder/sort_database.h"
+
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/program.h"
+#include "rkbase/runtime/range.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/index.h"
+#include "rkbase/store/layout.h"
+#include "rkorder/build_key.h"
+#include "rkorder/quick_sort.h"
+#include "rkorder/record_store.h"
+#include "rkorder/reorganise.h"
+#include "rkorder/settings.h"
+#include "rkorder/sort_key.h"
+#include "rkorder/sort_keys.h"
+
+namespace {
+
+// Builds the keys of games first .. first + n - 1 into store records 0 .. n - 1.
+int build_keys(game_db* db, uint32_t first, int32_t n) {
+  progress_state progress;
+  for (int32_t k = 0; k < n; ++k) {
+    if (!order_quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
+    auto* key = static_cast<sort_key*>(store_ptr(k));
+    if (key == nullptr) return -1;
+    if (build_sort_key(db, first + static_cast<uint32_t>(k), key) != 0) return -1;
+  }
+  return 0;
+}
+
+int write_entries(game_db* db, uint32_t first, int32_t n) {
+  progress_state progress;
+  for (int32_t k = 0; k < n; ++k) {
+    if (!order_quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
+    const auto* key = static_cast<const sort_key*>(store_ptr(k));
+    if (key == nullptr) return -1;
+    // A short write leaves the games file untouched; the sort stops before the
+    // reorganisation could copy games by a half-written index.
+    if (index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) !=
+        static_cast<long>(index_entry_size))
+      return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last) {
+  int64_t n = first == 0 ? 0 : int64_t{last} - first + 1;
+  if (store_init(sizeof(sort_key)) != 0) return -1;
+
+  // The store refuses records beyond its last block, so this loop ends by
+  // 62 784 records at the latest.
+  int64_t allocated = 0;
+  while (allocated < n && store_alloc(static_cast<int32_t>(allocated)) != nullptr) ++allocated;
+  if (allocated < n) {
+    log_msg("too many games to sort (%ld); only enough memory for %ld", static_cast<long>(n),
+            static_cast<long>(allocated));
+    store_cleanup();
+    return -1;
+  }
+  auto count = static_cast<int32_t>(n);
+
+  if (!order_quiet) log_out("reading %s\n", name);
+  if (build_keys(db, first, count) != 0) {
+    store_cleanup();
+    return -1;
+  }
+  if (!order_quiet) log_out("sorting... ");
+  quick_sort(0, count - 1, sort_keys.letters);
+  if (!order_quiet) log_out("done\n");
+
+  if (!order_quiet) log_out("writing index entries\n");
+  int result = write_entries(db, first, count);
+  if (store_cleanup() != 0) result = -1;
+  return result;
+}
+
+int sort_database(const char* name) {
+  order_db = db_open(name);
+  if (order_db == nullptr) return 1;
+  // Each database gets the run's range limited to its own count.
+  uint32_t first = order_first;
+  uint32_t last = order_last;
+  range_clamp(&first, &last, order_db->count);
+  int result = 0;
+  if (sort_index(order_db, name, first, last) != 0 || reorganise_database() != 0) result = 1;
+  db_close(order_db);
+  order_db = nullptr;
+  return result;
+}

@@ -1,0 +1,22 @@
+// Sorting one database: keys, index entries in key order, then reorganisation.
+#pragma once
+
+#include <cstdint>
+
+struct game_db;
+
+// Sorts the games first..last of db (a range already limited to its count;
+// first 0 means an empty database, which has nothing to sort) by the run's
+// key list and rewrites their index entries in key order, so that entry
+// first + k names the k-th game in key order. The games file is not touched.
+// Prints "reading %s\n", "sorting... ", "done\n", "writing index entries\n" and
+// percentages unless quiet.
+// Returns 0, or -1 after a message: "memory initialization error", "too many
+// games to sort (%ld); only enough memory for %ld", a read or checksum message
+// (no index entry has been changed then) or a write message.
+int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last);
+
+// Opens the database name, sorts the run's range of it (limited to its game
+// count) and reorganises it. The database is closed at the end. Returns 0, or 1
+// when anything failed (the cause has been reported).
+int sort_database(const char* name);

@@ -1,0 +1,34 @@
+#include "rkorder/sort_keys.h"
+
+#include <cstring>
+
+#include "rkbase/runtime/log.h"
+
+sort_key_list sort_keys = {"ysrwb", 0};
+
+int parse_sort_keys(const char* text) {
+  int n = 0;
+  sort_keys.letters[0] = '\0';
+  for (const char* p = text; *p; ++p) {
+    if (n == max_sort_keys) {
+      log_msg("too many keys in sortkey");
+      return 1;
+    }
+    char c = *p;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const char* at = std::strchr(sort_key_letters, c);
+    if (at == nullptr) {
+      log_msg("unknown sortkey '%c'", *p);
+      return 1;
+    }
+    auto bit = static_cast<uint8_t>(1u << (at - sort_key_letters));
+    if (sort_keys.used & bit) {
+      log_msg("duplicate key '%c' in sortkey", *p);
+      return 1;
+    }
+    sort_keys.used |= bit;
+    sort_keys.letters[n++] = c;
+    sort_keys.letters[n] = '\0';
+  }
+  return 0;
+}
