@@ -9,6 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// glibc's <fcntl.h> declares a struct of the same name for name_to_handle_at(),
+// which this system does not use. It is included here with that struct renamed,
+// so that later includes of <fcntl.h> are harmless. A source that needs <fcntl.h>
+// must include this header (or any store header) before it.
+#define file_handle rk_unused_glibc_file_handle
+#include <fcntl.h>
+#undef file_handle
+
 struct file_handle {
   char* name;        // owned (xalloc); the file's real name on disk (see file_open)
   int fd;            // open descriptor; negative when no file is open
@@ -42,6 +50,10 @@ int file_close_delete(file_handle* f);
 // 0 after "error reading file \"%s\" (EOF)" when nothing at all was left, -1 after
 // "error reading file \"%s\" " when the read failed. A count of 0 returns 0 silently.
 long file_read(file_handle* f, void* buf, std::size_t count);
+
+// Reads exactly count bytes. 0 on success; -1 after file_read's message, or after
+// "error reading file \"%s\" (EOF)" when the file ended before count bytes.
+int file_read_exact(file_handle* f, void* buf, std::size_t count);
 
 // Writes count bytes at the current position. Returns the number written; fewer
 // than count after "error writing file \"%s\"".

@@ -36,7 +36,9 @@ int db_close(game_db* db);
 
 // Renames both files to new_base in their directory, keeping their extensions;
 // they stay open at their positions (file_rename). When the games file cannot be
-// renamed the index is not attempted. 0 or -1 (after file_rename's message).
+// renamed the index is not attempted; when the index cannot be renamed the games
+// file is given its old name back, so the two stay a pair. 0 or -1 (after
+// file_rename's messages).
 int db_rename(game_db* db, const char* new_base);
 
 // Closes and deletes both files (file_close_delete). Result: the sum of the two

@@ -1,0 +1,274 @@
+#include "rkbase/runtime/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+
+namespace {
+
+constexpr mode_t create_perms = 0666;
+
+// open(2) flags for a mode string; -1 for a mode the system does not use.
+int mode_flags(const char* mode) {
+  bool plus = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r':
+      return plus ? O_RDWR : O_RDONLY;
+    case 'w':
+      return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    default:
+      return -1;
+  }
+}
+
+// Directory part of path as the system understands it: a backslash separates
+// directories here as well, so it becomes "/". "." when there is none.
+std::string dir_part(const char* path, int dir_len) {
+  if (dir_len == 0) return ".";
+  std::string dir(path, static_cast<std::size_t>(dir_len));
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  return dir;
+}
+
+// Entries of the directory of path (not directories themselves) whose names equal
+// path's last component ignoring letter case, except one named exactly `except`.
+// Returns how many there are; *found gets the name of the first (may be null).
+int case_matches(const char* path, const char* except, std::string* found) {
+  int dir_len = name_dir_len(path);
+  const char* leaf = path + dir_len;
+  if (*leaf == '\0') return 0;
+  std::string dir = dir_part(path, dir_len);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  int matches = 0;
+  while (const dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, leaf) != 0) continue;
+    if (except != nullptr && std::strcmp(e->d_name, except) == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) continue;
+    if (matches++ == 0 && found != nullptr) *found = e->d_name;
+  }
+  closedir(d);
+  return matches;
+}
+
+bool exists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+// The same path with the directory part spelt as the system understands it.
+std::string system_path(const char* path) {
+  int dir_len = name_dir_len(path);
+  if (dir_len == 0) return path;
+  return dir_part(path, dir_len) + (path + dir_len);
+}
+
+void release(file_handle* f) {
+  std::free(f->name);
+  std::free(f);
+}
+
+}  // namespace
+
+char* file_real_name(const char* path) {
+  if (exists(path)) return xstrdup(path);
+  std::string sys = system_path(path);
+  if (exists(sys.c_str())) return xstrdup(sys.c_str());
+  std::string leaf;
+  if (case_matches(path, nullptr, &leaf) != 1) return nullptr;
+  int dir_len = name_dir_len(path);
+  std::string real = dir_len ? dir_part(path, dir_len) + leaf : leaf;
+  return xstrdup(real.c_str());
+}
+
+bool file_exists_any_case(const char* path) {
+  if (exists(path) || exists(system_path(path).c_str())) return true;
+  return case_matches(path, nullptr, nullptr) > 0;
+}
+
+file_handle* file_open(const char* name, const char* mode) {
+  int flags = mode_flags(mode);
+  char* real = nullptr;
+  if (flags >= 0 && (flags & O_CREAT) == 0) real = file_real_name(name);
+  const char* path = real ? real : name;
+  int fd = flags < 0 ? -1 : open(path, flags, create_perms);
+  if (fd < 0) {
+    log_msg("error opening file \"%s\"", name);
+    std::free(real);
+    return nullptr;
+  }
+  auto* f = static_cast<file_handle*>(xalloc(sizeof(file_handle)));
+  if (f != nullptr && real == nullptr) real = xstrdup(name);
+  if (f == nullptr || real == nullptr) {
+    close(fd);
+    std::free(f);
+    std::free(real);
+    return nullptr;
+  }
+  f->name = real;
+  f->fd = fd;
+  f->reopen_flags = flags & ~(O_CREAT | O_TRUNC | O_APPEND);
+  return f;
+}
+
+int file_close(file_handle* f) {
+  if (f == nullptr) return -1;
+  int result = 0;
+  if (f->fd >= 0 && close(f->fd) != 0) {
+    log_msg("error closing file \"%s\"", f->name);
+    result = -1;
+  }
+  release(f);
+  return result;
+}
+
+int file_close_delete(file_handle* f) {
+  if (f == nullptr) return -1;
+  int result = 0;
+  if (f->fd >= 0 && close(f->fd) != 0) {
+    log_msg("error closing file \"%s\"", f->name);
+    result = -1;
+  }
+  if (unlink(f->name) != 0) {
+    log_msg("error deleting file \"%s\"", f->name);
+    result = -1;
+  }
+  release(f);
+  return result;
+}
+
+long file_read(file_handle* f, void* buf, std::size_t count) {
+  if (f == nullptr) return -1;
+  if (count == 0) return 0;
+  auto* p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t r = read(f->fd, p + done, count - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      // Bytes already taken are the caller's; a short count tells it the rest failed.
+      if (done > 0) break;
+      log_msg("error reading file \"%s\" %s", f->name, "");
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  if (done == 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  return static_cast<long>(done);
+}
+
+int file_read_exact(file_handle* f, void* buf, std::size_t count) {
+  long n = file_read(f, buf, count);
+  if (n < 0) return -1;
+  if (static_cast<std::size_t>(n) == count) return 0;
+  // file_read has reported an empty read itself; a partial one is still the end of the file.
+  if (n > 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  return -1;
+}
+
+long file_write(file_handle* f, const void* buf, std::size_t count) {
+  if (f == nullptr) return -1;
+  auto* p = static_cast<const char*>(buf);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t w = write(f->fd, p + done, count - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  if (done < count) log_msg("error writing file \"%s\"", f->name);
+  return static_cast<long>(done);
+}
+
+int file_read_byte(file_handle* f) {
+  int8_t b = 0;
+  if (file_read(f, &b, 1) != 1) return 0;
+  return b;
+}
+
+int file_write_byte(file_handle* f, int byte) {
+  uint8_t b = static_cast<uint8_t>(byte);
+  return file_write(f, &b, 1) == 1 ? 1 : 0;
+}
+
+uint32_t file_read_u32(file_handle* f) {
+  uint8_t b[4];
+  if (file_read(f, b, sizeof b) != sizeof b) return 0;
+  return get_be32(b);
+}
+
+long file_write_u32(file_handle* f, uint32_t v) {
+  uint8_t b[4];
+  put_be32(b, v);
+  return file_write(f, b, sizeof b);
+}
+
+long file_size(const file_handle* f) {
+  struct stat st;
+  if (f == nullptr || fstat(f->fd, &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+namespace {
+
+// Renames old_path to new_path unless new_path exists. The descriptor stays valid
+// across a rename, so the open file keeps its place.
+bool rename_no_replace(const char* old_path, const char* new_path) {
+  if (renameat2(AT_FDCWD, old_path, AT_FDCWD, new_path, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  // File systems without the no-replace flag: link() fails when the target exists.
+  if (link(old_path, new_path) != 0) return false;
+  if (unlink(old_path) == 0) return true;
+  unlink(new_path);
+  return false;
+}
+
+}  // namespace
+
+int file_rename(file_handle* f, const char* new_base) {
+  for (const char* p = new_base; *p; ++p) {
+    if (is_path_sep(*p)) {
+      log_msg("file_rename(): new name contains path seperators!");
+      return -1;
+    }
+  }
+  if (std::strchr(new_base, '.') != nullptr) {
+    log_msg("file_rename(): new name contains dots!");
+    return -1;
+  }
+  int dir_len = name_dir_len(f->name);
+  const char* ext = name_ext(f->name);
+  std::string new_path(f->name, static_cast<std::size_t>(dir_len));
+  new_path += new_base;
+  if (ext != nullptr) new_path += std::string(".") + ext;
+  char* new_name = xstrdup(new_path.c_str());
+  if (new_name == nullptr) return -1;
+
+  // A differently cased entry would be the same file on the original system:
+  // refuse it too, unless it is this very file.
+  bool taken = case_matches(new_name, f->name + dir_len, nullptr) > 0;
+  if (taken || !rename_no_replace(f->name, new_name)) {
+    log_msg("error renaming file \"%s\" to \"%s\"", f->name, new_name);
+    std::free(new_name);
+    return -1;
+  }
+  std::free(f->name);
+  f->name = new_name;
+  return 0;
+}

@@ -1,0 +1,258 @@
+#include "rkbase/runtime/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "testsupport/tmpdir.h"
+
+namespace {
+
+// Runs f with standard output captured; returns what it printed.
+template <typename F>
+std::string output_of(F f) {
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+class FileTest : public testing::Test {
+ protected:
+  temp_dir dir;
+  std::string path(const std::string& name) const { return dir.file(name); }
+};
+
+TEST_F(FileTest, OpenFindsTheRealNameWhateverTheCase) {
+  ASSERT_TRUE(write_file(path("games.cbf"), "abc"));
+  file_handle* f = nullptr;
+  std::string out = output_of([&] { f = file_open(path("GAMES.CBF").c_str(), "r+b"); });
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(std::string(f->name), path("games.cbf"));
+  char buf[3];
+  EXPECT_EQ(file_read(f, buf, 3), 3);
+  EXPECT_EQ(std::string(buf, 3), "abc");
+  EXPECT_EQ(file_close(f), 0);
+
+  // A backslash separates directories as well.
+  std::string dos = dir.path + "\\Games.cbf";
+  f = file_open(dos.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::string(f->name), path("games.cbf"));
+  file_close(f);
+}
+
+TEST_F(FileTest, OpenPrefersTheExactNameAndRefusesAnAmbiguousOne) {
+  ASSERT_TRUE(write_file(path("a.x"), "lower"));
+  ASSERT_TRUE(write_file(path("A.X"), "upper"));
+  file_handle* f = file_open(path("A.X").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::string(f->name), path("A.X"));
+  file_close(f);
+
+  std::string want = "error opening file \"" + path("a.X") + "\"\n";
+  std::string out = output_of([&] { f = file_open(path("a.X").c_str(), "rb"); });
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(out, want);
+
+  char* real = file_real_name(path("a.X").c_str());
+  EXPECT_EQ(real, nullptr);
+  EXPECT_TRUE(file_exists_any_case(path("a.X").c_str()));
+}
+
+TEST_F(FileTest, DirectoriesAreNotCaseMatches) {
+  ASSERT_EQ(mkdir(path("GAMES.CBF").c_str(), 0777), 0);
+  EXPECT_FALSE(file_exists_any_case(path("games.cbf").c_str()));
+  EXPECT_EQ(file_real_name(path("games.cbf").c_str()), nullptr);
+  // Named exactly, a directory exists, but cannot be opened as a file.
+  EXPECT_TRUE(file_exists_any_case(path("GAMES.CBF").c_str()));
+  file_handle* f = nullptr;
+  std::string out = output_of([&] { f = file_open(path("GAMES.CBF").c_str(), "r+b"); });
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(out, "error opening file \"" + path("GAMES.CBF") + "\"\n");
+}
+
+TEST_F(FileTest, MissingFileGivesOneMessageAndNull) {
+  file_handle* f = nullptr;
+  std::string out = output_of([&] { f = file_open(path("none.cbf").c_str(), "r+b"); });
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(out, "error opening file \"" + path("none.cbf") + "\"\n");
+  EXPECT_FALSE(file_exists(path("none.cbf")));
+}
+
+TEST_F(FileTest, CreateEmptiesAndReopenModeNeverCreates) {
+  ASSERT_TRUE(write_file(path("x.cbf"), "old contents"));
+  file_handle* f = file_open(path("x.cbf").c_str(), "w+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(read_file(path("x.cbf")), "");
+  EXPECT_EQ(f->reopen_flags & (O_CREAT | O_TRUNC | O_APPEND), 0);
+  EXPECT_EQ(f->reopen_flags & O_ACCMODE, O_RDWR);
+  struct stat st;
+  ASSERT_EQ(fstat(f->fd, &st), 0);
+  EXPECT_NE(st.st_mode & S_IRUSR, 0u);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  file_close(f);
+
+  // "w+b" uses the name as given: a differently cased file is left alone.
+  ASSERT_TRUE(write_file(path("keep.cbf"), "kept"));
+  f = file_open(path("KEEP.cbf").c_str(), "w+b");
+  ASSERT_NE(f, nullptr);
+  file_close(f);
+  EXPECT_EQ(read_file(path("keep.cbf")), "kept");
+}
+
+TEST_F(FileTest, ReadsAtTheEndReportEofOnce) {
+  ASSERT_TRUE(write_file(path("r.bin"), std::string("\x12\x34\x56\x78\xFF\x01", 6)));
+  file_handle* f = file_open(path("r.bin").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::string eof = "error reading file \"" + path("r.bin") + "\" (EOF)\n";
+
+  EXPECT_EQ(file_read_u32(f), 0x12345678u);
+  EXPECT_EQ(file_read_byte(f), -1);  // 0xFF taken signed
+  // Only one byte is left: a short 4-byte read gives 0 and adds no message.
+  uint32_t v = 1;
+  std::string out = output_of([&] { v = file_read_u32(f); });
+  EXPECT_EQ(v, 0u);
+  EXPECT_EQ(out, "");
+
+  char buf[8];
+  long n = 1;
+  out = output_of([&] { n = file_read(f, buf, sizeof buf); });
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(out, eof);
+  int b = 1;
+  out = output_of([&] { b = file_read_byte(f); });
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(out, eof);
+
+  // An exact read that finds fewer bytes than asked says so once.
+  lseek(f->fd, 3, SEEK_SET);
+  int r = 0;
+  out = output_of([&] { r = file_read_exact(f, buf, 5); });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(out, eof);
+  lseek(f->fd, 0, SEEK_SET);
+  EXPECT_EQ(file_read_exact(f, buf, 6), 0);
+  file_close(f);
+}
+
+TEST_F(FileTest, WritesAreBigEndianAndFailuresReported) {
+  file_handle* f = file_open(path("w.bin").c_str(), "w+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(file_write_u32(f, 0xA1B2C3D4u), 4);
+  EXPECT_EQ(file_write_byte(f, 0x1FF), 1);
+  EXPECT_EQ(file_write(f, "xy", 2), 2);
+  file_close(f);
+  EXPECT_EQ(read_file(path("w.bin")), std::string("\xA1\xB2\xC3\xD4\xFFxy", 7));
+
+  f = file_open(path("w.bin").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  long n = 9;
+  std::string out = output_of([&] { n = file_write(f, "zz", 2); });
+  EXPECT_LT(n, 2);
+  EXPECT_EQ(out, "error writing file \"" + path("w.bin") + "\"\n");
+  out = output_of([&] { n = file_write_byte(f, 1); });
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(out, "error writing file \"" + path("w.bin") + "\"\n");
+  file_close(f);
+  EXPECT_EQ(read_file(path("w.bin")).size(), 7u);
+}
+
+TEST_F(FileTest, CloseAndDelete) {
+  std::string out = output_of([] {
+    EXPECT_EQ(file_close(nullptr), -1);
+    EXPECT_EQ(file_close_delete(nullptr), -1);
+  });
+  EXPECT_EQ(out, "");
+
+  ASSERT_TRUE(write_file(path("d.cbf"), "x"));
+  file_handle* f = file_open(path("d.cbf").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(file_close_delete(f), 0);
+  EXPECT_FALSE(file_exists(path("d.cbf")));
+
+  ASSERT_TRUE(write_file(path("e.cbf"), "x"));
+  f = file_open(path("e.cbf").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(unlink(path("e.cbf").c_str()), 0);
+  int r = 0;
+  out = output_of([&] { r = file_close_delete(f); });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(out, "error deleting file \"" + path("e.cbf") + "\"\n");
+}
+
+TEST_F(FileTest, RenameKeepsDirectoryExtensionAndPosition) {
+  ASSERT_TRUE(write_file(path("games.cbf"), "0123456789"));
+  file_handle* f = file_open(path("games.cbf").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  lseek(f->fd, 4, SEEK_SET);
+  ASSERT_EQ(file_rename(f, "backup"), 0);
+  EXPECT_EQ(std::string(f->name), path("backup.cbf"));
+  EXPECT_FALSE(file_exists(path("games.cbf")));
+  EXPECT_EQ(lseek(f->fd, 0, SEEK_CUR), 4);
+  EXPECT_EQ(file_write(f, "AB", 2), 2);
+  file_close(f);
+  EXPECT_EQ(read_file(path("backup.cbf")), "0123AB6789");
+
+  // A name without an extension stays without one; a case-only rename is allowed.
+  ASSERT_TRUE(write_file(path("plain"), "p"));
+  f = file_open(path("plain").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(file_rename(f, "PLAIN"), 0);
+  EXPECT_EQ(std::string(f->name), path("PLAIN"));
+  file_close(f);
+  EXPECT_TRUE(file_exists(path("PLAIN")));
+}
+
+TEST_F(FileTest, RenameRefusesBadNamesAndNeverReplaces) {
+  ASSERT_TRUE(write_file(path("games.cbf"), "games"));
+  ASSERT_TRUE(write_file(path("taken.cbf"), "taken"));
+  ASSERT_TRUE(write_file(path("OTHER.CBF"), "other"));
+  file_handle* f = file_open(path("games.cbf").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  lseek(f->fd, 2, SEEK_SET);
+
+  struct {
+    const char* new_base;
+    std::string message;
+  } cases[] = {
+      {"sub/x", "file_rename(): new name contains path seperators!\n"},
+      {"sub\\x", "file_rename(): new name contains path seperators!\n"},
+      {"x.y", "file_rename(): new name contains dots!\n"},
+      {"taken", "error renaming file \"" + path("games.cbf") + "\" to \"" + path("taken.cbf") +
+                    "\"\n"},
+      {"other", "error renaming file \"" + path("games.cbf") + "\" to \"" + path("other.cbf") +
+                    "\"\n"},
+  };
+  for (const auto& c : cases) {
+    int r = 0;
+    std::string out = output_of([&] { r = file_rename(f, c.new_base); });
+    EXPECT_EQ(r, -1) << c.new_base;
+    EXPECT_EQ(out, c.message) << c.new_base;
+    // Nothing changed: same name, still open at the same place.
+    EXPECT_EQ(std::string(f->name), path("games.cbf")) << c.new_base;
+    EXPECT_EQ(lseek(f->fd, 0, SEEK_CUR), 2) << c.new_base;
+  }
+  char buf[3];
+  EXPECT_EQ(file_read(f, buf, 3), 3);
+  EXPECT_EQ(std::string(buf, 3), "mes");
+  file_close(f);
+  EXPECT_EQ(read_file(path("games.cbf")), "games");
+  EXPECT_EQ(read_file(path("taken.cbf")), "taken");
+  EXPECT_EQ(read_file(path("OTHER.CBF")), "other");
+  EXPECT_FALSE(file_exists(path("other.cbf")));
+}
+
+TEST_F(FileTest, SizeOfAnOpenFile) {
+  ASSERT_TRUE(write_file(path("s.bin"), std::string(1234, 'x')));
+  file_handle* f = file_open(path("s.bin").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(file_size(f), 1234);
+  file_close(f);
+  EXPECT_EQ(file_size(nullptr), -1);
+}
+
+}  // namespace

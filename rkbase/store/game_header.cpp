@@ -1,0 +1,135 @@
+// A game's header fields and texts: decoding after reading, encoding before writing.
+#include <cstdlib>
+#include <cstring>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/file.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/header.h"
+
+namespace {
+
+// ECO code bits: 0-4 in header byte 10 bits 1-5, 5-6 in byte 4 bits 6-7, 7-8 in
+// byte 5 bits 6-7.
+unsigned eco_code(const uint8_t* h) {
+  return ((h[hb_flags] >> 1) & 0x1F) | (h[hb_players] >> 6) << 5 | (h[hb_source] >> 6) << 7;
+}
+
+void put_eco_code(uint8_t* h, unsigned e) {
+  h[hb_flags] = static_cast<uint8_t>((h[hb_flags] & ~hf_eco_bits) | (e & 0x1F) << 1);
+  h[hb_players] = static_cast<uint8_t>((h[hb_players] & ~hl_eco) | ((e >> 5) & 3) << 6);
+  h[hb_source] = static_cast<uint8_t>((h[hb_source] & ~hl_eco) | ((e >> 7) & 3) << 6);
+}
+
+uint16_t decode_elo(uint8_t code) {
+  return code == 0 ? 0 : static_cast<uint16_t>(elo_base + elo_step * code);
+}
+
+// Ratings 1600..2875 in steps of 5 round-trip; 1600 itself gives the "no rating"
+// code, as every writer of this format does.
+uint8_t encode_elo(uint16_t elo) {
+  if (elo == 0) return 0;
+  return static_cast<uint8_t>(static_cast<uint16_t>(elo - elo_base) / elo_step);
+}
+
+void cut_text(uint16_t* len, char* text) {
+  if (*len > text_max_written) {
+    *len = text_max_written;
+    text[text_max_written] = '\0';
+  }
+}
+
+}  // namespace
+
+game_rec* game_new() { return static_cast<game_rec*>(xalloc(sizeof(game_rec))); }
+
+void game_clear(game_rec* g) {
+  if (g == nullptr) return;
+  std::free(g->moves);
+  std::free(g->comments);
+  std::memset(static_cast<void*>(g), 0, sizeof *g);
+}
+
+void game_free(game_rec* g) {
+  game_clear(g);
+  std::free(g);
+}
+
+int game_read_header(game_db* db, game_rec* g) {
+  int r = header_read(db, g);
+  if (r != 0) return r;
+  const uint8_t* h = g->header;
+
+  g->year = h[hb_year] == year_none ? 0 : static_cast<int16_t>(year_base + static_cast<int8_t>(h[hb_year]));
+  g->white_elo = decode_elo(h[hb_white_elo]);
+  g->black_elo = decode_elo(h[hb_black_elo]);
+  g->eco_letter = 0;
+  g->eco_number = 0;
+  g->eco_sub = 0;
+  if ((h[hb_flags] & hf_start) == 0) {
+    unsigned e = eco_code(h);
+    if (e != 0) {
+      g->eco_letter = static_cast<char>('A' + (e - 1) / eco_per_letter);
+      g->eco_number = static_cast<uint8_t>((e - 1) % eco_per_letter);
+      g->eco_sub = static_cast<uint8_t>((h[hb_extra] & hx_sub_low) | (h[hb_extra] & hx_sub_high) >> 1);
+    }
+  }
+  g->players_len = h[hb_players] & hl_len;
+  g->source_len = h[hb_source] & hl_len;
+  g->moves_len = static_cast<uint16_t>(get_be16(h + hb_moves_len) - 1);
+  g->comments_len = get_be16(h + hb_comments_len);
+  g->move_count = h[hb_move_count];
+  g->players[0] = '\0';
+  g->source[0] = '\0';
+
+  std::size_t n = g->players_len + g->source_len;
+  if (n == 0) return 0;
+  uint8_t text[2 * text_max_read];
+  if (file_read_exact(db->games, text, n) != 0) return -1;
+  text_scramble(text, n);
+  std::memcpy(g->players, text, g->players_len);
+  g->players[g->players_len] = '\0';
+  std::memcpy(g->source, text + g->players_len, g->source_len);
+  g->source[g->source_len] = '\0';
+  return 0;
+}
+
+int game_write_header(game_db* db, game_rec* g) {
+  uint8_t* h = g->header;
+  h[hb_year] = g->year == 0 ? year_none : static_cast<uint8_t>(g->year - year_base);
+  h[hb_white_elo] = encode_elo(g->white_elo);
+  h[hb_black_elo] = encode_elo(g->black_elo);
+  if ((h[hb_flags] & hf_start) == 0) {
+    unsigned e = 0;
+    unsigned sub = 0;
+    if (g->eco_letter != 0) {
+      e = static_cast<unsigned>((g->eco_letter - 'A') * eco_per_letter + g->eco_number + 1);
+      sub = g->eco_sub;
+    }
+    put_eco_code(h, e);
+    h[hb_extra] = static_cast<uint8_t>((h[hb_extra] & hx_written) | (sub & hx_sub_low) |
+                                       (sub << 1 & hx_sub_high));
+  }
+  cut_text(&g->players_len, g->players);
+  cut_text(&g->source_len, g->source);
+  h[hb_players] = static_cast<uint8_t>((h[hb_players] & hl_eco) | g->players_len);
+  h[hb_source] = static_cast<uint8_t>((h[hb_source] & hl_eco) | g->source_len);
+  put_be16(h + hb_moves_len, static_cast<uint16_t>(g->moves_len + 1));
+  put_be16(h + hb_comments_len, g->comments_len);
+  h[hb_move_count] = static_cast<uint8_t>(g->move_count);
+  if ((h[hb_flags] & hf_start) != 0) {
+    h[hb_flags] = static_cast<uint8_t>((h[hb_flags] & ~hf_black) | (g->start_ply % 2 == 0 ? hf_black : 0));
+    h[hb_extra] = static_cast<uint8_t>((h[hb_extra] & ~hx_ep_file) | (g->ep_file & hx_ep_file));
+  }
+  if (header_write(db, g) != 0) return -1;
+
+  std::size_t n = g->players_len + g->source_len;
+  if (n == 0) return 0;
+  uint8_t text[2 * text_max_written];
+  std::memcpy(text, g->players, g->players_len);
+  std::memcpy(text + g->players_len, g->source, g->source_len);
+  text_scramble(text, n);
+  return file_write(db->games, text, n) == static_cast<long>(n) ? 0 : -1;
+}

@@ -1,0 +1,58 @@
+#include "rkbase/store/index.h"
+
+#include <unistd.h>
+
+#include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/file.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/layout.h"
+
+namespace {
+
+off_t entry_pos(uint32_t n) { return static_cast<off_t>(n) * static_cast<off_t>(index_entry_size); }
+
+// Raw value of entry n; false after file_read's message.
+bool read_entry(game_db* db, uint32_t n, uint32_t* value) {
+  uint8_t b[index_entry_size];
+  lseek(db->index->fd, entry_pos(n), SEEK_SET);
+  if (file_read_exact(db->index, b, sizeof b) != 0) return false;
+  *value = get_be32(b);
+  return true;
+}
+
+}  // namespace
+
+int index_read_count(game_db* db) {
+  uint32_t v = 0;
+  if (!read_entry(db, 0, &v)) {
+    db->count = 0;
+    return -1;
+  }
+  db->count = v - 1;
+  return 0;
+}
+
+long index_write_count(game_db* db) {
+  lseek(db->index->fd, 0, SEEK_SET);
+  return file_write_u32(db->index, db->count + 1);
+}
+
+uint32_t index_game_offset(game_db* db, uint32_t n) {
+  uint32_t v = 0;
+  if (!read_entry(db, n, &v)) return index_no_offset;
+  return v - n - 1;
+}
+
+long index_write_entry(game_db* db, uint32_t n, uint32_t offset) {
+  lseek(db->index->fd, entry_pos(n), SEEK_SET);
+  return file_write_u32(db->index, offset + n + 1);
+}
+
+int index_seek_game(game_db* db, const game_rec* g) {
+  uint32_t v = 0;
+  if (!read_entry(db, g->number, &v)) return -1;
+  // A damaged entry may point anywhere; reading there then fails with its own message.
+  lseek(db->games->fd, static_cast<off_t>(v - g->number - 1), SEEK_SET);
+  return 0;
+}
