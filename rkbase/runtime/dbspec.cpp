@@ -16,11 +16,11 @@
 namespace {
 
 struct dbspec_state {
-  int searches = -1;  // -1: no expansion active, 0: search not started, 1: searched
+  int searches = -1;        // -1: no expansion active, 0: search not started, 1: searched
   char* prefix = nullptr;   // directory part as typed, with its final separator; "" for none
   char* pattern = nullptr;  // prefix + file name pattern ending in ".cbf", as shown in messages
   const char* name_pattern = nullptr;  // the file name pattern inside pattern
-  char** names = nullptr;   // results, sorted
+  char** names = nullptr;              // results, sorted
   int count = 0;
   int capacity = 0;
   int next = 0;
@@ -79,7 +79,8 @@ int add_name(char* name) {
       std::free(name);
       return -1;
     }
-    if (state.count) std::memcpy(bigger, state.names, sizeof(char*) * static_cast<std::size_t>(state.count));
+    if (state.count)
+      std::memcpy(bigger, state.names, sizeof(char*) * static_cast<std::size_t>(state.count));
     std::free(state.names);
     state.names = bigger;
     state.capacity = grown;

@@ -38,9 +38,9 @@ using opts = std::vector<std::string>;
 
 TEST(Getopt, GroupedAndSeparateFormsAreEquivalent) {
   const opts expected = {"q", "r=5-9"};
-  for (const auto& args : {std::vector<std::string>{"-q", "-r", "5-9", "db"},
-                           std::vector<std::string>{"-qr5-9", "db"},
-                           std::vector<std::string>{"-qr", "5-9", "db"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"-q", "-r", "5-9", "db"}, std::vector<std::string>{"-qr5-9", "db"},
+        std::vector<std::string>{"-qr", "5-9", "db"}}) {
     SCOPED_TRACE(args[0]);
     scan_result r = scan(args, "qr:");
     EXPECT_EQ(r.options, expected);

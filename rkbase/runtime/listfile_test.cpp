@@ -38,14 +38,16 @@ TEST(ListFile, Words) {
   };
   const Case cases[] = {
       {"word, blanks and comment; path with directory and extension",
-       "games   # the main one\ndb/sub.d/Other.cbf\n", {"GAMES", "DB/SUB.D/OTHER"}},
+       "games   # the main one\ndb/sub.d/Other.cbf\n",
+       {"GAMES", "DB/SUB.D/OTHER"}},
       {"CRLF lines", "one\r\ntwo.cbf\r\n# note\r\nthree\r\n", {"ONE", "TWO", "THREE"}},
       {"comment touching a word", "games#comment\nnext", {"GAMES", "NEXT"}},
       {"several words on one line, tabs", "\ta\tb.CBI  c\n", {"A", "B", "C"}},
       {"comment at the end without newline", "x\n# last", {"X"}},
       {"only blanks and comments", "  \n# a\n\t# b\n", {}},
       {"empty file", "", {}},
-      {"word split after 127 characters", long_word + "\n",
+      {"word split after 127 characters",
+       long_word + "\n",
        {std::string(127, 'A'), std::string(3, 'A')}},
       {"extension of the last component only", "dir.x/name\n", {"DIR.X/NAME"}},
   };

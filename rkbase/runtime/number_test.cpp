@@ -14,11 +14,11 @@ TEST(ParseNumber, ValuesAndErrorState) {
       {"123", 123, -1},
       {"-12", 12, -1},  // the sign is skipped and does not change the value
       {"+7", 7, -1},
-      {"12a", 12, 2},
-      {"", 0, 0},
-      {"-", 0, -1},
+      {"12a", 12, 2},  // the value so far, error at the letter
+      {"", 0, 0},      // empty: error at the text itself
+      {"-", 0, -1},    // only a sign: no error
       {"+", 0, -1},
-      {"--1", 0, 1},
+      {"--1", 0, 1},  // one sign only
       {"1 2", 1, 1},
       {"2147483647", 2147483647, -1},
       {"4294967295", -1, -1},  // wraps as a 32-bit value

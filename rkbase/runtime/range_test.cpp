@@ -60,11 +60,11 @@ TEST(Range, ClampToDatabase) {
     uint32_t want_first, want_last, want_games;
   };
   const Case cases[] = {
-      {2, 10, 3, 2, 3, 2},                  // cut at the end
-      {5, 9, 3, 3, 3, 1},                   // beyond the end: the last game only
-      {1, 4294967295u, 25, 1, 25, 25},      // all games
+      {2, 10, 3, 2, 3, 2},              // cut at the end
+      {5, 9, 3, 3, 3, 1},               // beyond the end: the last game only
+      {1, 4294967295u, 25, 1, 25, 25},  // all games
       {10, 1000, 25, 10, 25, 16},
-      {1, 4294967295u, 0, 0, 0, 0},         // empty database: nothing
+      {1, 4294967295u, 0, 0, 0, 0},  // empty database: nothing
       {3, 3, 25, 3, 3, 1},
   };
   for (const auto& c : cases) {
