@@ -1,0 +1,48 @@
+#include "rkbase/chess/position.h"
+
+board current_board{};
+int ep_state = 0;
+
+void set_initial_position(board& b) {
+  for (int f = 0; f < 8; ++f) {
+    b[square_of(f, 0)] = initial_back_rank[f];
+    b[square_of(f, 1)] = pawn;
+    for (int r = 2; r < 6; ++r) b[square_of(f, r)] = empty;
+    b[square_of(f, 6)] = pawn | black_flag;
+    b[square_of(f, 7)] = initial_back_rank[f] | black_flag;
+  }
+}
+
+void board_copy(const board& source, board& destination) { destination = source; }
+
+static char square_char(uint8_t v) {
+  if (v == marker_square) return '*';
+  if ((v & black_flag) && (v & 7) != 0) return static_cast<char>(piece_letters[v & 7] + 32);
+  return piece_letters[v & 7];
+}
+
+void board_dump(const board& b, FILE* stream) {
+  std::fputs("   a b c d e f g h\n +-----------------+\n", stream);
+  for (int r = 7; r >= 0; --r) {
+    std::fprintf(stream, "%d| ", r + 1);
+    for (int f = 0; f < 8; ++f) {
+      std::fputc(square_char(b[square_of(f, r)]), stream);
+      std::fputc(' ', stream);
+    }
+    std::fprintf(stream, "|%d\n", r + 1);
+  }
+  std::fputs(" +-----------------+\n   a b c d e f g h\n", stream);
+  std::fflush(stream);
+}
+
+int piece_code(int letter) {
+  int black = 0;
+  if (letter >= 'a' && letter <= 'z') {
+    letter -= 'a' - 'A';
+    black = black_flag;
+  }
+  // Only the eight letters count: the table's terminator is no piece.
+  for (int i = 0; i < 8; ++i)
+    if (piece_letters[i] == letter) return i + black;
+  return 255;
+}
