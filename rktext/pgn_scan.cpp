@@ -1,0 +1,360 @@
+#include "rktext/pgn_scan.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "rkbase/runtime/log.h"
+
+char token_text[pgn_token_limit];
+int token_length = 0;
+uint32_t line_number = 1;
+
+namespace {
+
+constexpr int piece_size = 1024;  // bytes asked of the stream per read
+constexpr int buffer_size = 4096;
+// Room for a whole window from the token start, one character to tell whether
+// the input goes on behind it, and a fresh piece (plus a carriage return held
+// back from the piece before).
+static_assert(buffer_size >= pgn_token_limit + 1 + piece_size + 1);
+
+std::FILE* input = nullptr;
+unsigned char buffer[buffer_size];
+int pos = 0;  // next unscanned character
+int end = 0;  // end of the characters read so far
+bool input_done = true;
+bool mark_checked = false;  // the byte-order mark test has been made
+bool held_cr = false;       // a piece ended in a carriage return
+bool at_line_start = true;
+
+[[noreturn]] void scan_fatal(const char* text) {
+  log_out("%s\n", text);
+  std::exit(1);
+}
+
+// Appends one piece of the input to the buffer, dropping the carriage return
+// of every CR LF pair, also when the pair is split between two pieces.
+void read_piece() {
+  unsigned char raw[piece_size];
+  std::size_t n = std::fread(raw, 1, piece_size, input);
+  if (n < piece_size && std::ferror(input)) scan_fatal("read() in flex scanner failed");
+  std::size_t i = 0;
+  if (!mark_checked) {
+    mark_checked = true;
+    if (n >= 3 && raw[0] == 0xEF && raw[1] == 0xBB && raw[2] == 0xBF) i = 3;
+  }
+  if (held_cr) {
+    held_cr = false;
+    if (n == 0 || raw[0] != '\n') buffer[end++] = '\r';
+  }
+  for (; i < n; ++i) {
+    if (raw[i] == '\r') {
+      if (i + 1 == n) {
+        held_cr = true;
+        continue;
+      }
+      if (raw[i + 1] == '\n') continue;
+    }
+    buffer[end++] = raw[i];
+  }
+  if (n == 0) input_done = true;
+}
+
+// Makes at least want characters from pos available, or all that are left.
+void fill(int want) {
+  while (end - pos < want && !input_done) {
+    if (buffer_size - end < piece_size + 1) {
+      std::memmove(buffer, buffer + pos, static_cast<std::size_t>(end - pos));
+      end -= pos;
+      pos = 0;
+    }
+    read_piece();
+  }
+}
+
+// Character i from pos, or -1 at the end of the input.
+int peek(int i) {
+  fill(i + 1);
+  return pos + i < end ? buffer[pos + i] : -1;
+}
+
+// The text a token may be taken from: at most pgn_token_limit characters
+// from its start. A pattern that asks for a character behind the window while
+// the input goes on sets overflow: its candidate is too long to be held.
+struct window {
+  const unsigned char* text;
+  int size;
+  bool more;
+  bool overflow;
+
+  int at(int i) {
+    if (i < size) return text[i];
+    if (more) overflow = true;
+    return -1;
+  }
+};
+
+bool is_file(int c) { return c >= 'a' && c <= 'h'; }
+bool is_rank(int c) { return c >= '1' && c <= '8'; }
+bool is_piece(int c) {
+  return c == 'B' || c == 'K' || c == 'N' || c == 'P' || c == 'Q' || c == 'R';
+}
+bool is_capture(int c) { return c == 'x' || c == 'X'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_name_char(int c) {
+  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// "[", a name of letters, digits or underscores, one space, then the rest of
+// the line holding at least one "]"; only at the beginning of a line, and only
+// when a line feed follows (it is left for the next token).
+int match_tag_line(window& w, int* code) {
+  if (!at_line_start || w.at(0) != '[') return 0;
+  int i = 1;
+  while (is_name_char(w.at(i))) ++i;
+  if (i == 1 || w.at(i) != ' ') return 0;
+  std::string_view name(reinterpret_cast<const char*>(w.text) + 1, static_cast<std::size_t>(i - 1));
+  bool closed = false;
+  for (++i;; ++i) {
+    int c = w.at(i);
+    if (c == '\n') break;
+    if (c <= 0) return 0;  // end of the input, or a NUL
+    if (c == ']') closed = true;
+  }
+  if (!closed) return 0;
+  *code = tok_tag_other;
+  for (std::size_t k = 0; k < pgn_tag_names.size(); ++k)
+    if (pgn_tag_names[k] == name) *code = tok_tag_first + static_cast<int>(k);
+  return i;
+}
+
+// Digits, blanks, an optional full stop.
+int match_white_number(window& w, int*) {
+  int i = 0;
+  while (is_digit(w.at(i))) ++i;
+  if (i == 0) return 0;
+  while (is_blank(w.at(i))) ++i;
+  if (w.at(i) == '.') ++i;
+  return i;
+}
+
+// Digits, blanks, a full stop, blanks, then pairs of full stops.
+int match_black_number(window& w, int*) {
+  int i = 0;
+  while (is_digit(w.at(i))) ++i;
+  if (i == 0) return 0;
+  while (is_blank(w.at(i))) ++i;
+  if (w.at(i) != '.') return 0;
+  ++i;
+  while (is_blank(w.at(i))) ++i;
+  int stops = 0;
+  while (w.at(i + stops) == '.') ++stops;
+  if (stops < 2) return 0;
+  return i + stops / 2 * 2;
+}
+
+int match_nag(window& w, int*) {
+  if (w.at(0) != '$') return 0;
+  int i = 1;
+  while (is_digit(w.at(i))) ++i;
+  return i > 1 ? i : 0;
+}
+
+// "{", anything but "}" (line feeds and "{" included, NUL not), "}".
+int match_comment(window& w, int*) {
+  if (w.at(0) != '{') return 0;
+  for (int i = 1;; ++i) {
+    int c = w.at(i);
+    if (c == '}') return i + 1;
+    if (c <= 0) return 0;
+  }
+}
+
+// A move shape: f file, r rank, p piece, x capture mark, = an optional "=".
+int match_shape(window& w, std::string_view shape) {
+  int i = 0;
+  for (char element : shape) {
+    int c = w.at(i);
+    bool ok = false;
+    switch (element) {
+      case 'f':
+        ok = is_file(c);
+        break;
+      case 'r':
+        ok = is_rank(c);
+        break;
+      case 'p':
+        ok = is_piece(c);
+        break;
+      case 'x':
+        ok = is_capture(c);
+        break;
+      case '=':
+        if (c != '=') continue;  // absent: nothing taken
+        ok = true;
+        break;
+    }
+    if (!ok) return 0;
+    ++i;
+  }
+  return i;
+}
+
+int match_literal(window& w, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (w.at(static_cast<int>(i)) != static_cast<unsigned char>(text[i])) return 0;
+  return static_cast<int>(text.size());
+}
+
+// One row of the token table: a matcher function, or up to four move shapes
+// or literal texts, whichever is longest.
+enum class row_kind { function, shapes, literals };
+struct token_row {
+  int code;
+  row_kind kind;
+  int (*match)(window&, int*);
+  std::array<std::string_view, 4> texts;
+};
+
+// When several rows match at one place the longest match wins, and between
+// matches of equal length the earlier row.
+constexpr token_row token_rows[] = {
+    {tok_tag_first, row_kind::function, match_tag_line, {}},
+    {tok_white_number, row_kind::function, match_white_number, {}},
+    {tok_black_number, row_kind::function, match_black_number, {}},
+    {tok_pawn_move, row_kind::shapes, nullptr, {"fr"}},
+    {tok_pawn_promotion, row_kind::shapes, nullptr, {"fr=p"}},
+    {tok_pawn_capture, row_kind::shapes, nullptr, {"fxfr", "ffr"}},
+    {tok_pawn_capture_promotion, row_kind::shapes, nullptr, {"fxfr=p", "ffr=p"}},
+    {tok_piece_move, row_kind::shapes, nullptr, {"pfr"}},
+    {tok_piece_move_file, row_kind::shapes, nullptr, {"pffr"}},
+    {tok_piece_move_rank, row_kind::shapes, nullptr, {"prfr"}},
+    {tok_piece_move_square, row_kind::shapes, nullptr, {"pfrfr"}},
+    {tok_piece_capture, row_kind::shapes, nullptr, {"pxfr"}},
+    {tok_piece_capture_file, row_kind::shapes, nullptr, {"pfxfr"}},
+    {tok_piece_capture_rank, row_kind::shapes, nullptr, {"prxfr"}},
+    {tok_piece_capture_square, row_kind::shapes, nullptr, {"pfrxfr"}},
+    {tok_castle_king, row_kind::literals, nullptr, {"0-0", "O-O", "o-o"}},
+    {tok_castle_queen, row_kind::literals, nullptr, {"0-0-0", "O-O-O", "o-o-o"}},
+    {tok_check, row_kind::literals, nullptr, {"+"}},
+    {tok_mate, row_kind::literals, nullptr, {"#"}},
+    {tok_good, row_kind::literals, nullptr, {"!"}},
+    {tok_mistake, row_kind::literals, nullptr, {"?"}},
+    {tok_speculative, row_kind::literals, nullptr, {"!?"}},
+    {tok_dubious, row_kind::literals, nullptr, {"?!"}},
+    {tok_brilliant, row_kind::literals, nullptr, {"!!"}},
+    {tok_blunder, row_kind::literals, nullptr, {"??"}},
+    {tok_nag, row_kind::function, match_nag, {}},
+    {tok_white_wins, row_kind::literals, nullptr, {"1-0", "1:0"}},
+    {tok_black_wins, row_kind::literals, nullptr, {"0-1", "0:1"}},
+    {tok_result_unknown, row_kind::literals, nullptr, {"*"}},
+    {tok_draw, row_kind::literals, nullptr, {"1/2", "1/2-1/2", "1/2:1/2", "draw"}},
+    {tok_comment, row_kind::function, match_comment, {}},
+    {tok_variation_start, row_kind::literals, nullptr, {"("}},
+    {tok_variation_end, row_kind::literals, nullptr, {")"}},
+};
+
+int match_row(const token_row& row, window& w, int* code) {
+  *code = row.code;
+  if (row.kind == row_kind::function) return row.match(w, code);
+  int best = 0;
+  for (std::string_view text : row.texts) {
+    if (text.empty()) break;
+    int n = row.kind == row_kind::shapes ? match_shape(w, text) : match_literal(w, text);
+    if (n > best) best = n;
+  }
+  return best;
+}
+
+// Skips the rest of a line and its line feed; also ends at the end of the input.
+void skip_line() {
+  for (int c = peek(0); c >= 0; c = peek(0)) {
+    ++pos;
+    if (c == '\n') {
+      ++line_number;
+      at_line_start = true;
+      return;
+    }
+  }
+  at_line_start = false;
+}
+
+int take_token(int code, int length) {
+  std::memcpy(token_text, buffer + pos, static_cast<std::size_t>(length));
+  token_text[length] = '\0';
+  token_length = length;
+  pos += length;
+  at_line_start = false;
+  return code;
+}
+
+}  // namespace
+
+void pgn_scan_start(std::FILE* in) {
+  input = in;
+  pos = end = 0;
+  input_done = in == nullptr;
+  mark_checked = false;
+  held_cr = false;
+  at_line_start = true;
+  line_number = 1;
+  token_text[0] = '\0';
+  token_length = 0;
+}
+
+int pgn_lex() {
+  for (;;) {
+    int c = peek(0);
+    if (c < 0) {
+      token_text[0] = '\0';
+      token_length = 0;
+      return tok_end;
+    }
+    if (c == '\n') {
+      ++pos;
+      ++line_number;
+      at_line_start = true;
+      continue;
+    }
+    if (is_blank(c)) {
+      // White space is never part of a token on its own, so a run of any
+      // length is skipped without holding it.
+      while (is_blank(peek(0))) ++pos;
+      at_line_start = false;
+      continue;
+    }
+    if (c == ';' || (c == '%' && at_line_start)) {
+      skip_line();
+      continue;
+    }
+
+    fill(pgn_token_limit + 1);
+    int available = end - pos;
+    window w{buffer + pos, available < pgn_token_limit ? available : pgn_token_limit,
+             available > pgn_token_limit, false};
+    int best_code = 0;
+    int best_length = 0;
+    for (const token_row& row : token_rows) {
+      int code = 0;
+      int n = match_row(row, w, &code);
+      if (n > best_length) {
+        best_length = n;
+        best_code = code;
+      }
+    }
+    if (w.overflow || best_length >= pgn_token_limit)
+      scan_fatal("fatal error - scanner input buffer overflow");
+    if (best_length == 0) return take_token(c == 0 ? tok_nul : c, 1);
+
+    take_token(best_code, best_length);
+    if (best_code == tok_comment) {
+      for (int i = 0; i < token_length; ++i) {
+        char& ch = token_text[i];
+        if (ch == '\n') ++line_number;
+        if (ch == '\n' || ch == '{' || ch == '}') ch = ' ';
+      }
+    }
+    return best_code;
+  }
+}

@@ -1,0 +1,104 @@
+// The PGN scanner: splits the text of a PGN file into the tokens the import
+// reads (tag lines, move numbers, SAN moves, symbols, NAGs, results, comments,
+// variation brackets and stray characters), counting lines as it goes.
+// The scanner decides only the shape of a token; the import judges it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+// Token codes returned by pgn_lex. A stray character is returned as its own
+// code 1..255 (bytes 128..255 included), except NUL, which would read as the
+// end of the file and is returned as tok_nul.
+enum pgn_token : int {
+  tok_end = 0,  // end of the file, returned again by every later call
+  tok_nul = 256,
+
+  tok_tag_first = 300,  // tag line with the name pgn_tag_names[code - tok_tag_first]
+  tok_tag_last = 335,
+  tok_tag_other = 336,  // tag line with any other name; the import ignores its value
+
+  tok_white_number = 350,  // "12", "12."
+  tok_black_number = 351,  // "12...", "12 . .."
+
+  // SAN moves: tok_san_base + the move shape 1..14 that parse_move takes.
+  tok_san_base = 355,
+  tok_pawn_move = 356,               // e4
+  tok_pawn_promotion = 357,          // e8=Q, e8Q
+  tok_pawn_capture = 358,            // exd5, ed5
+  tok_pawn_capture_promotion = 359,  // exd8=Q, ed8Q
+  tok_piece_move = 360,              // Nf3
+  tok_piece_move_file = 361,         // Nbd7
+  tok_piece_move_rank = 362,         // R1a3
+  tok_piece_move_square = 363,       // Ng1f3
+  tok_piece_capture = 364,           // Nxe5
+  tok_piece_capture_file = 365,      // Ndxe5
+  tok_piece_capture_rank = 366,      // R1xa3
+  tok_piece_capture_square = 367,    // Qh4xe1
+  tok_castle_king = 368,             // O-O, 0-0, o-o
+  tok_castle_queen = 369,            // O-O-O, 0-0-0, o-o-o
+
+  tok_check = 380,        // +
+  tok_mate = 381,         // #
+  tok_good = 382,         // !
+  tok_mistake = 383,      // ?
+  tok_speculative = 384,  // !?
+  tok_dubious = 385,      // ?!
+  tok_brilliant = 386,    // !!
+  tok_blunder = 387,      // ??
+  tok_nag = 388,          // $ and digits
+
+  tok_white_wins = 400,      // 1-0, 1:0
+  tok_black_wins = 401,      // 0-1, 0:1
+  tok_result_unknown = 402,  // *
+  tok_draw = 403,            // 1/2, 1/2-1/2, 1/2:1/2, draw
+
+  tok_comment = 420,  // {...}: braces and line feeds blanked in token_text
+  tok_variation_start = 421,
+  tok_variation_end = 422,
+};
+
+// The tag names with a meaning of their own, in code order from tok_tag_first.
+// Matched exactly, case included.
+inline constexpr std::array<std::string_view, 36> pgn_tag_names = {
+    "Event",        "Site",       "Date",       "Round",       "White",     "Black",
+    "Result",       "WhiteTitle", "BlackTitle", "WhiteElo",    "BlackElo",  "WhiteUSCF",
+    "BlackUSCF",    "WhiteNA",    "BlackNA",    "WhiteType",   "BlackType", "EventDate",
+    "EventSponsor", "Section",    "Stage",      "Board",       "Opening",   "Variation",
+    "SubVariation", "ECO",        "NIC",        "Time",        "UTCTime",   "UTCDate",
+    "TimeControl",  "SetUp",      "FEN",        "Termination", "Annotator", "Mode",
+};
+static_assert(tok_tag_first + static_cast<int>(pgn_tag_names.size()) - 1 == tok_tag_last);
+
+// True for every tag line token, the 36 known names and the others.
+inline bool is_tag_token(int code) { return code >= tok_tag_first && code <= tok_tag_other; }
+
+// A token of this many characters or more does not fit the scanner's buffer;
+// neither may a token's candidate text run this far before it is decided.
+inline constexpr int pgn_token_limit = 2047;
+
+// Text of the token just returned, terminated; valid until the next pgn_lex.
+extern char token_text[pgn_token_limit];
+// Its length (a stray NUL has length 1 and an empty text).
+extern int token_length;
+// Line of the input the scanner stands on: 1 for the first line, plus 1 for
+// every line feed consumed (in white space, in brace comments, at the end of
+// rest-of-line comments, and after a tag line).
+extern uint32_t line_number;
+
+// Starts scanning in from its current position, at the beginning of a line,
+// with line_number 1. A UTF-8 byte-order mark at that position is skipped.
+// The stream is read in binary pieces; a carriage return right before a line
+// feed is dropped everywhere. The caller keeps the stream open while scanning
+// and closes it.
+void pgn_scan_start(std::FILE* in);
+
+// Returns the next token's code (tok_end at the end of the file) and leaves
+// its text in token_text. Skips white space, line feeds, ";" comments and
+// lines beginning with "%".
+// A token of pgn_token_limit characters or more prints "fatal error - scanner
+// input buffer overflow" and a failing read prints "read() in flex scanner
+// failed"; both end the program with status 1.
+int pgn_lex();

@@ -1,0 +1,352 @@
+#include "rktext/pgn_scan.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct tok {
+  int code;
+  std::string text;
+  uint32_t line;
+  bool operator==(const tok&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const tok& t) {
+  os << "{" << t.code << ", \"";
+  for (unsigned char c : t.text) {
+    if (c >= 32 && c < 127)
+      os << c;
+    else
+      os << "\\x" << std::hex << int{c} << std::dec;
+  }
+  return os << "\", " << t.line << "}";
+}
+
+// A stray character on the given line.
+tok S(unsigned char c, uint32_t line = 1) {
+  return {c, std::string(1, static_cast<char>(c)), line};
+}
+
+FILE* text_file(const std::string& bytes) {
+  FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+// Every token of the input with its text and the line number after it was
+// scanned, up to the end of the file; *last_line gets line_number at the end.
+std::vector<tok> scan(const std::string& bytes, uint32_t* last_line = nullptr) {
+  FILE* f = text_file(bytes);
+  pgn_scan_start(f);
+  std::vector<tok> out;
+  for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
+    out.push_back(
+        {code, std::string(token_text, static_cast<std::size_t>(token_length)), line_number});
+    if (out.size() > bytes.size()) break;  // a scanner that stops consuming input
+  }
+  EXPECT_EQ(pgn_lex(), tok_end) << "the end of the file is returned again";
+  EXPECT_STREQ(token_text, "");
+  if (last_line) *last_line = line_number;
+  std::fclose(f);
+  return out;
+}
+
+struct scan_case {
+  std::string input;
+  std::vector<tok> tokens;
+};
+
+void check_cases(const std::vector<scan_case>& cases) {
+  for (const scan_case& c : cases) EXPECT_EQ(scan(c.input), c.tokens) << "input: " << c.input;
+}
+
+TEST(PgnScan, MoveShapes) {
+  check_cases({
+      {"e4", {{356, "e4", 1}}},
+      {"e8=Q e8Q b1N", {{357, "e8=Q", 1}, {357, "e8Q", 1}, {357, "b1N", 1}}},
+      {"exd5 eXd5 ed5", {{358, "exd5", 1}, {358, "eXd5", 1}, {358, "ed5", 1}}},
+      {"exd8=N ed8R bxa1Q", {{359, "exd8=N", 1}, {359, "ed8R", 1}, {359, "bxa1Q", 1}}},
+      {"Nf3 Pe4 Ke1", {{360, "Nf3", 1}, {360, "Pe4", 1}, {360, "Ke1", 1}}},
+      {"Nbd7", {{361, "Nbd7", 1}}},
+      {"R1a3", {{362, "R1a3", 1}}},
+      {"Ng1f3", {{363, "Ng1f3", 1}}},
+      {"Nxe5 BXc6", {{364, "Nxe5", 1}, {364, "BXc6", 1}}},
+      {"Ndxe5", {{365, "Ndxe5", 1}}},
+      {"R1xa3", {{366, "R1xa3", 1}}},
+      {"Qh4xe1", {{367, "Qh4xe1", 1}}},
+      {"O-O 0-0 o-o", {{368, "O-O", 1}, {368, "0-0", 1}, {368, "o-o", 1}}},
+      {"O-O-O 0-0-0 o-o-o", {{369, "O-O-O", 1}, {369, "0-0-0", 1}, {369, "o-o-o", 1}}},
+      // Longest match: the longer shape wins over the move it starts with.
+      {"bb5 Bb5 e8Qf", {{358, "bb5", 1}, {360, "Bb5", 1}, {357, "e8Q", 1}, S('f')}},
+      // Near misses fall back to the longest shape that does match.
+      {"e8=q", {{356, "e8", 1}, S('='), S('q')}},
+      {"exd5e.p.", {{358, "exd5", 1}, S('e'), S('.'), S('p'), S('.')}},
+      {"O-O-", {{368, "O-O", 1}, S('-')}},
+      {"e9 i4 nf3 Nf",
+       {S('e'), {350, "9 ", 1}, S('i'), {350, "4 ", 1}, S('n'), {356, "f3", 1}, S('N'), S('f')}},
+      {"Nf3+!? e4# e4!!? d5?! c4??",
+       {{360, "Nf3", 1},
+        {380, "+", 1},
+        {384, "!?", 1},
+        {356, "e4", 1},
+        {381, "#", 1},
+        {356, "e4", 1},
+        {386, "!!", 1},
+        {383, "?", 1},
+        {356, "d5", 1},
+        {385, "?!", 1},
+        {356, "c4", 1},
+        {387, "??", 1}}},
+      {"a3! h6?", {{356, "a3", 1}, {382, "!", 1}, {356, "h6", 1}, {383, "?", 1}}},
+  });
+}
+
+TEST(PgnScan, MoveNumbers) {
+  check_cases({
+      {"12.e4", {{350, "12.", 1}, {356, "e4", 1}}},
+      {"12 e4", {{350, "12 ", 1}, {356, "e4", 1}}},
+      {"7", {{350, "7", 1}}},
+      {"0.", {{350, "0.", 1}}},
+      {"12...e5", {{351, "12...", 1}, {356, "e5", 1}}},
+      {"12 ...", {{351, "12 ...", 1}}},
+      {"12. ..", {{351, "12. ..", 1}}},
+      {"12\t.\t....", {{351, "12\t.\t....", 1}}},
+      {"12\t.\t.....", {{351, "12\t.\t....", 1}, S('.')}},
+      {"12..", {{350, "12.", 1}, S('.')}},
+      {"12....", {{351, "12...", 1}, S('.')}},
+      {"12. .. ..", {{351, "12. ..", 1}, S('.'), S('.')}},
+  });
+}
+
+TEST(PgnScan, ResultsAndNags) {
+  check_cases({
+      {"1-0 1:0", {{400, "1-0", 1}, {400, "1:0", 1}}},
+      {"0-1 0:1", {{401, "0-1", 1}, {401, "0:1", 1}}},
+      {"*", {{402, "*", 1}}},
+      {"1/2 1/2-1/2 1/2:1/2 draw",
+       {{403, "1/2", 1}, {403, "1/2-1/2", 1}, {403, "1/2:1/2", 1}, {403, "draw", 1}}},
+      {"Draw", {S('D'), S('r'), S('a'), S('w')}},
+      {"1/2-", {{403, "1/2", 1}, S('-')}},
+      {"1-", {{350, "1", 1}, S('-')}},
+      {"$1 $139 e4$14", {{388, "$1", 1}, {388, "$139", 1}, {356, "e4", 1}, {388, "$14", 1}}},
+      {"$ 1", {S('$'), {350, "1", 1}}},
+      {"( e4 )", {{421, "(", 1}, {356, "e4", 1}, {422, ")", 1}}},
+  });
+}
+
+TEST(PgnScan, CommentsAndLines) {
+  check_cases({
+      {"{a good move}", {{420, " a good move ", 1}}},
+      // Line feeds inside count and become blanks; the one after counts when scanned.
+      {"{one\ntwo\nthree}\ne4", {{420, " one two three ", 3}, {356, "e4", 4}}},
+      {"{a {b}", {{420, " a  b ", 1}}},
+      {"{a;b%c}", {{420, " a;b%c ", 1}}},
+      {"{caf\xE9}", {{420, " caf\xE9 ", 1}}},
+      // An unclosed brace near the end of the file is a stray character.
+      {"{ab", {S('{'), S('a'), S('b')}},
+      {"e4 ; rest e5 {\nNf3", {{356, "e4", 1}, {360, "Nf3", 2}}},
+      {"e4;x\ne5", {{356, "e4", 1}, {356, "e5", 2}}},
+      {"e4 ;no line feed at the end", {{356, "e4", 1}}},
+      {"%escape e4\ne5\n%", {{356, "e5", 2}}},
+      {"e4 %x", {{356, "e4", 1}, S('%'), S('x')}},
+      {"\n\n\t e4 \n", {{356, "e4", 3}}},
+  });
+}
+
+TEST(PgnScan, StrayCharacters) {
+  check_cases({
+      {"@", {S('@')}},
+      {"\x80\xFF", {S(0x80), S(0xFF)}},
+      {"e4\xE9", {{356, "e4", 1}, S(0xE9)}},
+      // NUL must not read as the end of the file.
+      {"e4\0e5"s, {{356, "e4", 1}, {tok_nul, "\0"s, 1}, {356, "e5", 1}}},
+      {"{a\0b}"s, {S('{'), S('a'), {tok_nul, "\0"s, 1}, S('b'), S('}')}},
+      {"\v\f", {S('\v'), S('\f')}},
+  });
+}
+
+TEST(PgnScan, CarriageReturns) {
+  check_cases({
+      {"e4\r\ne5\r\n", {{356, "e4", 1}, {356, "e5", 2}}},
+      {"e4\re5", {{356, "e4", 1}, S('\r'), {356, "e5", 1}}},
+      {"e4\r\r\ne5", {{356, "e4", 1}, S('\r'), {356, "e5", 2}}},
+      {"{a\r\nb}\r\ne4", {{420, " a b ", 2}, {356, "e4", 3}}},
+      {"{a\rb}", {{420, " a\rb ", 1}}},
+      {"; comment\r\ne4", {{356, "e4", 2}}},
+      {"e4\r", {{356, "e4", 1}, S('\r')}},
+  });
+  uint32_t last = 0;
+  scan("[Event \"x\"]\r\n\r\n1. e4\r\n", &last);
+  EXPECT_EQ(last, 4u);
+}
+
+TEST(PgnScan, TagLines) {
+  check_cases({
+      {"[Event \"Open\"]\n", {{300, "[Event \"Open\"]", 1}}},
+      {"[Mode \"x\"]\r\n", {{335, "[Mode \"x\"]", 1}}},
+      {"[WhiteElo \"2400\"]\n[White \"A\"]\n",
+       {{309, "[WhiteElo \"2400\"]", 1}, {304, "[White \"A\"]", 2}}},
+      // Any other name is a tag line with a code of its own, lower case too.
+      {"[PlyCount \"9\"]\n[event \"x\"]\n[x_1 ]\n",
+       {{336, "[PlyCount \"9\"]", 1}, {336, "[event \"x\"]", 2}, {336, "[x_1 ]", 3}}},
+      // The whole line is the token, whatever follows the first "]".
+      {"[Event  \"a]b\"] ; c\n", {{300, "[Event  \"a]b\"] ; c", 1}}},
+      {"[Site \"M\xFCnchen\"]\n", {{301, "[Site \"M\xFCnchen\"]", 1}}},
+      {"e4\n[Result \"*\"]\ne5", {{356, "e4", 1}, {306, "[Result \"*\"]", 2}, {356, "e5", 3}}},
+      {"{c}\n[FEN \"x\"]\n", {{420, " c ", 1}, {332, "[FEN \"x\"]", 2}}},
+      {";x\n[ECO \"B17\"]\n", {{325, "[ECO \"B17\"]", 2}}},
+      // A byte-order mark at the start of the file is skipped.
+      {"\xEF\xBB\xBF[Event \"x\"]\n", {{300, "[Event \"x\"]", 1}}},
+      {"\xEF\xBB\xBF"
+       "e4",
+       {{356, "e4", 1}}},
+  });
+}
+
+TEST(PgnScan, NearMissTagLines) {
+  // None of these is a tag line: the "[" comes back as a stray character.
+  const std::vector<tok> mode = {S('['), S('M'), S('o'), S('d'), S('e')};
+  auto with = [&](std::vector<tok> rest) {
+    std::vector<tok> all = mode;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  check_cases({
+      {"[Mode\t*]\n", with({{402, "*", 1}, S(']')})},
+      {"[Mode *\n", with({{402, "*", 1}})},
+      {"[Mode*]\n", with({{402, "*", 1}, S(']')})},
+      {"[Mode *]", with({{402, "*", 1}, S(']')})},
+      {"[Mode *]\r", with({{402, "*", 1}, S(']'), S('\r')})},
+      {"[Mode *]\0\n"s, with({{402, "*", 1}, S(']'), {tok_nul, "\0"s, 1}})},
+      {" [Mode *]\n", with({{402, "*", 1}, S(']')})},
+      {"e4 [Mode *]\n",
+       {{356, "e4", 1}, S('['), S('M'), S('o'), S('d'), S('e'), {402, "*", 1}, S(']')}},
+      {"[ Mode *]\n", {S('['), S('M'), S('o'), S('d'), S('e'), {402, "*", 1}, S(']')}},
+      {"\xEF\xBB[Mode *]\n",
+       {S(0xEF), S(0xBB), S('['), S('M'), S('o'), S('d'), S('e'), {402, "*", 1}, S(']')}},
+      {"e4\xEF\xBB\xBF", {{356, "e4", 1}, S(0xEF), S(0xBB), S(0xBF)}},
+  });
+}
+
+TEST(PgnScan, EveryKnownTagName) {
+  for (std::size_t i = 0; i < pgn_tag_names.size(); ++i) {
+    std::string line = "[" + std::string(pgn_tag_names[i]) + " \"v\"]";
+    EXPECT_EQ(scan(line + "\n"), std::vector<tok>({{300 + static_cast<int>(i), line, 1}}));
+  }
+  EXPECT_EQ(pgn_tag_names[4], "White");
+  EXPECT_EQ(pgn_tag_names[25], "ECO");
+  EXPECT_EQ(pgn_tag_names[32], "FEN");
+  EXPECT_EQ(pgn_tag_names[34], "Annotator");
+  EXPECT_TRUE(is_tag_token(336));
+  EXPECT_FALSE(is_tag_token(337));
+  EXPECT_FALSE(is_tag_token(299));
+}
+
+// The input is read in pieces: tokens, CR LF pairs and the byte-order mark
+// must come out the same wherever a piece ends.
+TEST(PgnScan, TokensAcrossPieceBoundaries) {
+  const std::string tail = "[Event \"x\"]\r\n{a\r\nb} 12... O-O-O 1/2-1/2\r\n";
+  for (bool mark : {false, true}) {
+    for (int offset : {1000, 2030, 3060, 4090, 5110}) {
+      for (int shift = 0; shift < 40; ++shift) {
+        int filler = offset + shift - (mark ? 3 : 0);
+        // A ";" line of the filler's length ends just before the tail.
+        std::string input =
+            (mark ? "\xEF\xBB\xBF" : "") + (";" + std::string(filler - 2, 'x')) + "\n" + tail;
+        uint32_t last = 0;
+        std::vector<tok> expect = {{300, "[Event \"x\"]", 2},
+                                   {420, " a b ", 4},
+                                   {351, "12...", 4},
+                                   {369, "O-O-O", 4},
+                                   {403, "1/2-1/2", 4}};
+        ASSERT_EQ(scan(input, &last), expect) << "filler " << filler << " mark " << mark;
+        ASSERT_EQ(last, 5u);
+      }
+    }
+  }
+}
+
+TEST(PgnScan, LongGameKeepsCountingLines) {
+  std::string input;
+  std::vector<tok> expect;
+  for (int n = 1; n <= 3000; ++n) {
+    std::string number = std::to_string(n) + ".";
+    input += number + " Nf3 {c} Ng1\r\n";
+    uint32_t line = static_cast<uint32_t>(n);
+    expect.push_back({350, number, line});
+    expect.push_back({360, "Nf3", line});
+    expect.push_back({420, " c ", line});
+    expect.push_back({360, "Ng1", line});
+  }
+  uint32_t last = 0;
+  EXPECT_EQ(scan(input, &last), expect);
+  EXPECT_EQ(last, 3001u);
+}
+
+TEST(PgnScan, LongestTokensThatFit) {
+  std::string comment = "{" + std::string(pgn_token_limit - 3, 'c') + "}";  // 2046 characters
+  std::vector<tok> got = scan(comment + " e4");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].code, tok_comment);
+  EXPECT_EQ(got[0].text.size(), 2046u);
+  EXPECT_EQ(got[1], (tok{356, "e4", 1}));
+
+  std::string tag = "[Event \"" + std::string(pgn_token_limit - 11, 'v') + "\"]";  // 2046
+  ASSERT_EQ(tag.size(), 2046u);
+  EXPECT_EQ(scan(tag + "\ne4"), std::vector<tok>({{300, tag, 1}, {356, "e4", 2}}));
+
+  // Skipped text has no limit: white space, ";" comments and "%" lines.
+  std::string skipped = std::string(5000, ' ') + ";" + std::string(5000, 'x') + "\n%" +
+                        std::string(5000, 'y') + "\ne4";
+  EXPECT_EQ(scan(skipped), std::vector<tok>({{356, "e4", 3}}));
+}
+
+// The scanner's fatal failures print their line on standard output and end the
+// program with status 1; the child sends its output to standard error, where
+// the death test looks for it.
+void scan_to_end_and_report(const std::string& bytes) {
+  dup2(2, 1);
+  FILE* f = text_file(bytes);
+  pgn_scan_start(f);
+  while (pgn_lex() != tok_end) {
+  }
+  std::exit(0);
+}
+
+TEST(PgnScanDeathTest, TokenTooLong) {
+  const char* message = "fatal error - scanner input buffer overflow";
+  std::string comment = "{" + std::string(pgn_token_limit - 2, 'c') + "}";  // 2047 characters
+  EXPECT_EXIT(scan_to_end_and_report("e4 " + comment), testing::ExitedWithCode(1), message);
+  EXPECT_EXIT(scan_to_end_and_report("{" + std::string(5000, 'c')), testing::ExitedWithCode(1),
+              message);
+  std::string tag = "[Event \"" + std::string(pgn_token_limit - 10, 'v') + "\"]";  // 2047
+  EXPECT_EXIT(scan_to_end_and_report(tag + "\n"), testing::ExitedWithCode(1), message);
+  EXPECT_EXIT(scan_to_end_and_report("1." + std::string(3000, ' ') + "e4"),
+              testing::ExitedWithCode(1), message);
+  // The same unclosed brace with little text behind it is only a stray character.
+  EXPECT_EXIT(scan_to_end_and_report("{" + std::string(2000, 'c')), testing::ExitedWithCode(0), "");
+}
+
+TEST(PgnScanDeathTest, ReadFailure) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        FILE* dir = std::fopen(".", "r");  // reading a directory fails
+        if (dir == nullptr) std::exit(3);
+        pgn_scan_start(dir);
+        pgn_lex();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "read\\(\\) in flex scanner failed");
+}
+
+}  // namespace
