@@ -1,0 +1,42 @@
+// Legal-move counts over the generator and move_leaves_check, against the
+// published figures, from positions where castling cannot arise within the
+// depth (the generator keeps no castling rights).
+#include <gtest/gtest.h>
+
+#include "rkbase/chess/chess_testing.h"
+
+using namespace chess_testing;
+
+namespace {
+
+struct perft_case {
+  const char* rows;
+  int side;
+  int depth;
+  uint64_t nodes;
+};
+
+constexpr const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+constexpr const char* endgame = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8";
+
+constexpr perft_case cases[] = {
+    {start, 0, 1, 20},        {start, 0, 2, 400},        {start, 0, 3, 8902},
+    {start, 0, 4, 197281},    {start, 0, 5, 4865609},    {endgame, 0, 1, 14},
+    {endgame, 0, 2, 191},     {endgame, 0, 3, 2812},     {endgame, 0, 4, 43238},
+    {endgame, 0, 5, 674624},
+};
+
+class Perft : public testing::TestWithParam<perft_case> {};
+
+TEST_P(Perft, MatchesPublishedCount) {
+  const perft_case& c = GetParam();
+  set_position(placement(c.rows));
+  const board before = current_board;
+  EXPECT_EQ(perft(c.depth, c.side), c.nodes);
+  EXPECT_EQ(current_board, before);
+  EXPECT_EQ(ep_state, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Perft, testing::ValuesIn(cases));
+
+}  // namespace
