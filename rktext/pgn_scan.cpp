@@ -241,7 +241,7 @@ constexpr token_row token_rows[] = {
     {tok_mate, row_kind::literals, nullptr, {"#"}},
     {tok_good, row_kind::literals, nullptr, {"!"}},
     {tok_mistake, row_kind::literals, nullptr, {"?"}},
-    {tok_speculative, row_kind::literals, nullptr, {"!?"}},
+    {tok_interesting, row_kind::literals, nullptr, {"!?"}},
     {tok_dubious, row_kind::literals, nullptr, {"?!"}},
     {tok_brilliant, row_kind::literals, nullptr, {"!!"}},
     {tok_blunder, row_kind::literals, nullptr, {"??"}},

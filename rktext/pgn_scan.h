@@ -44,7 +44,7 @@ enum pgn_token : int {
   tok_mate = 381,         // #
   tok_good = 382,         // !
   tok_mistake = 383,      // ?
-  tok_speculative = 384,  // !?
+  tok_interesting = 384,  // !?
   tok_dubious = 385,      // ?!
   tok_brilliant = 386,    // !!
   tok_blunder = 387,      // ??
@@ -75,8 +75,11 @@ static_assert(tok_tag_first + static_cast<int>(pgn_tag_names.size()) - 1 == tok_
 // True for every tag line token, the 36 known names and the others.
 inline bool is_tag_token(int code) { return code >= tok_tag_first && code <= tok_tag_other; }
 
-// A token of this many characters or more does not fit the scanner's buffer;
-// neither may a token's candidate text run this far before it is decided.
+// A token of this many characters or more does not fit the scanner's buffer,
+// and no more text than this can be looked at to decide a token: a "{" whose
+// "}" lies this far away (or never comes, in a longer file), a tag line this
+// long, or a move number followed by this many blanks is fatal too. White
+// space, ";" comments and "%" lines are skipped with no limit.
 inline constexpr int pgn_token_limit = 2047;
 
 // Text of the token just returned, terminated; valid until the next pgn_lex.
@@ -90,9 +93,12 @@ extern uint32_t line_number;
 
 // Starts scanning in from its current position, at the beginning of a line,
 // with line_number 1. A UTF-8 byte-order mark at that position is skipped.
-// The stream is read in binary pieces; a carriage return right before a line
-// feed is dropped everywhere. The caller keeps the stream open while scanning
-// and closes it.
+// The stream is read in pieces of at most 1024 bytes; a carriage return right
+// before a line feed is dropped everywhere, any other one is an ordinary
+// character. Bytes 128..255 may stand inside brace comments and tag lines and
+// are stray characters elsewhere; a NUL byte belongs to no token (a comment or
+// tag line holding one does not match) and is always a stray character.
+// The caller keeps the stream open while scanning and closes it.
 void pgn_scan_start(std::FILE* in);
 
 // Returns the next token's code (tok_end at the end of the file) and leaves
