@@ -222,10 +222,10 @@ TEST_F(FileTest, RenameRefusesBadNamesAndNeverReplaces) {
       {"sub/x", "file_rename(): new name contains path seperators!\n"},
       {"sub\\x", "file_rename(): new name contains path seperators!\n"},
       {"x.y", "file_rename(): new name contains dots!\n"},
-      {"taken", "error renaming file \"" + path("games.cbf") + "\" to \"" + path("taken.cbf") +
-                    "\"\n"},
-      {"other", "error renaming file \"" + path("games.cbf") + "\" to \"" + path("other.cbf") +
-                    "\"\n"},
+      {"taken",
+       "error renaming file \"" + path("games.cbf") + "\" to \"" + path("taken.cbf") + "\"\n"},
+      {"other",
+       "error renaming file \"" + path("games.cbf") + "\" to \"" + path("other.cbf") + "\"\n"},
   };
   for (const auto& c : cases) {
     int r = 0;

@@ -88,12 +88,12 @@ TEST_F(StoreTest, IndexThatCannotDescribeItsCountIsRefused) {
   } cases[] = {
       {"", false, 0},
       {bytes({0, 0, 1}), false, 0},
-      {be32(1), false, 0},                            // entry 1 missing
-      {be32(1) + bytes({0, 0, 2}), false, 0},         // 7 bytes
-      {be32(1) + be32(2), true, 0},                   // the empty database
-      {be32(0) + be32(2) + be32(3), false, 0},        // count -1
-      {be32(10) + be32(2) + be32(3), false, 0},       // claims 9 games
-      {be32(3) + be32(2) + be32(3), false, 0},        // 2 games need 4 entries
+      {be32(1), false, 0},                       // entry 1 missing
+      {be32(1) + bytes({0, 0, 2}), false, 0},    // 7 bytes
+      {be32(1) + be32(2), true, 0},              // the empty database
+      {be32(0) + be32(2) + be32(3), false, 0},   // count -1
+      {be32(10) + be32(2) + be32(3), false, 0},  // claims 9 games
+      {be32(3) + be32(2) + be32(3), false, 0},   // 2 games need 4 entries
       {be32(3) + be32(2) + be32(3) + be32(4), true, 2},
       {be32(2) + be32(2) + be32(3) + be32(4), true, 1},  // spare entries are harmless
   };

@@ -41,7 +41,8 @@ int game_read(game_db* db, game_rec* g) {
   // but leaves the game readable (move 1).
   auto b = static_cast<uint8_t>(file_read_byte(db->games));
   int white_ply = 2 * (b + 1) - 1;
-  g->start_ply = static_cast<uint16_t>((g->header[hb_flags] & hf_black) ? white_ply + 1 : white_ply);
+  g->start_ply =
+      static_cast<uint16_t>((g->header[hb_flags] & hf_black) ? white_ply + 1 : white_ply);
   return 0;
 }
 
@@ -58,7 +59,8 @@ int write_body(game_db* db, game_rec* g) {
     std::free(copy);
     if (n != g->moves_len) return -1;
   }
-  if (g->comments_len != 0 && file_write(db->games, g->comments, g->comments_len) != g->comments_len)
+  if (g->comments_len != 0 &&
+      file_write(db->games, g->comments, g->comments_len) != g->comments_len)
     return -1;
   if ((g->header[hb_flags] & hf_start) == 0) return 0;
   uint8_t block[start_record_size];

@@ -10,27 +10,31 @@
 struct game_db;
 
 struct game_rec {
-  uint32_t number;        // game number; set by the caller before a read or write
-  uint16_t players_len;   // bytes of players (0..63 read; at most 47 written)
-  uint16_t source_len;    // bytes of source (same limits)
-  uint16_t moves_len;     // bytes of move data
-  uint16_t comments_len;  // bytes of comment data
-  uint8_t header[header_size];  // descrambled header; owns the bits no field decodes
+  uint32_t number;                  // game number; set by the caller before a read or write
+  uint16_t players_len;             // bytes of players (0..63 read; at most 47 written)
+  uint16_t source_len;              // bytes of source (same limits)
+  uint16_t moves_len;               // bytes of move data
+  uint16_t comments_len;            // bytes of comment data
+  uint8_t header[header_size];      // descrambled header; owns the bits no field decodes
   char players[text_max_read + 2];  // "White-Black", NUL-terminated
   char source[text_max_read + 2];   // event, place, round..., NUL-terminated
-  uint8_t* moves;         // owned (xalloc) move data, descrambled, or null
-  uint8_t* comments;      // owned (xalloc) comment data, or null
-  board start_board;      // position the game starts from
-  int16_t year;           // 0 = unknown
-  uint16_t white_elo;     // 0 = none
-  uint16_t black_elo;     // 0 = none
-  uint16_t move_count;    // header byte 12
-  uint16_t start_ply;     // ply of the first move: 1 = White at move 1; 2m-1 / 2m at move m
-  uint8_t ep_file;        // en-passant file of the start position, 1..8; 0 = none
-  char eco_letter;        // 'A'..'E'; 0 = no ECO code
-  uint8_t eco_number;     // 0..99
-  uint8_t eco_sub;        // 0..127
+  uint8_t* moves;                   // owned (xalloc) move data, descrambled, or null
+  uint8_t* comments;                // owned (xalloc) comment data, or null
+  board start_board;                // position the game starts from
+  int16_t year;                     // 0 = unknown
+  uint16_t white_elo;               // 0 = none
+  uint16_t black_elo;               // 0 = none
+  uint16_t move_count;              // header byte 12
+  uint16_t start_ply;  // ply of the first move: 1 = White at move 1; 2m-1 / 2m at move m
+  uint8_t ep_file;     // en-passant file of the start position, 1..8; 0 = none
+  char eco_letter;     // 'A'..'E'; 0 = no ECO code
+  uint8_t eco_number;  // 0..99
+  uint8_t eco_sub;     // 0..127
 };
+// Values read from a damaged file stay within what their bits can hold, not within
+// the chess meaning: start_board squares 0..15, ep_file 0..15, eco_letter up to 'F',
+// players_len/source_len 0..63. Readers of these fields must not index by them
+// unchecked.
 // Allocated zero-filled by xalloc and released with free(): no constructors.
 static_assert(std::is_trivial_v<game_rec> && std::is_standard_layout_v<game_rec>);
 
@@ -60,12 +64,13 @@ int game_write_header(game_db* db, game_rec* g);
 
 // Reads the whole game g->number: game_read_header, then the move data
 // (descrambled), the comment data and, when the header says so, the start
-// position. Without a start position: start_board = initial_board, start_ply = 1,
-// ep_file = 0. With one, start_ply comes from the move-number byte, taken
-// unsigned (move numbers 1..256), and header flag bit 1. REQUIRES: g->moves and g->comments are null (a cleared record).
+// position. Without a start position: start_board = initial_board,
+// start_ply = 1, ep_file = 0. With one, start_ply comes from the move-number
+// byte, taken unsigned (move numbers 1..256), and header flag bit 1.
+// REQUIRES: g->moves and g->comments are null (a cleared record).
 // 0; -2 after "game %lu: checksum error"; -1 after a read or memory message (a
-// game whose offset or lengths reach beyond the end of the file fails this way).
-// The buffers read so far stay in g and are released by game_clear.
+// game whose offset or lengths reach beyond the end of the file fails this
+// way). The buffers read so far stay in g and are released by game_clear.
 int game_read(game_db* db, game_rec* g);
 
 // Appends the whole game at the games file's current position, which must be the
@@ -79,4 +84,5 @@ int game_read(game_db* db, game_rec* g);
 // or memory message. On failure no index entry describes the partial bytes and the
 // games file is put back at the position where this game began, so that the next
 // game written replaces them.
+// REQUIRES: g->moves and g->comments hold moves_len and comments_len bytes.
 int game_write(game_db* db, game_rec* g);

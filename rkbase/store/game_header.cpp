@@ -62,7 +62,9 @@ int game_read_header(game_db* db, game_rec* g) {
   if (r != 0) return r;
   const uint8_t* h = g->header;
 
-  g->year = h[hb_year] == year_none ? 0 : static_cast<int16_t>(year_base + static_cast<int8_t>(h[hb_year]));
+  g->year = h[hb_year] == year_none
+                ? 0
+                : static_cast<int16_t>(year_base + static_cast<int8_t>(h[hb_year]));
   g->white_elo = decode_elo(h[hb_white_elo]);
   g->black_elo = decode_elo(h[hb_black_elo]);
   g->eco_letter = 0;
@@ -73,7 +75,8 @@ int game_read_header(game_db* db, game_rec* g) {
     if (e != 0) {
       g->eco_letter = static_cast<char>('A' + (e - 1) / eco_per_letter);
       g->eco_number = static_cast<uint8_t>((e - 1) % eco_per_letter);
-      g->eco_sub = static_cast<uint8_t>((h[hb_extra] & hx_sub_low) | (h[hb_extra] & hx_sub_high) >> 1);
+      g->eco_sub =
+          static_cast<uint8_t>((h[hb_extra] & hx_sub_low) | (h[hb_extra] & hx_sub_high) >> 1);
     }
   }
   g->players_len = h[hb_players] & hl_len;
@@ -120,7 +123,8 @@ int game_write_header(game_db* db, game_rec* g) {
   put_be16(h + hb_comments_len, g->comments_len);
   h[hb_move_count] = static_cast<uint8_t>(g->move_count);
   if ((h[hb_flags] & hf_start) != 0) {
-    h[hb_flags] = static_cast<uint8_t>((h[hb_flags] & ~hf_black) | (g->start_ply % 2 == 0 ? hf_black : 0));
+    h[hb_flags] =
+        static_cast<uint8_t>((h[hb_flags] & ~hf_black) | (g->start_ply % 2 == 0 ? hf_black : 0));
     h[hb_extra] = static_cast<uint8_t>((h[hb_extra] & ~hx_ep_file) | (g->ep_file & hx_ep_file));
   }
   if (header_write(db, g) != 0) return -1;

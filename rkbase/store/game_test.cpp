@@ -52,7 +52,8 @@ TEST(StartBlock, KingsOnE1AndE8) {
 }
 
 // Fills g with a small game; moves is a copy owned by g.
-void fill_game(game_rec* g, uint32_t number, const std::string& moves, const std::string& comments) {
+void fill_game(game_rec* g, uint32_t number, const std::string& moves,
+               const std::string& comments) {
   g->number = number;
   g->year = 2001;
   g->header[hb_result] = 1;
@@ -300,11 +301,11 @@ TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
     int result;
     std::string message;
   } cases[] = {
-      {14 + 16 + 5, -1, eof},           // inside the move data
-      {14 + 16 + 10 + 3, -1, eof},      // inside the comment data
+      {14 + 16 + 5, -1, eof},            // inside the move data
+      {14 + 16 + 10 + 3, -1, eof},       // inside the comment data
       {14 + 16 + 10 + 7 + 20, -1, eof},  // inside the start block
-      {14 + 16 + 10 + 7 + 32, 0, eof},  // only the move-number byte missing: read, reported
-      {0, -1, eof},                     // offset beyond the end of the file
+      {14 + 16 + 10 + 7 + 32, 0, eof},   // only the move-number byte missing: read, reported
+      {0, -1, eof},                      // offset beyond the end of the file
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keep);

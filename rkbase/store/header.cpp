@@ -10,8 +10,7 @@ namespace {
 
 // Byte 11 is masked with a value made from the two text lengths.
 uint8_t header_mask(const uint8_t h[header_size]) {
-  return static_cast<uint8_t>((h[hb_players] & hl_len) + (h[hb_source] & hl_len) +
-                              header_mask_add);
+  return static_cast<uint8_t>((h[hb_players] & hl_len) + (h[hb_source] & hl_len) + header_mask_add);
 }
 
 void header_xor(uint8_t h[header_size]) {

@@ -250,7 +250,8 @@ TEST_F(StoreTest, FirstChecksumFormIsAcceptedAndSecondWritten) {
   ASSERT_NE(h[13], second);
   uint8_t text[] = {'x', 'y', 'z'};
   text_scramble(text, 3);
-  std::string game = stored_form(h) + std::string(reinterpret_cast<char*>(text), 3) + bytes({1, 2, 3, 4});
+  std::string game =
+      stored_form(h) + std::string(reinterpret_cast<char*>(text), 3) + bytes({1, 2, 3, 4});
   ASSERT_TRUE(write_file(cbf(), game));
   ASSERT_TRUE(write_file(cbi(), index_bytes({0, static_cast<uint32_t>(game.size())})));
 

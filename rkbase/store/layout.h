@@ -58,22 +58,22 @@ constexpr int hb_move_count = 12;
 constexpr int hb_checksum = 13;
 
 // Header byte 10.
-constexpr uint8_t hf_start = 0x01;       // game has a start position
-constexpr uint8_t hf_black = 0x02;       // with hf_start: Black to move
-constexpr uint8_t hf_castle_wq = 0x04;   // with hf_start
-constexpr uint8_t hf_castle_wk = 0x08;   // with hf_start
-constexpr uint8_t hf_castle_bq = 0x10;   // with hf_start
-constexpr uint8_t hf_castle_bk = 0x20;   // with hf_start
-constexpr uint8_t hf_eco_bits = 0x3E;    // without hf_start: ECO bits 0-4
-constexpr uint8_t hf_deleted = 0x80;     // game marked deleted
+constexpr uint8_t hf_start = 0x01;      // game has a start position
+constexpr uint8_t hf_black = 0x02;      // with hf_start: Black to move
+constexpr uint8_t hf_castle_wq = 0x04;  // with hf_start
+constexpr uint8_t hf_castle_wk = 0x08;  // with hf_start
+constexpr uint8_t hf_castle_bq = 0x10;  // with hf_start
+constexpr uint8_t hf_castle_bk = 0x20;  // with hf_start
+constexpr uint8_t hf_eco_bits = 0x3E;   // without hf_start: ECO bits 0-4
+constexpr uint8_t hf_deleted = 0x80;    // game marked deleted
 // Header byte 11.
-constexpr uint8_t hx_written = 0x40;     // set by every write
-constexpr uint8_t hx_ep_file = 0x0F;     // with hf_start
-constexpr uint8_t hx_sub_low = 0x3F;     // without hf_start: sub-code bits 0-5
-constexpr uint8_t hx_sub_high = 0x80;    // without hf_start: sub-code bit 6
+constexpr uint8_t hx_written = 0x40;   // set by every write
+constexpr uint8_t hx_ep_file = 0x0F;   // with hf_start
+constexpr uint8_t hx_sub_low = 0x3F;   // without hf_start: sub-code bits 0-5
+constexpr uint8_t hx_sub_high = 0x80;  // without hf_start: sub-code bit 6
 // Header bytes 4 and 5.
-constexpr uint8_t hl_len = 0x3F;         // text length
-constexpr uint8_t hl_eco = 0xC0;         // ECO bits
+constexpr uint8_t hl_len = 0x3F;  // text length
+constexpr uint8_t hl_eco = 0xC0;  // ECO bits
 
 constexpr uint8_t year_none = 127;
 constexpr int year_base = 1900;
