@@ -1,0 +1,23 @@
+// Merging one source database into the output database join_output.
+#pragma once
+
+// Fast merge: copies the source's games file, from its first game to its
+// physical end, onto the end of the output's games file and appends the
+// source's index entries rebased to the copy; deleted games are copied too and
+// the range has no effect. The output's count is raised and written only when
+// the whole copy and every index entry succeeded: on any failure the output's
+// games and index files are cut back to their sizes before the merge, so it
+// stays the database it was.
+// Returns 0 on success and for the output database itself ("ignoring ..."),
+// -1 on failure (after its message: the source cannot be opened, its games file
+// is shorter than its index says, a read or write failed).
+int merge_fast(const char* name);
+
+// Slow merge: reads games join_first..join_last of the source (clamped to its
+// count) with game_read and appends every readable game that is not marked
+// deleted as a new game of the output (re-encoded, new numbers, texts cut to 47
+// bytes). Unreadable games are reported by the read and passed over. The
+// output's count is written at the end and covers only completely written games.
+// Returns 0 on success and for the output database itself, -1 when the source
+// cannot be opened or a write to the output failed.
+int merge_slow(const char* name);

@@ -1,0 +1,123 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/program.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/index.h"
+#include "rkjoin/merge.h"
+#include "rkjoin/settings.h"
+#include "rkjoin/source.h"
+
+namespace {
+
+// Index entries hold offset + game number + 1 in 32 bits.
+constexpr uint64_t entry_limit = 0xFFFFFFFFu;
+
+// Puts the output back as it was before a failed merge: its games file ends at
+// the end of its last game and its index has its old size. The bytes cut off
+// are described by no index entry, so no game of the output is touched. A
+// failed cut is not reported: the index alone decides what the output holds.
+void cut_back(game_db* out, uint32_t games_end, long index_size) {
+  if (ftruncate(out->games->fd, games_end) != 0) return;
+  if (index_size >= 0 && ftruncate(out->index->fd, index_size) != 0) return;
+}
+
+// Copies the source's games file from offset start to its end onto the output
+// at its current position. Returns the number of bytes copied, or -1 after a
+// read or write message.
+int64_t copy_games(game_db* source, uint64_t total) {
+  uint64_t copied = 0;
+  while (copied < total) {
+    std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(join_block_size, total - copied));
+    long got = file_read(source->games, join_buffer, want);
+    if (got <= 0) return -1;
+    if (file_write(join_output->games, join_buffer, static_cast<std::size_t>(got)) < got) return -1;
+    copied += static_cast<uint64_t>(got);
+    if (!join_quiet) log_out("%d%%\r", percent_of(copied, total));
+    // A file that ended early is judged by the caller against its index.
+    if (static_cast<std::size_t>(got) < want) break;
+  }
+  return static_cast<int64_t>(copied);
+}
+
+// Appends the source's index entries 1..count+1 to the output's, rebased so that
+// the source's first game lands at out_end. end is the source's entry count+1,
+// already read and checked.
+bool rebase_index(game_db* source, uint32_t start, uint32_t end, uint32_t out_end) {
+  game_db* out = join_output;
+  const uint32_t c = out->count;
+  for (uint32_t i = 1; i <= source->count + 1; ++i) {
+    uint32_t offset = i == source->count + 1 ? end : index_game_offset(source, i);
+    if (index_write_entry(out, c + i, offset - start + out_end) != 4) return false;
+  }
+  return true;
+}
+
+int merge_open_source(game_db* source, const char* name) {
+  game_db* out = join_output;
+  const uint32_t c = out->count;
+  const long index_size = file_size(out->index);
+  const uint32_t out_end = index_game_offset(out, c + 1);
+  if (out_end == index_no_offset) return -1;
+  lseek(out->games->fd, out_end, SEEK_SET);
+
+  const uint32_t start = index_game_offset(source, 1);
+  const uint32_t end = index_game_offset(source, source->count + 1);
+  if (start == index_no_offset || end == index_no_offset) return -1;
+  lseek(source->games->fd, start, SEEK_SET);
+  const uint64_t size = static_cast<uint64_t>(std::max(file_size(source->games), 0L));
+
+  if (!join_quiet) log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
+
+  // The index must describe data that is really there, or the output would
+  // point past its own end and the next game appended would land inside it.
+  if (end < start) {
+    log_msg("index file \"%s\" is damaged", source->index->name);
+    return -1;
+  }
+  if (size < end) {
+    log_msg("error reading file \"%s\" (EOF)", source->games->name);
+    return -1;
+  }
+  const uint64_t total = size - start;
+  // Offsets are 32-bit: an output that grew past them would wrap its end entry
+  // back onto its own first games.
+  if (out_end + total + c + source->count + 2 > entry_limit) {
+    log_msg("error writing file \"%s\"", out->games->name);
+    return -1;
+  }
+
+  int64_t copied = copy_games(source, total);
+  bool ok = copied >= 0;
+  if (ok && static_cast<uint64_t>(copied) < end - start) {
+    log_msg("error reading file \"%s\" (EOF)", source->games->name);
+    ok = false;
+  }
+  ok = ok && rebase_index(source, start, end, out_end);
+  if (ok) {
+    out->count = c + source->count;
+    ok = index_write_count(out) == 4;
+  }
+  if (!ok) {
+    out->count = c;
+    index_write_count(out);
+    cut_back(out, out_end, index_size);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int merge_fast(const char* name) {
+  int result = 0;
+  game_db* source = open_source(name, &result);
+  if (source == nullptr) return result;
+  result = merge_open_source(source, name);
+  db_close(source);
+  return result;
+}
