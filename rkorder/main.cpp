@@ -1,5 +1,4 @@
 // rkorder: sorts databases by a key string and rewrites them in the new order.
-#include <array>
 #include <cstdio>
 
 #include "rkbase/runtime/getopt.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 15> usage_lines = {
+constexpr const char* usage_lines[] = {
     "usage: rkorder [options] database [... database]",
     "options:",
     "  -f listfile\tread from list of additional databases to sort",

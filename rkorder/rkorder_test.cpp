@@ -1,0 +1,376 @@
+// rkorder as users run it: the built program on fixture databases in a
+// temporary directory; stdout, exit status and the bytes left on disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rkbase/runtime/byteorder.h"
+#include "rkorder/fixture_db.h"
+#include "testsupport/run.h"
+#include "testsupport/tmpdir.h"
+
+namespace {
+
+const std::string usage =
+    "usage: rkorder [options] database [... database]\n"
+    "options:\n"
+    "  -f listfile\tread from list of additional databases to sort\n"
+    "  -k\t\tspecify sort-key (default = \"ysrwb\")\n"
+    "  -q\t\tquiet\n"
+    "  -r x-y\tspecify the first and last game to sort\n"
+    "sort-key is one or more of:\n"
+    "  w\t\tWhite player name\n"
+    "  b\t\tBlack player name\n"
+    "  s\t\tSource information\n"
+    "  r\t\tRound number\n"
+    "  e\t\tECO code\n"
+    "  y\t\tYear\n"
+    "  n\t\tNumber of moves\n";
+
+const std::string recovery =
+    "errors... original database is in backup.cbf; use\n"
+    "RKREINDEX to create a new index file *BEFORE* using\n"
+    "ChessBase on the file!\n";
+
+// Bytes of an index entry for game n at offset.
+std::string entry(uint32_t n, uint32_t offset) {
+  uint8_t b[4];
+  put_be32(b, offset + n + 1);
+  return std::string(reinterpret_cast<char*>(b), 4);
+}
+
+uint32_t entry_at(const std::string& cbi, uint32_t n) {
+  return get_be32(reinterpret_cast<const uint8_t*>(cbi.data()) + 4 * n) - n - 1;
+}
+
+class Rkorder : public testing::Test {
+ protected:
+  temp_dir dir;
+  std::string db = dir.file("games");
+  std::string cbf_before, cbi_before;
+  std::vector<std::string> bytes_before;  // each game's stored bytes
+  std::vector<game_seen> games_before;
+
+  void make(const std::vector<game_spec>& games) {
+    write_db(db, games);
+    cbf_before = read_file(db + ".cbf");
+    cbi_before = read_file(db + ".cbi");
+    bytes_before = game_bytes(db);
+    games_before = read_db(db);
+  }
+
+  run_result run(std::vector<std::string> args) { return run_program(std::string(RK_BIN_DIR) + "/rkorder", args, dir.path); }
+
+  // After a successful reorganisation: the games, in the order of the original
+  // game numbers given (1-based), are stored one after another; the index
+  // describes them; every game reads back whole and equal; no backup remains.
+  void expect_reordered(const std::vector<int>& order) {
+    std::string cbf;
+    std::vector<game_seen> games;
+    for (int n : order) {
+      cbf += bytes_before.at(static_cast<std::size_t>(n - 1));
+      games.push_back(games_before.at(static_cast<std::size_t>(n - 1)));
+    }
+    EXPECT_EQ(read_file(db + ".cbf"), cbf);
+    EXPECT_EQ(game_bytes(db).size(), order.size());
+    EXPECT_EQ(read_db(db), games);
+    std::string backup = db.substr(0, db.rfind('/') + 1) + "backup";
+    EXPECT_FALSE(file_exists(backup + ".cbf"));
+    EXPECT_FALSE(file_exists(backup + ".cbi"));
+  }
+
+  // The index as the sort leaves it before the reorganisation: entries
+  // first .. first + order.size() - 1 name the games of order.
+  std::string sorted_index(uint32_t first, const std::vector<int>& order) {
+    std::string cbi = cbi_before;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      auto n = static_cast<uint32_t>(first + k);
+      cbi.replace(4 * n, 4, entry(n, entry_at(cbi_before, static_cast<uint32_t>(order[k]))));
+    }
+    return cbi;
+  }
+
+  std::vector<std::string> players_now() { return players_of(db); }
+};
+
+// Percentages k * 100 / n for k in from..to, each shown once.
+std::string percents(uint64_t from, uint64_t to, uint64_t n) {
+  std::string out;
+  int last = -1;
+  for (uint64_t k = from; k <= to; ++k) {
+    int p = static_cast<int>(k * 100 / n);
+    if (p != last) out += std::to_string(p) + "%\r";
+    last = p;
+  }
+  return out;
+}
+
+std::string after_banner(const std::string& out) {
+  std::size_t nl = out.find('\n');
+  return nl == std::string::npos ? out : out.substr(nl + 1);
+}
+
+}  // namespace
+
+TEST_F(Rkorder, DefaultKeysYearSourceRoundWhiteBlack) {
+  make({
+      game("Kasparov-Karpov", "Linares (3)", 1993),
+      game("Anand-Short", "Linares  (2)", 1993),
+      game("Tal-Botvinnik", "Moscow m", 1960),
+      game("Adams-Zed", "Linares (3)", 1993),
+      game("Carlsen-Anand", "", 0),
+      game("Kasparov-Anand", "Linares (3) [Notes]", 1993),
+      game("Fischer-Spassky (12)", "Reykjavik", 1972),
+      game("Fischer-Spassky (3)", "Reykjavik", 1972),
+      game("Zebra", "Linares (2)", 1993),
+  });
+  run_result r = run({"games"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("RKORDER - database sorter V1.0 [", 0), 0u) << r.out;
+  EXPECT_EQ(after_banner(r.out), "reading games\n" + percents(0, 8, 9) + "sorting... done\n" +
+                                     "writing index entries\n" + percents(0, 8, 9) +
+                                     "reorganizing the database\n" + percents(1, 9, 9));
+  expect_reordered({5, 3, 8, 7, 2, 9, 4, 6, 1});
+}
+
+TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
+  game_spec start = game("P-Q", "", 1970, 'C', 5);
+  start.start_position = true;  // no ECO code with a start position
+  const struct {
+    std::vector<game_spec> games;
+    const char* keys;
+    std::vector<int> order;
+  } cases[] = {
+      {{game("A-B", "", 1993, 'B', 20), game("C-D", "", 2000, 'A', 0),
+        game("E-F", "", 1980, 'B', 20), game("G-H", "", 1999), start},
+       "EY",
+       {5, 4, 2, 3, 1}},
+      // Alpha and Alphabet are equal under "w"; Black decides.
+      {{game("Alpha-Zed"), game("Alphabet-Able"), game("Alpha-Bee")}, "wb", {2, 3, 1}},
+      // Round groups from the players text, else from the source text.
+      {{game("A-B (12)"), game("C-D (3.1)"), game("E-F", "Open (m/5)"), game("G-H (3)")},
+       "r",
+       {4, 2, 3, 1}},
+      // The annotator is cut out and spaces are tidied: "City Open [Zed]" is "City Open".
+      {{game("A-B", "City Open [Zed]", 1990, 0, 0, 10), game("C-D", "City Open", 1990, 0, 0, 20),
+        game("E-F", "City Open A", 1990, 0, 0, 5)},
+       "sn",
+       {1, 2, 3}},
+      // Black from the position of the "-" as read: "  Zed-Able" gives "ble".
+      {{game("  Zed-Able"), game("Y-Bba"), game("X-Ab")}, "b", {3, 2, 1}},
+      {{game("A-B", "", 1990, 0, 0, 30), game("C-D", "", 1990, 0, 0, 3)}, "n", {2, 1}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    db = dir.file("games" + std::to_string(k++));
+    make(c.games);
+    run_result r = run({"-q", "-k", c.keys, db});
+    EXPECT_EQ(r.status, 0) << c.keys << r.out;
+    EXPECT_EQ(r.out, "reorganizing the database\n") << c.keys;
+    expect_reordered(c.order);
+  }
+}
+
+TEST_F(Rkorder, GamesWithoutBlackNameComeLastUnderB) {
+  make({game("Solo"), game("X-Zed"), game("Y-Able"), game("Lone")});
+  run_result r = run({"-qkb", "games"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::vector<std::string> p = players_now();
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_EQ(p[0], "Y-Able");
+  EXPECT_EQ(p[1], "X-Zed");
+  EXPECT_TRUE((p[2] == "Solo" && p[3] == "Lone") || (p[2] == "Lone" && p[3] == "Solo"));
+  EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
+}
+
+TEST_F(Rkorder, RangesSortOnlyTheirGames) {
+  const struct {
+    const char* range;
+    std::vector<int> order;
+    std::string progress;  // of key reading
+  } cases[] = {
+      {"2-4", {1, 4, 3, 2, 5}, percents(0, 2, 3)},
+      {"2", {1, 2, 3, 4, 5}, "0%\r"},            // one game sorts nothing
+      {"1-100", {5, 4, 3, 2, 1}, percents(0, 4, 5)},  // beyond the count: all five
+      {"10-20", {1, 2, 3, 4, 5}, "0%\r"},        // beyond the end: the last game only
+      {"-3", {3, 2, 1, 4, 5}, percents(0, 2, 3)},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    db = dir.file("r" + std::to_string(k++));
+    make({game("E-x"), game("D-x"), game("C-x"), game("B-x"), game("A-x")});
+    run_result r = run({"-k", "w", "-r", c.range, db});
+    EXPECT_EQ(r.status, 0) << c.range << r.out;
+    std::string out = after_banner(r.out);
+    EXPECT_EQ(out.substr(0, out.find("sorting")), "reading " + db + "\n" + c.progress)
+        << c.range;
+    expect_reordered(c.order);
+    if (c.order == std::vector<int>{1, 2, 3, 4, 5}) {
+      EXPECT_EQ(read_file(db + ".cbf"), cbf_before) << c.range;
+      EXPECT_EQ(read_file(db + ".cbi"), cbi_before) << c.range;
+    }
+  }
+}
+
+TEST_F(Rkorder, CommandLineErrorsChangeNothing) {
+  make({game("B-x"), game("A-x")});
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"-k", "x", "games"}, "unknown sortkey 'x'\n"},
+      {{"-k", "wbw", "games"}, "duplicate key 'w' in sortkey\n"},
+      {{"-k", "w", "-k", "W", "games"}, "duplicate key 'W' in sortkey\n"},
+      {{"-k", "wbsreynw", "games"}, "too many keys in sortkey\n"},
+      {{"-r", "5-3", "games"}, "invalid range\n"},
+      {{"-r", "0-5", "games"}, "invalid range\n"},
+      {{"-r", "5x", "games"}, "invalid range\n"},
+      {{}, usage},
+      {{"-q"}, usage},
+      {{"-z", "games"}, usage},
+      {{"-k"}, usage},
+  };
+  for (const auto& c : cases) {
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.out, c.out);
+  }
+  EXPECT_EQ(read_file(db + ".cbf"), cbf_before);
+  EXPECT_EQ(read_file(db + ".cbi"), cbi_before);
+}
+
+TEST_F(Rkorder, EmptyDatabaseStaysEmpty) {
+  make({});
+  run_result r = run({"-q", "games"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "reorganizing the database\n");
+  EXPECT_EQ(read_file(db + ".cbf"), "");
+  EXPECT_EQ(read_file(db + ".cbi"), std::string("\0\0\0\1\0\0\0\2", 8));
+  EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
+}
+
+TEST_F(Rkorder, ExistingBackupIsNeverReplaced) {
+  // backup.cbf, backup.cbi or both, in any letter case: the database keeps its
+  // name and its games, with its index sorted; the backup files are untouched.
+  const std::vector<std::vector<std::string>> backups = {
+      {"backup.cbf"}, {"backup.cbi"}, {"BACKUP.CBF"}, {"Backup.Cbi"}, {"backup.cbf", "backup.cbi"}};
+  int k = 0;
+  for (const auto& files : backups) {
+    db = dir.file("g" + std::to_string(k++));
+    make({game("C-x"), game("A-x"), game("B-x")});
+    for (const std::string& f : files) ASSERT_TRUE(write_file(dir.file(f), "keep " + f));
+    run_result r = run({"-q", "-kw", db});
+    EXPECT_EQ(r.status, 1) << files[0];
+    EXPECT_EQ(r.out.find("errors..."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("error renaming file \"" + db + ".cb", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("reorganizing"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(db + ".cbf"), cbf_before) << files[0];
+    EXPECT_EQ(read_file(db + ".cbi"), sorted_index(1, {2, 3, 1})) << files[0];
+    EXPECT_EQ(players_of(db), (std::vector<std::string>{"A-x", "B-x", "C-x"}));
+    for (const std::string& f : files) EXPECT_EQ(read_file(dir.file(f)), "keep " + f);
+    if (files.size() == 1) {
+      // Nothing was renamed to the free name either.
+      std::string free_name = files[0].substr(files[0].size() - 1) == "f" ||
+                                      files[0].substr(files[0].size() - 1) == "F"
+                                  ? "backup.cbi"
+                                  : "backup.cbf";
+      EXPECT_FALSE(file_exists(dir.file(free_name))) << files[0];
+    }
+    for (const std::string& f : files) std::remove(dir.file(f).c_str());
+  }
+}
+
+TEST_F(Rkorder, BackupGoesInTheDatabasesDirectory) {
+  ASSERT_EQ(system(("mkdir " + dir.file("sub")).c_str()), 0);
+  db = dir.file("sub/games");
+  make({game("B-x"), game("A-x")});
+  ASSERT_TRUE(write_file(dir.file("backup.cbf"), "not ours"));
+  run_result r = run({"-q", "-kw", "sub/games"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_reordered({2, 1});
+  EXPECT_FALSE(file_exists(dir.file("sub/backup.cbf")));
+  EXPECT_EQ(read_file(dir.file("backup.cbf")), "not ours");
+}
+
+TEST_F(Rkorder, FailureWhileCopyingKeepsTheBackup) {
+  make({game("D-x"), game("A-x"), game("B-x"), game("C-x")});
+  // Game 4 cut inside its move data: its header and texts still read, so the
+  // sort succeeds, but the copy fails after A-x and B-x.
+  uint32_t fourth = entry_at(cbi_before, 4);
+  std::string cut = cbf_before.substr(0, fourth + 14 + 3 + 1);
+  ASSERT_TRUE(write_file(db + ".cbf", cut));
+  run_result r = run({"-q", "-k", "w", "games"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  ASSERT_GE(r.out.size(), recovery.size());
+  EXPECT_EQ(r.out.rfind("reorganizing the database\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - recovery.size()), recovery) << r.out;
+  // The backup holds every game as it was, with the sorted index.
+  EXPECT_EQ(read_file(dir.file("backup.cbf")), cut);
+  EXPECT_EQ(read_file(dir.file("backup.cbi")), sorted_index(1, {2, 3, 4, 1}));
+  // The new database holds the two games copied, its count not yet written.
+  EXPECT_EQ(read_file(db + ".cbf"), bytes_before[1] + bytes_before[2]);
+  EXPECT_EQ(entry_at(read_file(db + ".cbi"), 0), 0u);
+}
+
+TEST_F(Rkorder, ChecksumErrorInTheRangeLeavesTheIndex) {
+  make({game("C-x"), game("B-x"), game("A-x")});
+  std::string bad = cbf_before;
+  uint32_t second = entry_at(cbi_before, 2);
+  bad[second + 13] = static_cast<char>(bad[second + 13] ^ 0xFF);
+  ASSERT_TRUE(write_file(db + ".cbf", bad));
+  run_result r = run({"-q", "games"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "game 2: checksum error\n");
+  EXPECT_EQ(read_file(db + ".cbf"), bad);
+  EXPECT_EQ(read_file(db + ".cbi"), cbi_before);
+  EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
+
+  // Outside the range the sort succeeds and the copy fails on that game.
+  run_result r2 = run({"-q", "-kw", "-r", "3", "games"});
+  EXPECT_EQ(r2.status, 1);
+  EXPECT_EQ(r2.out, "reorganizing the database\ngame 2: checksum error\n" + recovery);
+  EXPECT_EQ(read_file(dir.file("backup.cbf")), bad);
+}
+
+TEST_F(Rkorder, TooManyGamesForTheStore) {
+  // An index claiming 62 785 games (all at offset 0): the sort stops before
+  // reading any game.
+  const uint32_t count = 62785;
+  std::string cbi = entry(0, count);
+  for (uint32_t n = 1; n <= count + 1; ++n) cbi += entry(n, 0);
+  ASSERT_TRUE(write_file(db + ".cbf", ""));
+  ASSERT_TRUE(write_file(db + ".cbi", cbi));
+  run_result r = run({"-q", "games"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "memory exhausted\ntoo many games to sort (62785); only enough memory for 62784\n");
+  EXPECT_EQ(read_file(db + ".cbi"), cbi);
+  EXPECT_EQ(read_file(db + ".cbf"), "");
+}
+
+TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
+  std::string db1 = dir.file("one"), db2 = dir.file("two"), db3 = dir.file("three");
+  write_db(db1, {game("B-x"), game("A-x")});
+  write_db(db2, {game("D-x"), game("C-x")});
+  write_db(db3, {game("F-x"), game("E-x")});
+  ASSERT_TRUE(write_file(dir.file("list.txt"), "two  # the second\r\nthree.cbf\n"));
+  run_result r = run({"-qkw", "-f", "list.txt", "one"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "reorganizing the database\nreorganizing the database\n"
+                   "reorganizing the database\n");
+  EXPECT_EQ(players_of(db1), (std::vector<std::string>{"A-x", "B-x"}));
+  EXPECT_EQ(players_of(db2), (std::vector<std::string>{"C-x", "D-x"}));
+  EXPECT_EQ(players_of(db3), (std::vector<std::string>{"E-x", "F-x"}));
+
+  // A missing list file is reported; the databases already sorted count.
+  r = run({"-q", "-f", "nolist", "one"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "reorganizing the database\nerror opening listfile \"nolist\"\n");
+
+  // A database that cannot be opened stops the run.
+  std::string two_before = read_file(db2 + ".cbi");
+  r = run({"-q", "missing", "two"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "error opening file \"missing.cbf\"\n");
+}
