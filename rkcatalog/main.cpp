@@ -1,0 +1,83 @@
+// rkcatalog: lists the games of a database, one line per game.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "rkbase/runtime/getopt.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+#include "rkbase/runtime/program.h"
+#include "rkbase/runtime/range.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkcatalog/list_line.h"
+#include "rkcatalog/pager.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> usage_lines = {
+    "usage: rkcatalog [options] database",
+    "options:",
+    "  -q\t\tquiet",
+    "  -r x-y\tspecify the first and last game to list",
+};
+
+// Lists games first..last of db (a range already clamped to it and not empty).
+void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pager) {
+  int lines = 0;
+  char line[256];
+  for (uint32_t n = first;; ++n) {
+    game_clear(g);
+    g->number = n;
+    // A game that cannot be read has been reported in place of its line.
+    if (game_read_header(db, g) == 0) {
+      format_list_line(g, line, sizeof line);
+      log_out("%s\n", line);
+      if (pager && ++lines == pager_lines) {
+        if (pager_prompt(stdin) != 0) return;
+        lines = 0;
+      }
+    }
+    if (n == last) return;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int quiet = 0;
+  uint32_t first = 1;
+  uint32_t last = 4294967295u;
+  for (int c; (c = rk_getopt(argc, argv, "qr:")) != -1;) {
+    switch (c) {
+      case 'q':
+        ++quiet;
+        break;
+      case 'r':
+        if (range_parse(opt_arg, &first, &last) != 0) return 1;
+        break;
+      default:
+        return print_usage(usage_lines);
+    }
+  }
+  if (argc - opt_index != 1) return print_usage(usage_lines);
+  char* name = argv[opt_index];
+  name_cut_ext(name);
+  const bool pager = isatty(STDOUT_FILENO) != 0;
+
+  if (!quiet) print_banner("RKCATALOG", "1.0", __DATE__, __TIME__);
+  game_db* db = db_open(name);
+  if (db == nullptr) return 1;
+  const uint32_t selected = range_clamp(&first, &last, db->count);
+  game_rec* g = game_new();
+  if (g == nullptr) {
+    db_close(db);
+    return 255;
+  }
+  if (selected > 0) list_games(db, g, first, last, pager);
+  game_free(g);
+  db_close(db);
+  return 0;
+}
