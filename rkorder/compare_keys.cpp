@@ -24,8 +24,7 @@ int compare_text(const char* a, const char* b, std::size_t n) {
 int compare_black(const sort_key* a, const sort_key* b) {
   if (a->black_start == 0) return b->black_start == 0 ? 0 : 1;
   if (b->black_start == 0) return -1;
-  return compare_text(a->players + a->black_start, b->players + b->black_start,
-                      sort_text_size);
+  return compare_text(a->players + a->black_start, b->players + b->black_start, sort_text_size);
 }
 
 int compare_rounds(const sort_key* a, const sort_key* b) {

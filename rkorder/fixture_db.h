@@ -8,8 +8,8 @@
 struct game_spec {
   std::string players;
   std::string source;
-  int year = 1990;          // 0 = unknown
-  char eco_letter = 0;      // 0 = no ECO code
+  int year = 1990;      // 0 = unknown
+  char eco_letter = 0;  // 0 = no ECO code
   int eco_number = 0;
   int move_count = 0;
   std::vector<uint8_t> moves = {11, 12, 33};

@@ -60,7 +60,9 @@ class Rkorder : public testing::Test {
     games_before = read_db(db);
   }
 
-  run_result run(std::vector<std::string> args) { return run_program(std::string(RK_BIN_DIR) + "/rkorder", args, dir.path); }
+  run_result run(std::vector<std::string> args) {
+    return run_program(std::string(RK_BIN_DIR) + "/rkorder", args, dir.path);
+  }
 
   // After a successful reorganisation: the games, in the order of the original
   // game numbers given (1-based), are stored one after another; the index
@@ -191,9 +193,9 @@ TEST_F(Rkorder, RangesSortOnlyTheirGames) {
     std::string progress;  // of key reading
   } cases[] = {
       {"2-4", {1, 4, 3, 2, 5}, percents(0, 2, 3)},
-      {"2", {1, 2, 3, 4, 5}, "0%\r"},            // one game sorts nothing
+      {"2", {1, 2, 3, 4, 5}, "0%\r"},                 // one game sorts nothing
       {"1-100", {5, 4, 3, 2, 1}, percents(0, 4, 5)},  // beyond the count: all five
-      {"10-20", {1, 2, 3, 4, 5}, "0%\r"},        // beyond the end: the last game only
+      {"10-20", {1, 2, 3, 4, 5}, "0%\r"},             // beyond the end: the last game only
       {"-3", {3, 2, 1, 4, 5}, percents(0, 2, 3)},
   };
   int k = 0;
@@ -203,8 +205,7 @@ TEST_F(Rkorder, RangesSortOnlyTheirGames) {
     run_result r = run({"-k", "w", "-r", c.range, db});
     EXPECT_EQ(r.status, 0) << c.range << r.out;
     std::string out = after_banner(r.out);
-    EXPECT_EQ(out.substr(0, out.find("sorting")), "reading " + db + "\n" + c.progress)
-        << c.range;
+    EXPECT_EQ(out.substr(0, out.find("sorting")), "reading " + db + "\n" + c.progress) << c.range;
     expect_reordered(c.order);
     if (c.order == std::vector<int>{1, 2, 3, 4, 5}) {
       EXPECT_EQ(read_file(db + ".cbf"), cbf_before) << c.range;
@@ -271,10 +272,10 @@ TEST_F(Rkorder, ExistingBackupIsNeverReplaced) {
     for (const std::string& f : files) EXPECT_EQ(read_file(dir.file(f)), "keep " + f);
     if (files.size() == 1) {
       // Nothing was renamed to the free name either.
-      std::string free_name = files[0].substr(files[0].size() - 1) == "f" ||
-                                      files[0].substr(files[0].size() - 1) == "F"
-                                  ? "backup.cbi"
-                                  : "backup.cbf";
+      std::string free_name =
+          files[0].substr(files[0].size() - 1) == "f" || files[0].substr(files[0].size() - 1) == "F"
+              ? "backup.cbi"
+              : "backup.cbf";
       EXPECT_FALSE(file_exists(dir.file(free_name))) << files[0];
     }
     for (const std::string& f : files) std::remove(dir.file(f).c_str());
@@ -357,8 +358,9 @@ TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
   ASSERT_TRUE(write_file(dir.file("list.txt"), "two  # the second\r\nthree.cbf\n"));
   run_result r = run({"-qkw", "-f", "list.txt", "one"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "reorganizing the database\nreorganizing the database\n"
-                   "reorganizing the database\n");
+  EXPECT_EQ(r.out,
+            "reorganizing the database\nreorganizing the database\n"
+            "reorganizing the database\n");
   EXPECT_EQ(players_of(db1), (std::vector<std::string>{"A-x", "B-x"}));
   EXPECT_EQ(players_of(db2), (std::vector<std::string>{"C-x", "D-x"}));
   EXPECT_EQ(players_of(db3), (std::vector<std::string>{"E-x", "F-x"}));
@@ -373,4 +375,24 @@ TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
   r = run({"-q", "missing", "two"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "error opening file \"missing.cbf\"\n");
+}
+
+TEST_F(Rkorder, SortsAsManyGamesAsTheStoreHolds) {
+  // 62 784 index entries naming four stored games in turn: every record of
+  // the store is used, and the copy writes each game as often as it is named.
+  make({game("D-x"), game("B-x"), game("C-x"), game("A-x")});
+  const uint32_t count = 62784;
+  std::string cbi = entry(0, count);
+  for (uint32_t n = 1; n <= count; ++n) cbi += entry(n, entry_at(cbi_before, (n - 1) % 4 + 1));
+  cbi += entry(count + 1, static_cast<uint32_t>(cbf_before.size()));
+  ASSERT_TRUE(write_file(db + ".cbi", cbi));
+  run_result r = run({"-q", "-k", "w", "games"});
+  EXPECT_EQ(r.status, 0) << r.out.substr(0, 200);
+  std::string expected;
+  for (int g : {3, 1, 2, 0}) {
+    for (uint32_t k = 0; k < count / 4; ++k) expected += bytes_before[static_cast<std::size_t>(g)];
+  }
+  EXPECT_TRUE(read_file(db + ".cbf") == expected);
+  EXPECT_EQ(entry_at(read_file(db + ".cbi"), 0), count);
+  EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
 }

@@ -1,5 +1,7 @@
 // The sorter's steps in process, for failures a user cannot bring about from
 // outside: memory running short, and a rename that fails half-way.
+#include "rkorder/sort_database.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,6 @@
 #include "rkorder/fixture_db.h"
 #include "rkorder/reorganise.h"
 #include "rkorder/settings.h"
-#include "rkorder/sort_database.h"
 #include "testsupport/tmpdir.h"
 
 namespace {

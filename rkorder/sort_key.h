@@ -13,15 +13,15 @@ inline constexpr int sort_round_count = 3;
 // places records 150 bytes apart, so 218 of them fill a 32 KB block.
 #pragma pack(push, 2)
 struct sort_key {
-  uint32_t offset;                // games-file offset of the game
-  char players[sort_text_size];   // players text, round group cut out, spaces tidied
-  char source[sort_text_size];    // source text, round and bracketed groups cut out, tidied
-  uint16_t white_len;             // position of the first "-" of the players text as read,
-                                  // or its whole length when it has none
-  uint16_t black_start;           // that position + 1, or 0 when there is no "-"
-  uint16_t year;                  // 0 = unknown
-  uint16_t move_count;            // header byte 12
-  uint16_t eco;                   // ECO code A00 = 1 .. E99 = 500; 0 = none or start position
+  uint32_t offset;                   // games-file offset of the game
+  char players[sort_text_size];      // players text, round group cut out, spaces tidied
+  char source[sort_text_size];       // source text, round and bracketed groups cut out, tidied
+  uint16_t white_len;                // position of the first "-" of the players text as read,
+                                     // or its whole length when it has none
+  uint16_t black_start;              // that position + 1, or 0 when there is no "-"
+  uint16_t year;                     // 0 = unknown
+  uint16_t move_count;               // header byte 12
+  uint16_t eco;                      // ECO code A00 = 1 .. E99 = 500; 0 = none or start position
   uint16_t round[sort_round_count];  // round numbers in order of appearance; 0 = absent
 };
 #pragma pack(pop)

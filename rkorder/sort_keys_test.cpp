@@ -1,4 +1,6 @@
 // Key strings, key texts, key comparison and building keys from stored games.
+#include "rkorder/sort_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "rkorder/build_key.h"
 #include "rkorder/compare_keys.h"
 #include "rkorder/fixture_db.h"
-#include "rkorder/sort_keys.h"
 #include "rkorder/text_cuts.h"
 #include "testsupport/tmpdir.h"
 
