@@ -1,0 +1,89 @@
+#include "rktext/export.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "rkbase/runtime/program.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/layout.h"
+#include "rkbase/walk/move_data.h"
+#include "rkbase/walk/symbols.h"
+#include "rkbase/walk/walker.h"
+#include "rktext/export_header.h"
+#include "rktext/export_moves.h"
+#include "rktext/settings.h"
+#include "rktext/text_out.h"
+
+namespace {
+
+// Position of the leading 255 of the game comment (the entry left over when
+// the comment data has more entries than the move data has annotated moves),
+// or -1.
+int game_comment_entry(const game_rec* g) {
+  int annotated = 0;
+  for (int i = 0; i < g->moves_len; ++i)
+    if (g->moves[i] > md_variation_end && g->moves[i] != md_variation_start) ++annotated;
+  int entries = 0;
+  for (int i = 1; i < g->comments_len; ++i)
+    if (g->comments[i] == comment_mark) ++entries;
+  if (entries <= annotated) return -1;
+  for (int i = g->comments_len - 2; i >= 0; --i)
+    if (g->comments[i] == comment_mark) return i;
+  return -1;
+}
+
+// The comment on the game as a whole stands before its first move. It is
+// written even for a game without moves, whose comment data can hold nothing
+// else.
+void write_game_comment(const game_rec* g) {
+  if (g->comments_len == 0 || g->comments == nullptr || strip_comments) return;
+  const int entry = game_comment_entry(g);
+  if (entry < 0) return;
+  const movetext_state saved = movetext;
+  const int text = read_annotation(entry);
+  const bool has_text = movetext.has_text;
+  // The entry's symbols belong to no move.
+  movetext = saved;
+  if (has_text) write_comment_text(text, true);
+}
+
+void write_result(const game_rec* g) {
+  const int code = g->header[hb_result];
+  const char* result = text_format == format_cb ? result_text(code) : pgn_result_text(code);
+  if (static_cast<int>(std::strlen(result)) + out_column + 1 < wrap_column)
+    out_char(' ');
+  else
+    break_line();
+  std::fprintf(text_file, "%s\n\n", result);
+}
+
+void export_game(game_rec* g) {
+  write_game_header(g);
+  movetext_begin(g);
+  write_game_comment(g);
+  walk_moves(g, export_move);
+  write_result(g);
+}
+
+}  // namespace
+
+int export_games() {
+  game_rec* g = game_new();
+  if (g == nullptr) return 1;
+  progress_state progress;
+  if (first_game != 0 && first_game <= last_game) {
+    const uint32_t total = last_game - first_game + 1;
+    for (uint32_t n = first_game;; ++n) {
+      g->number = n;
+      if (game_read(database, g) == 0) export_game(g);
+      // Progress counts every visited game, so that a run ends at 100 even
+      // when its last game could not be read.
+      if (!quiet) progress_show(&progress, percent_of(n - first_game + 1, total));
+      game_clear(g);
+      if (n == last_game) break;
+    }
+  }
+  game_free(g);
+  return 0;
+}

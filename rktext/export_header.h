@@ -1,0 +1,15 @@
+// The header of an exported game: the tag section ("pgn", "pgn_no_nag") or the
+// two header lines ("cb"), followed by the start position when there is one.
+#pragma once
+
+struct game_rec;
+
+// Result text of a result code as PGN writes it: 0 "0-1", 1 "1/2-1/2",
+// 2 "1-0", any other "*". In "cb" the game's result is result_text instead.
+const char* pgn_result_text(int code);
+
+// Writes g's header to text_file in the format of text_format. The round is
+// taken from the players text, else from the source text, and the annotator
+// from the source text (take_round, take_annotator); both texts are tidied.
+// g->players and g->source are changed in place.
+void write_game_header(game_rec* g);

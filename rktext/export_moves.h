@@ -1,0 +1,54 @@
+// The movetext of an exported game: the walker's callback that writes move
+// numbers, SAN moves, symbols or NAGs, comments and variation brackets, with
+// the words wrapped before column 72.
+#pragma once
+
+#include <cstdint>
+
+struct game_rec;
+
+// Lines are broken before a move number, move or comment word would reach this
+// column (counting from 0), and after a move that passes it.
+constexpr int wrap_column = 72;
+
+// Output state of the game being written, reset by movetext_begin.
+struct movetext_state {
+  const game_rec* game;  // the game whose comment data the cursor reads
+  int cursor;            // position in game->comments of the next entry's leading 255, or
+                         // comment_data_end; -1 when the game has no comment data
+  int last_event;        // argument of the previous export_move call
+  bool need_number;      // the next move gets its number even when it is Black's
+  // Symbols of the move being written, from its comment-data entry.
+  int move_eval;
+  int position_eval;
+  int prefix;
+  bool has_text;
+};
+extern movetext_state movetext;
+
+// Starts the movetext of g: cursor at the start of its comment data (none
+// without), need_number on, out_column 0.
+void movetext_begin(const game_rec* g);
+
+// Reads the entry whose leading 255 stands at position p of the game's comment
+// data: up to three codes (move evaluation, position evaluation, prefix
+// symbol; a 255 ends the entry early and the missing codes are 0), then the
+// spare byte. Sets movetext's codes and has_text (a text follows the spare
+// byte). Returns the position of the text's first byte, or of the 255 that
+// ends the entry (or the end of the data). Never reads past the data's end.
+int read_annotation(int p);
+
+// Writes the comment text that starts at position p of the game's comment data
+// and runs to the next 255 (or the end of the data): translated, leading
+// blanks skipped, comment_start and comment_end inside it replaced by "*",
+// a blank before it unless first, the delimiters around it, its words wrapped
+// before wrap_column. A text that is empty or blank writes nothing. Returns
+// the position of the 255 that ends the text (the data's length when none).
+int write_comment_text(int p, bool first);
+
+// The walk_callback of the export: event is the ply of the move just played,
+// -1 at a variation start or -2 at a variation end. Follows strip_comments
+// and strip_variations: inside a stripped variation nothing is written, but
+// the comment cursor still moves past the entries of its annotated moves, so
+// later comments stay on their own moves. Always returns 0.
+int export_move(int event);

@@ -1,0 +1,9 @@
+// PGN import: the -i half of rktext.
+#pragma once
+
+// Reads the PGN file text_file (named text_file_name) and appends its games to
+// the open database, following the settings of the run (range of ordinals,
+// -s, -S, -t, -I, -E, -q). Returns the program's exit status: 0 when its loop
+// has ended (also at a game with an error), -1 when its buffers cannot be
+// allocated.
+int import_games();
