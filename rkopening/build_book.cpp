@@ -1,0 +1,118 @@
+#include "rkopening/build_book.h"
+
+#include <cstdlib>
+
+#include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+#include "rkbase/runtime/program.h"
+#include "rkbase/runtime/range.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/layout.h"
+#include "rkbase/walk/walker.h"
+#include "rkopening/book_file.h"
+#include "rkopening/book_line.h"
+#include "rkopening/book_tree.h"
+#include "rkopening/position_stack.h"
+#include "rkopening/settings.h"
+
+namespace {
+
+constexpr int status_failed = 255;
+
+// Everything a run holds, released together whatever the outcome.
+struct book_run {
+  game_db* db = nullptr;
+  char* book_name = nullptr;
+  file_handle* book = nullptr;
+  game_rec* game = nullptr;
+};
+
+void release(book_run& run) {
+  book_line_free();
+  position_stack_free();
+  tree_free();
+  game_free(run.game);
+  std::free(run.book_name);
+  if (run.book != nullptr) file_close(run.book);
+  db_close(run.db);
+}
+
+// Reads the games first..last into the tree. Returns 0 (also when memory ran
+// out while adding moves) or status_failed.
+int read_games(book_run& run, uint32_t first, uint32_t last) {
+  const bool show_progress = book_quiet <= 0 && book_verbose <= 0;
+  progress_state progress;
+  for (uint32_t n = first;; ++n) {
+    game_rec* g = run.game;
+    g->number = n;
+    if (game_read(run.db, g) == 0 && !(g->header[hb_flags] & (hf_start | hf_deleted))) {
+      book_line_start(g);
+      if (book_verbose > 0) log_out("[%lu/%lu]\n", static_cast<unsigned long>(n),
+                                    static_cast<unsigned long>(last));
+      position_stack_errors = 0;
+      if (walk_moves(g, book_callback) < 0) {
+        game_clear(g);
+        // A node that could not be allocated ends the reading but keeps the
+        // book collected so far; a defect in the move data fails the run.
+        return book_memory_short ? 0 : status_failed;
+      }
+      if (position_stack_errors != 0) {
+        game_clear(g);
+        return status_failed;
+      }
+      if (book_verbose > 0) log_out("\n");
+      if (show_progress) progress_show(&progress, percent_of(uint64_t{n} - first + 1,
+                                                             uint64_t{last} - first + 1));
+    }
+    game_clear(g);
+    if (n == last) return 0;
+  }
+}
+
+void print_advice(const char* name) {
+  log_out("Don't forget to copy the classifcation keys for use by Fritz:\n");
+  log_out("\t%s.cpo -> %s.cpb\n", name, name);
+  log_out("\t%s.cko -> %s.ckb\n", name, name);
+  log_out("and then copy the .fbk, .cpb and .ckb into the Fritz books directory\n");
+}
+
+}  // namespace
+
+int build_book(const char* name) {
+  book_run run;
+  run.db = db_open(name);
+  if (run.db == nullptr) return 1;
+  uint32_t first = book_first, last = book_last;
+  const uint32_t selected = range_clamp(&first, &last, run.db->count);
+
+  run.book_name = name_with_ext(name, ".fbk");
+  if (run.book_name == nullptr) {
+    release(run);
+    return status_failed;
+  }
+  log_quiet = 1;
+  run.book = file_open(run.book_name, "w+b");
+  log_quiet = 0;
+  if (run.book == nullptr) {
+    log_msg("Couldn't create book file \"%s\"", run.book_name);
+    release(run);
+    return status_failed;
+  }
+
+  book_root = book_node{};
+  book_memory_short = 0;
+  run.game = game_new();
+  if (run.game == nullptr || position_stack_init() != 0 || book_line_init(book_ply_limit()) != 0) {
+    release(run);
+    return status_failed;
+  }
+
+  int status = selected != 0 ? read_games(run, first, last) : 0;
+  if (status == 0 && book_write(run.book, book_root.child, book_eliminate != 0) != 0)
+    status = status_failed;
+  release(run);
+  if (status == 0 && book_quiet <= 0) print_advice(name);
+  return status;
+}

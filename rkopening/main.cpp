@@ -1,0 +1,72 @@
+// rkopening: builds an opening book for Fritz from the main lines of a
+// database's games.
+#include <array>
+#include <cstdlib>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/getopt.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+#include "rkbase/runtime/number.h"
+#include "rkbase/runtime/program.h"
+#include "rkbase/runtime/range.h"
+#include "rkopening/build_book.h"
+#include "rkopening/settings.h"
+
+namespace {
+
+constexpr std::array<const char*, 9> usage_lines = {
+    "usage: rkopening [options] database",
+    "options:",
+    "  -q\t\tquiet",
+    "  -r x-y\tspecify the first and last game to use",
+    "  -m x\t\tspecify the maximum move number for each line (default 10)",
+    "  -t\t\tdon't search for transpositions",
+    "  -e\t\tdon't eliminate transpositions in disk book (Fritz1 & 2)",
+    "  -v\t\tverbose",
+    "\nThe Fritz opening book with be generated as <database>.fbk",
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  for (int c; (c = rk_getopt(argc, argv, "qr:em:tv")) != -1;) {
+    switch (c) {
+      case 'q':
+        ++book_quiet;
+        --book_verbose;
+        break;
+      case 'v':
+        ++book_verbose;
+        --book_quiet;
+        break;
+      case 'r':
+        if (range_parse(opt_arg, &book_first, &book_last) != 0) return 1;
+        break;
+      case 'm':
+        book_max_move = static_cast<uint32_t>(parse_number(opt_arg));
+        if (number_error) {
+          log_msg("invalid move number (use \"-m 0\" for unlimited moves)");
+          return 1;
+        }
+        break;
+      case 't':
+        book_trans_search = 0;
+        break;
+      case 'e':
+        book_eliminate = 0;
+        break;
+      default:
+        return print_usage(usage_lines);
+    }
+  }
+  if (argc - opt_index != 1) return print_usage(usage_lines);
+
+  char* name = xstrdup(argv[opt_index]);
+  if (name == nullptr) return 255;
+  name_cut_ext(name);
+  if (book_quiet <= 0) print_banner("RKOPENING", "1.1", __DATE__, __TIME__);
+  const int status = build_book(name);
+  std::free(name);
+  return status;
+}

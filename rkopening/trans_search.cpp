@@ -1,0 +1,135 @@
+#include "rkopening/trans_search.h"
+
+#include <vector>
+
+#include "rkbase/chess/position.h"
+#include "rkopening/position_stack.h"
+
+namespace {
+
+// Squares of the rooks that castling moves (file * 8 + rank).
+constexpr int sq_a1 = 0, sq_d1 = 24, sq_f1 = 40, sq_h1 = 56;
+constexpr int sq_a8 = 7, sq_d8 = 31, sq_f8 = 47, sq_h8 = 63;
+constexpr uint8_t white_rook = rook;
+constexpr uint8_t black_rook = rook | black_flag;
+
+// Set when a stack operation failed: the search then ends without a result.
+bool search_failed = false;
+
+struct search_job {
+  const book_node* new_node;
+  int h;
+  const board* target;
+};
+
+book_node* search_list(const search_job& job, book_node* s, int d) {
+  while (s != nullptr) {
+    if (position_push() != 0) {
+      search_failed = true;
+      return nullptr;
+    }
+    // The later alternatives and their continuations come before the head.
+    for (book_node* n = s->next; n != nullptr; n = n->next) {
+      if (position_peek() != 0) {
+        search_failed = true;
+        return nullptr;
+      }
+      book_node* found = nullptr;
+      if (replay_node(n, d, job.h, job.new_node, *job.target)) {
+        found = n;
+      } else {
+        found = search_list(job, n->child, d + 1);
+        if (search_failed) return nullptr;
+      }
+      if (found != nullptr) {
+        if (position_pop() != 0) {
+          search_failed = true;
+          return nullptr;
+        }
+        return found;
+      }
+    }
+    if (position_pop() != 0) {
+      search_failed = true;
+      return nullptr;
+    }
+    if (replay_node(s, d, job.h, job.new_node, *job.target)) return s;
+    ++d;
+    s = s->child;
+  }
+  return nullptr;
+}
+
+uint32_t visit_stamp = 0;
+
+// Gives every node of the tree below book_root the stamp 0, once the stamp
+// counter has gone round.
+void reset_visits() {
+  std::vector<book_node*> lists;
+  if (book_root.child != nullptr) lists.push_back(book_root.child);
+  while (!lists.empty()) {
+    book_node* n = lists.back();
+    lists.pop_back();
+    for (; n != nullptr; n = n->next) {
+      n->visit = 0;
+      if (n->child != nullptr && !(n->special & bs_transposition)) lists.push_back(n->child);
+    }
+  }
+}
+
+}  // namespace
+
+bool replay_node(const book_node* n, int d, int h, const book_node* skip, const board& target) {
+  board& b = search_board;
+  b[n->to] = b[n->from];
+  b[n->from] = empty;
+  if (n->special & bs_white_en_passant) {
+    b[n->to - 1] = empty;
+  } else if (n->special & bs_black_en_passant) {
+    b[n->to + 1] = empty;
+  } else if (n->special & bs_white_castle_king) {
+    b[sq_h1] = empty;
+    b[sq_f1] = white_rook;
+  } else if (n->special & bs_white_castle_queen) {
+    b[sq_a1] = empty;
+    b[sq_d1] = white_rook;
+  } else if (n->special & bs_black_castle_king) {
+    b[sq_h8] = empty;
+    b[sq_f8] = black_rook;
+  } else if (n->special & bs_black_castle_queen) {
+    b[sq_a8] = empty;
+    b[sq_d8] = black_rook;
+  }
+  return ((d ^ h) & 1) == 0 && n != skip && b == target;
+}
+
+book_node* trans_search(book_node* first_moves, const book_node* new_node, int h,
+                        const board& target) {
+  set_initial_position(search_board);
+  position_stack_clear();
+  search_failed = false;
+  const search_job job{new_node, h, &target};
+  book_node* found = search_list(job, first_moves, 1);
+  return search_failed ? nullptr : found;
+}
+
+bool continuation_reaches(const book_node* head, const book_node* target) {
+  if (head == nullptr) return false;
+  if (++visit_stamp == 0) {
+    reset_visits();
+    visit_stamp = 1;
+  }
+  // The tree is kept free of cycles, but shared lists are met on many paths:
+  // the stamp makes each node count once.
+  std::vector<book_node*> todo{const_cast<book_node*>(head)};
+  while (!todo.empty()) {
+    book_node* n = todo.back();
+    todo.pop_back();
+    if (n == nullptr || n->visit == visit_stamp) continue;
+    if (n == target) return true;
+    n->visit = visit_stamp;
+    todo.push_back(n->next);
+    todo.push_back(n->child);
+  }
+  return false;
+}
