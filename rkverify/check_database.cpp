@@ -1,0 +1,82 @@
+#include "rkverify/check_database.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/program.h"
+#include "rkbase/runtime/range.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/layout.h"
+#include "rkbase/walk/walker.h"
+#include "rkverify/duplicates.h"
+#include "rkverify/settings.h"
+
+namespace {
+
+struct check_state {
+  game_db* db;
+  game_rec* game;
+  game_rec* candidate;  // with the duplicate search only
+  std::FILE* duplicates;
+  int errors;
+  bool no_eco;
+};
+
+void check_games(check_state* s, uint32_t first, uint32_t last) {
+  progress_state progress;
+  game_rec* g = s->game;
+  for (uint32_t n = first;; ++n) {
+    g->number = n;
+    if (game_read(s->db, g) < 0) {
+      ++s->errors;
+    } else if ((g->header[hb_flags] & hf_deleted) == 0) {
+      if (walk_moves(g, nullptr) < 0) ++s->errors;
+      const bool start = (g->header[hb_flags] & hf_start) != 0;
+      if (s->duplicates != nullptr && !start) find_duplicates(s->duplicates, s->db, g, s->candidate, last);
+      if (!start && g->eco_letter == 0) s->no_eco = true;
+      if (!verify_quiet) progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
+    }
+    game_clear(g);
+    if (n == last) return;
+  }
+}
+
+}  // namespace
+
+int check_database(const char* name) {
+  check_state s{};
+  s.db = db_open(name);
+  if (s.db == nullptr) return -1;
+  if (verify_duplicates != nullptr) {
+    s.duplicates = std::fopen(verify_duplicates, "a");
+    if (s.duplicates == nullptr) {
+      log_msg("error opening \"%s\"", verify_duplicates);
+      db_close(s.db);
+      return -1;
+    }
+    std::fprintf(s.duplicates, "%s\n", name);
+  }
+  uint32_t first = verify_first;
+  uint32_t last = verify_last;
+  const uint32_t selected = range_clamp(&first, &last, s.db->count);
+  s.game = game_new();
+  if (s.game != nullptr && s.duplicates != nullptr) s.candidate = game_new();
+  if (s.game == nullptr || (s.duplicates != nullptr && s.candidate == nullptr)) {
+    game_free(s.game);
+    if (s.duplicates != nullptr) std::fclose(s.duplicates);
+    db_close(s.db);
+    return -1;
+  }
+
+  if (!verify_quiet) log_out("checking %s\n", name);
+  if (selected > 0) check_games(&s, first, last);
+
+  game_free(s.game);
+  game_free(s.candidate);
+  if (s.duplicates != nullptr) std::fclose(s.duplicates);
+  db_close(s.db);
+  if (!verify_quiet) log_out("errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
+  return s.errors;
+}
