@@ -272,8 +272,7 @@ TEST(MoveGen, OverflowKeepsTheFirst128Entries) {
   EXPECT_EQ(out, expected);
   // The first squares' pieces keep their entries: a3 queen first.
   EXPECT_EQ(list_texts()[0], "a3b2");
-  for (int i = 1; i < 128; ++i)
-    EXPECT_LE(move_list.entries[i - 1].from, move_list.entries[i].from);
+  for (int i = 1; i < 128; ++i) EXPECT_LE(move_list.entries[i - 1].from, move_list.entries[i].from);
   // Attack mode stores nothing, so it never overflows.
   testing::internal::CaptureStdout();
   EXPECT_EQ(king_attack_count(0), 0);
@@ -301,14 +300,12 @@ TEST(Legality, AttackCounts) {
     int attacker;
     int count;
   } cases[] = {
-      {"4k3/8/8/8/8/8/8/4K3", 0, 0},
-      {"4k3/8/8/8/8/8/8/R3K3", 0, 0},
-      {"4k3/8/8/8/8/8/8/4R1K1", 0, 1},   // rook on the file
+      {"4k3/8/8/8/8/8/8/4K3", 0, 0},     {"4k3/8/8/8/8/8/8/R3K3", 0, 0},
+      {"4k3/8/8/8/8/8/8/4R1K1", 0, 1},    // rook on the file
       {"4k3/8/5N2/8/8/8/8/4R1K1", 0, 2},  // and a knight
-      {"8/8/8/8/8/8/8/4K3", 0, 0},         // no Black king: never in check
-      {"3rk3/4P3/8/8/8/8/8/4K3", 1, 0},
-      {"3rk3/4P3/8/8/8/8/8/4K3", 0, 0},
-      {"4k3/3P4/8/8/8/8/8/4K3", 0, 4},     // capture that promotes counts four times
+      {"8/8/8/8/8/8/8/4K3", 0, 0},        // no Black king: never in check
+      {"3rk3/4P3/8/8/8/8/8/4K3", 1, 0},  {"3rk3/4P3/8/8/8/8/8/4K3", 0, 0},
+      {"4k3/3P4/8/8/8/8/8/4K3", 0, 4},  // capture that promotes counts four times
       {"4k3/8/8/8/8/3p4/4K3/8", 1, 1},
   };
   for (const auto& c : cases) {

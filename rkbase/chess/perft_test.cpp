@@ -3,6 +3,8 @@
 // depth (the generator keeps no castling rights).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rkbase/chess/chess_testing.h"
 
 using namespace chess_testing;
@@ -10,6 +12,7 @@ using namespace chess_testing;
 namespace {
 
 struct perft_case {
+  const char* name;
   const char* rows;
   int side;
   int depth;
@@ -20,10 +23,11 @@ constexpr const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 constexpr const char* endgame = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8";
 
 constexpr perft_case cases[] = {
-    {start, 0, 1, 20},        {start, 0, 2, 400},        {start, 0, 3, 8902},
-    {start, 0, 4, 197281},    {start, 0, 5, 4865609},    {endgame, 0, 1, 14},
-    {endgame, 0, 2, 191},     {endgame, 0, 3, 2812},     {endgame, 0, 4, 43238},
-    {endgame, 0, 5, 674624},
+    {"initial_1", start, 0, 1, 20},      {"initial_2", start, 0, 2, 400},
+    {"initial_3", start, 0, 3, 8902},    {"initial_4", start, 0, 4, 197281},
+    {"initial_5", start, 0, 5, 4865609}, {"endgame_1", endgame, 0, 1, 14},
+    {"endgame_2", endgame, 0, 2, 191},   {"endgame_3", endgame, 0, 3, 2812},
+    {"endgame_4", endgame, 0, 4, 43238}, {"endgame_5", endgame, 0, 5, 674624},
 };
 
 class Perft : public testing::TestWithParam<perft_case> {};
@@ -37,6 +41,9 @@ TEST_P(Perft, MatchesPublishedCount) {
   EXPECT_EQ(ep_state, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, Perft, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Positions, Perft, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<perft_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -118,11 +118,13 @@ TEST(ParseMove, ReportsIllegalAndAmbiguousMovesWithTheBoard) {
       {"3r3k/4P1pp/8/8/8/8/8/4K3", 4, "exf8=Q", 1,
        "games.pgn(12): illegal pawn capture and promotion \"1. exf8=Q\""},
       {"3r3k/8/8/3pP3/8/8/8/4K3", 3, "exd6", 1, "games.pgn(12): illegal pawn capture \"1. exd6\""},
-      {"4k3/8/8/8/8/8/8/R3K2R", 13, "O-O", 2, "games.pgn(12): illegal kingside castle \"1... O-O\""},
+      {"4k3/8/8/8/8/8/8/R3K2R", 13, "O-O", 2,
+       "games.pgn(12): illegal kingside castle \"1... O-O\""},
       {"4k3/8/8/8/8/8/8/R2QK2R", 14, "O-O-O", 1,
        "games.pgn(12): illegal queenside castle \"1. O-O-O\""},
       // The king may not end on an attacked square.
-      {"4k3/8/8/8/8/8/6r1/R3K2R", 13, "O-O", 1, "games.pgn(12): illegal kingside castle \"1. O-O\""},
+      {"4k3/8/8/8/8/8/6r1/R3K2R", 13, "O-O", 1,
+       "games.pgn(12): illegal kingside castle \"1. O-O\""},
       {"k7/8/8/8/8/4R3/8/4R1K1", 5, "Re2", 1, "games.pgn(12): ambiguous piece move \"1. Re2\""},
       {"k7/8/8/8/8/4R3/8/4R1K1", 7, "R2e2", 1, "games.pgn(12): illegal piece move \"1. R2e2\""},
       // Texts shorter than their shape are read no further than their end.
@@ -166,12 +168,22 @@ TEST(ParseMove, LongLineNumbersAndPlies) {
 }
 
 TEST(TokenName, Names) {
-  const char* names[] = {"move",         "pawn move",     "pawn promotion",
-                         "pawn capture", "pawn capture and promotion",
-                         "piece move",   "piece move",    "piece move",
-                         "piece move",   "piece capture", "piece capture",
-                         "piece capture", "piece capture", "kingside castle",
-                         "queenside castle", "move"};
+  const char* names[] = {"move",
+                         "pawn move",
+                         "pawn promotion",
+                         "pawn capture",
+                         "pawn capture and promotion",
+                         "piece move",
+                         "piece move",
+                         "piece move",
+                         "piece move",
+                         "piece capture",
+                         "piece capture",
+                         "piece capture",
+                         "piece capture",
+                         "kingside castle",
+                         "queenside castle",
+                         "move"};
   for (int t = 0; t <= 15; ++t) EXPECT_STREQ(token_name(t), names[t]) << t;
   EXPECT_STREQ(token_name(-1), "move");
 }
@@ -181,13 +193,12 @@ TEST(ClassifySan, Shapes) {
     const char* word;
     int type;
   } cases[] = {
-      {"O-O-O+", 14}, {"0-0-0", 14},  {"o-o-o", 14},   {"O-O", 13},     {"0-0", 13},
-      {"o-o#", 13},   {"O-0", 0},     {"e4", 1},       {"e8=Q+", 2},    {"e8Q", 1},
-      {"exd5", 3},    {"ed5", 3},     {"exd8=Q", 4},   {"ed8=N", 4},    {"exd8=q", 3},
-      {"exd8Q", 3},   {"Nf3+", 5},    {"Nbd2", 6},     {"N1d2", 7},     {"Nb1d2", 8},
-      {"Nxf3", 9},    {"Nbxd2", 10},  {"N1xd2", 11},   {"Nb1xd2", 12},  {"NXf3", 0},
-      {"h9", 0},      {"i4", 0},      {"", 0},         {"nf3", 0},      {"Kxe2", 9},
-      {"Pe4", 5},     {"e", 0},       {"e8=", 1},      {"exd", 0},      {"Qh4e1!", 8},
+      {"O-O-O+", 14}, {"0-0-0", 14}, {"o-o-o", 14}, {"O-O", 13},   {"0-0", 13},   {"o-o#", 13},
+      {"O-0", 0},     {"e4", 1},     {"e8=Q+", 2},  {"e8Q", 1},    {"exd5", 3},   {"ed5", 3},
+      {"exd8=Q", 4},  {"ed8=N", 4},  {"exd8=q", 3}, {"exd8Q", 3},  {"Nf3+", 5},   {"Nbd2", 6},
+      {"N1d2", 7},    {"Nb1d2", 8},  {"Nxf3", 9},   {"Nbxd2", 10}, {"N1xd2", 11}, {"Nb1xd2", 12},
+      {"NXf3", 0},    {"h9", 0},     {"i4", 0},     {"", 0},       {"nf3", 0},    {"Kxe2", 9},
+      {"Pe4", 5},     {"e", 0},      {"e8=", 1},    {"exd", 0},    {"Qh4e1!", 8},
   };
   for (const auto& c : cases) EXPECT_EQ(classify_san(c.word), c.type) << c.word;
 }

@@ -118,8 +118,12 @@ TEST(MoveText, MoveNumbers) {
   struct {
     int ply;
     const char* text;
-  } cases[] = {{1, "1. "},         {2, "1... "},         {37, "19. "},
-               {0, "0... "},       {65535, "32768. "},  {65536, "32768... "},
+  } cases[] = {{1, "1. "},
+               {2, "1... "},
+               {37, "19. "},
+               {0, "0... "},
+               {65535, "32768. "},
+               {65536, "32768... "},
                {2147483647, "1073741824. "}};
   for (const auto& c : cases) EXPECT_STREQ(move_number_text(c.ply), c.text) << c.ply;
 }
@@ -138,8 +142,10 @@ TEST(Tidy, WordsSeparatedByOneBlank) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"  \tab\nc ", "ab c"}, {"", ""},  {" \r\n\t\v\f", ""}, {"a", "a"},
-      {"a  b\r\n c\fd", "a b c d"}, {"one two", "one two"}, {"\xe4  \xfc", "\xe4 \xfc"},
+      {"  \tab\nc ", "ab c"},       {"", ""},
+      {" \r\n\t\v\f", ""},          {"a", "a"},
+      {"a  b\r\n c\fd", "a b c d"}, {"one two", "one two"},
+      {"\xe4  \xfc", "\xe4 \xfc"},
   };
   for (const auto& c : cases) {
     char buf[32];
