@@ -33,11 +33,17 @@ struct QuickSort : testing::Test {
     return static_cast<const sort_key*>(store_ptr(static_cast<int32_t>(k)));
   }
 
+  // The packed offset field is copied out, never bound to a reference.
+  static uint32_t offset_of(std::size_t k) {
+    uint32_t v = record(k)->offset;
+    return v;
+  }
+
   // Records are in order and hold every record given, each once.
   static void expect_sorted(std::size_t n, const char* keys) {
     std::vector<uint32_t> seen;
     for (std::size_t k = 0; k < n; ++k) {
-      seen.push_back(record(k)->offset);
+      seen.push_back(offset_of(k));
       if (k > 0) {
         ASSERT_LE(compare_keys(record(k - 1), record(k), keys), 0) << "at " << k;
       }
@@ -117,7 +123,7 @@ TEST_F(QuickSort, PrefixEqualNamesStayAPermutation) {
     }
     quick_sort(0, 399, "w");
     std::vector<uint32_t> seen;
-    for (int k = 0; k < 400; ++k) seen.push_back(record(static_cast<std::size_t>(k))->offset);
+    for (std::size_t k = 0; k < 400; ++k) seen.push_back(offset_of(k));
     std::sort(seen.begin(), seen.end());
     for (uint32_t k = 0; k < 400; ++k) ASSERT_EQ(seen[k], k);
   }

@@ -238,7 +238,8 @@ TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
     sort_key key;
     std::memset(&key, 0xAA, sizeof key);
     ASSERT_EQ(build_sort_key(db, n, &key), 0) << n;
-    EXPECT_EQ(key.offset, index_game_offset(db, n)) << n;
+    uint32_t offset = key.offset;
+    EXPECT_EQ(offset, index_game_offset(db, n)) << n;
     EXPECT_STREQ(key.players, e.players) << n;
     EXPECT_STREQ(key.source, e.source) << n;
     EXPECT_EQ(key.white_len, e.white_len) << n;
