@@ -3,6 +3,7 @@
 // depth (the generator keeps no castling rights).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "rkbase/chess/chess_testing.h"
@@ -30,6 +31,9 @@ constexpr perft_case cases[] = {
     {"endgame_4", endgame, 0, 4, 43238}, {"endgame_5", endgame, 0, 5, 674624},
 };
 
+// Shown by the test runner instead of the bytes of the case.
+void PrintTo(const perft_case& c, std::ostream* os) { *os << c.name << " = " << c.nodes; }
+
 class Perft : public testing::TestWithParam<perft_case> {};
 
 TEST_P(Perft, MatchesPublishedCount) {
@@ -42,8 +46,8 @@ TEST_P(Perft, MatchesPublishedCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, Perft, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<perft_case>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<perft_case>& param) {
+                           return std::string(param.param.name);
                          });
 
 }  // namespace

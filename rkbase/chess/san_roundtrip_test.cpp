@@ -115,4 +115,23 @@ TEST(SanRoundTrip, EveryLegalMoveOfRandomGames) {
   EXPECT_GT(seen.en_passant, 10);
 }
 
+TEST(SanRoundTrip, DuplicateEntryParsesAsTheFirstCopy) {
+  // Castling kept ep_state 5 from White's e2e4, so the f5 pawn has an en-passant
+  // entry to e6 besides its capture of the knight there: the same move twice.
+  set_position(placement("5rk1/8/4n3/5P2/4P3/8/8/4K3"), 5);
+  const int n = gen_moves(0);
+  std::vector<int> copies;
+  for (int i = 0; i < n; ++i)
+    if (move_list.entries[i].from == sq("f5") && move_list.entries[i].to == sq("e6"))
+      copies.push_back(i);
+  ASSERT_EQ(copies.size(), 2u);
+  last_move = move_list.entries[copies[1]];
+  last_move_index = copies[1];
+  make_move(last_move);
+  EXPECT_EQ(last_move_flags, move_capture);
+  EXPECT_STREQ(san_text(0), "fxe6");
+  set_position(placement("5rk1/8/4n3/5P2/4P3/8/8/4K3"), 5);
+  EXPECT_EQ(parse_move(classify_san("fxe6"), "fxe6", 1, "roundtrip", 1), copies[0]);
+}
+
 }  // namespace
