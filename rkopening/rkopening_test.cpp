@@ -1,10 +1,15 @@
 // rkopening as a user runs it: the built program on fixture databases, its
 // standard output, exit status and the bytes of the book file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "rkbase/chess/chess.h"
 #include "testsupport/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
@@ -212,6 +217,19 @@ TEST_F(book_test, MarksComeFromTheMoveEvaluation) {
                            0x55}));
 }
 
+// An entry that ends at once carries no codes and leaves the read position on
+// its end; comment data cut short gives no mark.
+TEST_F(book_test, CommentEntriesWithoutCodes) {
+  fixture_game g = game("e2e4! e7e5! g1f3! b8c6!");
+  g.raw_comments = {255, 255, 4, 0, 0, 0, 255, 2, 0, 0, 0, 255, 3};
+  make({g});
+  run_result r = run({"-q"});
+  EXPECT_EQ(r.status, 0);
+  // e4 0, e5 "?!" (3), Nf3 "?" (1); the last entry has no end, so Nc6 gets
+  // its "!?" (2) but nothing is read beyond the data.
+  EXPECT_EQ(book(), bytes({0x4C, 0x1C, 0x74, 0xE4, 0x46, 0x95, 0xF9, 0x6A}));
+}
+
 TEST_F(book_test, ProgressShowsEachNewPercentage) {
   std::vector<fixture_game> games(100, game("e2e4"));
   make(games);
@@ -290,6 +308,139 @@ TEST_F(book_test, ExtensionOfTheDatabaseNameIsCutOff) {
   run_result r = run_program(rkopening, {"-q", "games.cbf"}, dir.path);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(book(), bytes({0xCC, 0x1C}));
+}
+
+// Three games that transpose into one another's lines: the third one's last
+// move returns to the position after 1.e4 e5, which the search finds at
+// game 1's 3...e5, whose continuation leads back to the new node. Linking it
+// would close a cycle, so nothing is linked or printed for it; the fourth
+// game's search then runs over the whole tree as usual.
+TEST_F(book_test, TranspositionIntoItsOwnContinuationIsNotLinked) {
+  make({game("g1f3 g8f6 f3g1 f6g8 e2e4 e7e5"), game("e2e4 e7e5 g1f3 g8f6 f3g1"),
+        game("e2e4 g8f6 g1f3 e7e5 f3g1 f6g8"), game("d2d4")});
+  run_result r = run({"-v"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(after_banner(r.out),
+            "[1/4]\nadd:g1f3 add:g8f6 add:f3g1 add:f6g8 add:e2e4 add:e7e5 \n"
+            "[2/4]\nvar:e2e4 <trans> e7e5 add:g1f3 add:g8f6 add:f3g1 \n"
+            "[3/4]\ne2e4 var:g8f6 add:g1f3 add:e7e5 <trans> f3g1 add:f6g8 \n"
+            "[4/4]\nvar:d2d4 \n" + advice);
+  // 1.e4 (a leaf: it shares game 1's list after 3.e4), 1.d4, then game 1's
+  // line, whose list after 3.e4 holds 3...Nf6 (game 3, with 4.Nf3 e5 sharing
+  // game 2's continuation) and 3...e5 (game 2's 4.Nf3 Nf6 5.Ng1, game 3's Ng8).
+  const std::string nf6_nf3_e5 = bytes({0x3E, 0x2D, 0x46, 0x15});
+  const std::string e5_line = bytes({0x74, 0x24, 0x46, 0x15, 0x7E, 0x2D, 0x55, 0x06, 0xED, 0x3E});
+  const std::string g1_line = bytes({0x46, 0x15, 0x7E, 0x2D, 0x55, 0x06, 0x6D, 0x3E, 0x4C, 0x1C});
+  EXPECT_EQ(book(), bytes({0x8C, 0x1C, 0x8B, 0x1B}) + g1_line + nf6_nf3_e5 +
+                        bytes({0xF4, 0x24}) + e5_line);
+
+  // Without elimination the shared lists are written again under each link,
+  // and the writing ends.
+  r = run({"-q", "-e"});
+  EXPECT_EQ(r.status, 0);
+  const std::string shared = nf6_nf3_e5 + bytes({0x74, 0x24, 0x55, 0x06, 0xED, 0x3E}) + e5_line;
+  EXPECT_EQ(book(), bytes({0x0C, 0x1C}) + shared + bytes({0x8B, 0x1B}) + g1_line + shared);
+}
+
+// A line of legal moves that never repeats a position and never promotes,
+// with a second move for each position on it (moves as "e2e4").
+struct forked_line {
+  std::vector<std::string> moves;
+  std::vector<std::string> others;
+};
+
+std::string coords(const move_entry& e) { return coord_text(e.from, e.to, 0); }
+
+forked_line random_line(int plies, uint32_t seed) {
+  forked_line line;
+  const board saved = current_board;
+  const int saved_ep = ep_state;
+  current_board = initial_board;
+  ep_state = 0;
+  std::vector<board> seen;
+  for (int h = 1; h <= plies; ++h) {
+    const int side = (h & 1) ? 0 : 1;
+    gen_moves(side);
+    const move_list_t list = move_list;
+    std::vector<move_entry> quiet, all;
+    for (int k = 0; k < list.count; ++k) {
+      const move_entry& e = list.entries[k];
+      if (move_off_board(e) || e.promotion != 0 || move_leaves_check(side, e) != 0) continue;
+      const board before = current_board;
+      const int before_ep = ep_state;
+      make_move(e);
+      const bool fresh = std::find(seen.begin(), seen.end(), current_board) == seen.end();
+      const bool capture = (last_move_flags & move_capture) != 0;
+      current_board = before;
+      ep_state = before_ep;
+      if (!fresh) continue;
+      all.push_back(e);
+      if (!capture) quiet.push_back(e);
+    }
+    const auto& pick = quiet.size() >= 2 ? quiet : all;
+    if (pick.size() < 2) break;
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t i = (seed >> 16) % pick.size();
+    line.moves.push_back(coords(pick[i]));
+    line.others.push_back(coords(pick[(i + 1) % pick.size()]));
+    make_move(pick[i]);
+    seen.push_back(current_board);
+  }
+  current_board = saved;
+  ep_state = saved_ep;
+  return line;
+}
+
+// Games j = 1..n: the first j - 1 moves of the line and then the other move.
+// Every game adds a list of two alternatives one level deeper, and the search
+// holds one saved position for each of them: game 512 needs a 512th.
+std::vector<fixture_game> nested_games(const forked_line& line, int n) {
+  std::vector<fixture_game> games;
+  std::string prefix;
+  for (int j = 1; j <= n; ++j) {
+    games.push_back(game(prefix + line.others[j - 1]));
+    prefix += line.moves[j - 1] + " ";
+  }
+  return games;
+}
+
+TEST_F(book_test, PositionStackOverflowFailsTheRun) {
+  const forked_line line = random_line(512, 7);
+  ASSERT_EQ(line.moves.size(), 512u);
+
+  ASSERT_EQ(write_fixture_db(dir.file("games"), nested_games(line, 511)), "");
+  run_result r = run({"-q", "-m", "300"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(book().size(), 2u * (2 * 511 - 1));
+
+  ASSERT_EQ(write_fixture_db(dir.file("games"), nested_games(line, 512)), "");
+  r = run({"-q", "-m", "300"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "position-stack overflow\n");
+  EXPECT_EQ(book(), "");
+
+  // Without the search nothing is stacked.
+  r = run({"-q", "-t", "-m", "300"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(book().size(), 2u * (2 * 512 - 1));
+}
+
+TEST_F(book_test, BookFileFailures) {
+  make({game("e2e4")});
+  // A directory where the book should go cannot be created as a file.
+  ASSERT_EQ(mkdir(dir.file("games.fbk").c_str(), 0755), 0);
+  run_result r = run({"-q"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "Couldn't create book file \"games.fbk\"\n");
+  ASSERT_EQ(rmdir(dir.file("games.fbk").c_str()), 0);
+
+  // A book that cannot be written is no success.
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  ASSERT_EQ(symlink("/dev/full", dir.file("games.fbk").c_str()), 0);
+  r = run({});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(after_banner(r.out), "100%\rerror writing file \"games.fbk\"\n");
 }
 
 }  // namespace
