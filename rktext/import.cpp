@@ -1,0 +1,94 @@
+#include "rktext/import.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/index.h"
+#include "rktext/import_game.h"
+#include "rktext/parse_game.h"
+#include "rktext/pgn_scan.h"
+#include "rktext/settings.h"
+
+namespace {
+
+void release_buffers() {
+  release_game_values();
+  if (game.rec) {
+    // The buffers are the import's own, not the record's.
+    game.rec->moves = nullptr;
+    game.rec->comments = nullptr;
+  }
+  game_free(game.rec);
+  std::free(game.moves);
+  std::free(game.comments);
+  game.rec = nullptr;
+  game.moves = nullptr;
+  game.comments = nullptr;
+}
+
+// Appends the parsed game as game count + 1 and raises the count. 0, or -1
+// after the store's message; then neither the index nor the count describe
+// any of its bytes, and the next game is written where this one began.
+int write_game() {
+  game_rec* g = game.rec;
+  g->number = database->count + 1;
+  g->moves_len = static_cast<uint16_t>(game.move_bytes);
+  g->comments_len = static_cast<uint16_t>(game.comment_bytes > 1 ? game.comment_bytes : 0);
+  const off_t start = lseek(database->games->fd, 0, SEEK_CUR);
+  if (game_write(database, g) < 0) return -1;
+  ++database->count;
+  if (index_write_count(database) == static_cast<long>(index_entry_size)) return 0;
+  --database->count;
+  lseek(database->games->fd, start, SEEK_SET);
+  return -1;
+}
+
+}  // namespace
+
+int import_games() {
+  game.rec = game_new();
+  if (game.rec) game.moves = static_cast<uint8_t*>(xalloc(import_move_capacity));
+  if (game.moves) game.comments = static_cast<uint8_t*>(xalloc(import_comment_capacity));
+  if (game.comments == nullptr) {
+    release_buffers();
+    return -1;
+  }
+
+  const uint32_t end = index_game_offset(database, database->count + 1);
+  if (end == index_no_offset || lseek(database->games->fd, end, SEEK_SET) < 0) {
+    log_msg("error opening database %s", database_name);
+    release_buffers();
+    return 1;
+  }
+
+  pgn_scan_start(text_file);
+  parse_begin();
+  import_ordinal = 0;
+  next_progress_mark = progress_step;
+  int errors = 0;
+  int r;
+  do {
+    reset_game();
+    r = parse_game(1);
+    if (r == 0 || (r == -1 && ignore_errors)) ++import_ordinal;
+    if (r == 0 && !test_mode && import_ordinal >= first_game && import_ordinal <= last_game &&
+        write_game() != 0)
+      r = -1;
+    if (r == -1 && ignore_errors) {
+      ++errors;
+      r = 0;
+    }
+  } while (r == 0);
+
+  if (!quiet) {
+    log_out("game: %u\n", static_cast<unsigned>(import_ordinal));
+    if (ignore_errors) log_out("%d error%s\n", errors, errors == 1 ? "" : "s");
+  }
+  release_buffers();
+  return 0;
+}

@@ -1,0 +1,84 @@
+// The game being imported from PGN: its record, its move data and comment data
+// as they are built, and the per-game state of the parser. One game at a time,
+// process-wide, reused game after game.
+#pragma once
+
+#include <cstdint>
+
+#include "rkbase/chess/board.h"
+
+struct game_rec;
+
+// Capacities of the per-run buffers. The stored lengths are 16-bit header
+// fields; both limits lie well inside them.
+constexpr int import_move_capacity = 1024;
+constexpr int import_comment_capacity = 16384;
+
+// Deepest variation nesting accepted. Without -S the move buffer allows at most
+// half its size (a start marker and a move per level); with -S nothing is
+// stored, and the same bound keeps the parser's recursion small.
+constexpr int import_max_depth = import_move_capacity / 2;
+
+// Result codes of the header (byte 1).
+constexpr uint8_t result_black_wins = 0;
+constexpr uint8_t result_draw = 1;
+constexpr uint8_t result_white_wins = 2;
+constexpr uint8_t result_other = 19;  // "*" and any other Result value
+
+// A move stored in the move data, as far as annotating it needs: where its
+// byte is, and where its comment-data entry starts (or would be inserted: the
+// entries of every move stored after it, variations included, lie behind).
+struct stored_move {
+  int byte_pos;       // index in the move data; -1 = no move
+  int entry_pos;      // offset in the comment data
+  int ply;            // for messages
+  char text[16];      // the move as written, for messages
+};
+
+// Saved tag values, each an xalloc copy or null.
+enum saved_tag { tag_event, tag_site, tag_round, tag_white, tag_black, tag_annotator, tag_count };
+
+struct import_game {
+  game_rec* rec;             // the record written by game_write; moves/comments point below
+  uint8_t* moves;            // import_move_capacity bytes
+  uint8_t* comments;         // import_comment_capacity bytes
+  int move_bytes;            // bytes stored in moves (moves and variation markers)
+  int comment_bytes;         // bytes stored in comments; 1 after reset (the leading 255)
+  bool comment_overflow;     // comments became full: nothing more is annotated
+  uint8_t pending_move_eval;      // symbol codes waiting for the last move, 0 = none
+  uint8_t pending_position_eval;
+  uint8_t pending_prefix;
+  char* saved[tag_count];
+  bool header_seen;          // a tag line of this game has been taken
+  bool movetext_seen;        // a token other than a tag line has been taken
+  bool result_tag;           // a Result tag gave the result code
+  int depth;                 // variation nesting, 0 on the main line
+  int main_line_moves;
+  int start_ply_from_fen;    // ply set by a FEN tag, 0 without one
+  stored_move anchor;        // the move annotations go to: the last move of the current line
+};
+
+extern import_game game;
+
+// Run state of the import: games parsed so far (the ordinal of the last one in
+// the file), and the ordinal at which the next progress line is printed.
+extern uint32_t import_ordinal;
+extern uint32_t next_progress_mark;
+constexpr uint32_t progress_step = 5;
+
+// Clears the game: releases saved values and the game comment, zeroes the
+// record and points its moves and comments at the buffers, start_ply 1,
+// start_board the initial position, comment data holding its leading 255,
+// no anchor; the initial position on the current board, ep_state 0.
+// REQUIRES: game.rec, game.moves and game.comments are allocated.
+void reset_game();
+
+// Releases the saved tag values and the game comment (nothing else).
+void release_game_values();
+
+// Appends one byte to the move data. 0, or -1 after "%s(%u): move buffer full!".
+int store_move_byte(uint8_t b);
+
+// Prints one message about the current place in the PGN file through log_msg:
+// the file's name and line number as "%s(%u): ", then the formatted text.
+void import_msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

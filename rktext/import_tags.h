@@ -1,0 +1,50 @@
+// PGN tags of the game being imported: their values mapped onto the record's
+// header fields and its players and source texts.
+#pragma once
+
+#include <cstdint>
+
+// Takes the tag line of tag token code (pgn_scan.h) into the game being
+// imported (import_game.h). The value runs from the line's first double quote
+// to the next one that is not escaped (\" and \\ stand for " and \). An empty
+// value and "?" are ignored, and so is every tag with no meaning here (also
+// the tags of any other name, tok_tag_other). Event and Site are saved tidied
+// (tidy_spaces), Round as it is, White, Black and Annotator normalised
+// (normalise_name), for finish_texts; Date gives the year, Result the result
+// code, WhiteElo and BlackElo the ratings, ECO the ECO fields, FEN the start
+// position (read_fen). A tag given twice keeps its last value.
+// The line is changed (the value is unescaped in place).
+// 0, or -1 after one message:
+//   "%s(%u): missing quotes in PGN header"    the line has no double quote
+//   "%s(%u): unmatched quotes in PGN header"  the value has no closing quote
+//   "%s(%u): invalid ECO code"                not a letter A-E (any case) and two
+//                                             digits, optionally "/" or "_" and
+//                                             two digits for the sub-code
+//   read_fen's messages, "memory exhausted".
+int parse_tag(int code, char* line);
+
+// Rewrites a player's name in place as it is stored: every "-" becomes "_"
+// (the export turns it back); a blank right after the first "," and then a
+// blank right before it are removed; a final "." after a single upper-case
+// letter (one that does not follow another letter) is removed when the text
+// has at least 3 characters; then tidy_spaces. "Aldo, J." gives "Aldo,J",
+// "Cole-Dane, B" gives "Cole_Dane,B".
+void normalise_name(char* text);
+
+// Stored texts hold at most this many characters.
+constexpr int text_limit = 47;
+
+// Appends value to the text field of *length characters: the separator when
+// the text is not empty, the opening character (0 = none), the value cut to
+// the room left, the closing character (0 = none). The separator and the
+// opening character are added only when at least one character of the value
+// fits after them; the closing character only when it fits. *length is set to
+// the text's new length; the text stays terminated. A null value adds nothing.
+void append_text(char* field, uint16_t* length, const char* value, const char* separator,
+                 char opening, char closing);
+
+// Builds the players text (White, "-", Black) and the source text (Event,
+// ", " Site, " (Round)", " [Annotator]"; Event is left out when Site begins
+// with it) of the game being imported from its saved values, and releases
+// them.
+void finish_texts();

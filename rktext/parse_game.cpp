@@ -1,0 +1,324 @@
+#include "rktext/parse_game.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/game.h"
+#include "rkbase/walk/move_data.h"
+#include "rktext/annotation.h"
+#include "rktext/import_game.h"
+#include "rktext/import_tags.h"
+#include "rktext/nag_table.h"
+#include "rktext/pgn_scan.h"
+#include "rktext/settings.h"
+
+namespace {
+
+constexpr int tag_fen = 332;
+static_assert(pgn_tag_names[static_cast<std::size_t>(tag_fen - tok_tag_first)] == "FEN");
+
+// Plies of the main line (and of a variation) allowed before the rest of the
+// line is passed over, counted from the start position.
+constexpr int main_line_ply_limit = 360;
+constexpr int variation_ply_limit = 359;
+
+// A tag line that ended a game inside a variation: it begins the next game.
+bool carried = false;
+int carried_code = 0;
+char carried_text[pgn_token_limit];
+int carried_length = 0;
+
+// A game failed in its tag section: its remaining tag lines are passed over.
+bool skip_tag_section = false;
+
+int next_token() {
+  if (!carried) return pgn_lex();
+  carried = false;
+  std::memcpy(token_text, carried_text, static_cast<std::size_t>(carried_length) + 1);
+  token_length = carried_length;
+  return carried_code;
+}
+
+void carry(int code) {
+  carried = true;
+  carried_code = code;
+  carried_length = token_length;
+  std::memcpy(carried_text, token_text, static_cast<std::size_t>(token_length) + 1);
+}
+
+bool is_result(int t) { return t >= tok_white_wins && t <= tok_draw; }
+bool is_san(int t) { return t > tok_san_base && t <= tok_castle_queen; }
+
+uint8_t result_of_token(int t) {
+  switch (t) {
+    case tok_white_wins: return result_white_wins;
+    case tok_black_wins: return result_black_wins;
+    case tok_draw: return result_draw;
+    default: return result_other;
+  }
+}
+
+// The digits at the start of text as a number; stops growing at a million,
+// far beyond any move number or NAG.
+int leading_digits(const char* text) {
+  int n = 0;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    if (n < 1000000) n = n * 10 + (*text - '0');
+  return n;
+}
+
+void report_spurious(int t) {
+  // Control characters (a NUL arrives as tok_nul) would not show in the
+  // message, or would garble the line; they are written as \xNN.
+  const int c = t == tok_nul ? 0 : t;
+  if (c < 32 || c == 127)
+    import_msg("spurious character '\\x%02X'", static_cast<unsigned>(c));
+  else
+    import_msg("spurious character '%c'", c);
+}
+
+void take_nag(bool stripped) {
+  const int n = leading_digits(token_text + 1);
+  if (n < 1 || n >= nag_count) {
+    import_msg("invalid NAG \"%s\"", token_text);
+    return;
+  }
+  if (stripped) return;
+  const nag_entry& e = nag_table[static_cast<std::size_t>(n)];
+  if (e.kind == symbol_move_eval) game.pending_move_eval = e.code;
+  if (e.kind == symbol_position_eval) game.pending_position_eval = e.code;
+}
+
+// Checks a move number token against the expected ply. 0 (truncating set when
+// the line passes the move limit), or -1 after the message.
+int take_move_number(int t, int a, bool* truncating) {
+  const int n = leading_digits(token_text);
+  if (n == 0) {
+    import_msg("invalid move number \"%s\"", token_text);
+    return -1;
+  }
+  const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
+  if (ply != a) {
+    import_msg("expected \"%s\" rather than \"%s\"", move_number_text(a), token_text);
+    return -1;
+  }
+  if (no_move_limit) return 0;
+  const int limit = game.depth == 0 ? main_line_ply_limit : variation_ply_limit;
+  if (ply - game.start_ply_from_fen > limit) {
+    if (!quiet)
+      import_msg("warning: %s exceeds 180 moves; truncating",
+                 game.depth == 0 ? "main-line" : "variation");
+    *truncating = true;
+  }
+  return 0;
+}
+
+// Checks and plays a SAN move at ply a and stores it. 0 or -1 after the message.
+int take_move(int t, int a) {
+  const int k = parse_move(t - tok_san_base, token_text, a, text_file_name, line_number);
+  if (k < 0) return -1;
+  // List position 127 would be stored as 128, which reads as a variation end.
+  if (k > md_max_list_position) {
+    import_msg("move \"%s%s\" cannot be stored: its list position %d is above %d",
+               move_number_text(a), token_text, k, md_max_list_position);
+    return -1;
+  }
+  last_move = move_list.entries[static_cast<std::size_t>(k)];
+  last_move_index = k;
+  make_move(last_move);
+  if (store_move_byte(static_cast<uint8_t>(k + 1)) != 0) return -1;
+  stored_move& m = game.anchor;
+  m.byte_pos = game.move_bytes - 1;
+  m.entry_pos = game.comment_bytes;
+  m.ply = a;
+  // SAN tokens are at most 7 characters; the copy is cut to fit in any case.
+  std::size_t n = 0;
+  for (; n + 1 < sizeof m.text && token_text[n]; ++n) m.text[n] = token_text[n];
+  m.text[n] = '\0';
+  if (game.depth == 0) ++game.main_line_moves;
+  return 0;
+}
+
+// The end of the main line: texts, counts, result and the game comment.
+void finish_main_line(int end) {
+  game_rec* g = game.rec;
+  flush_symbols();
+  if (!game.result_tag) g->header[hb_result] = result_of_token(end);
+  finish_texts();
+  int moves = game.main_line_moves;
+  if (game.start_ply_from_fen != 0 && game.start_ply_from_fen % 2 == 0) ++moves;
+  g->move_count = static_cast<uint16_t>((moves + 1) / 2);
+  store_game_comment();
+}
+
+}  // namespace
+
+void parse_begin() {
+  carried = false;
+  skip_tag_section = false;
+}
+
+int parse_game(int a) {
+  const bool stripped = game.depth > 0 && strip_variations;
+  if (game.depth > 0 && !strip_variations && store_move_byte(md_variation_start) != 0) return -1;
+
+  bool truncating = false;
+  int truncated_depth = 0;  // variations opened inside the passed-over part
+  int line_moves = 0;
+  // The position before the last move of this line: a variation starts there.
+  board before = current_board;
+  int before_ep = ep_state;
+  int end = tok_end;
+
+  for (;;) {
+    const int t = next_token();
+    if (t == tok_end) break;
+    if (!game.header_seen) {
+      if (!is_tag_token(t)) {
+        skip_tag_section = false;
+        continue;
+      }
+      if (skip_tag_section) continue;
+    }
+    if (truncating) {
+      if (t == tok_variation_start) ++truncated_depth;
+      if (t == tok_variation_end && truncated_depth > 0) {
+        --truncated_depth;
+        continue;
+      }
+      if (t == tok_variation_end || is_result(t)) {
+        end = t;
+        break;
+      }
+      continue;
+    }
+    if (!quiet && import_ordinal >= next_progress_mark) {
+      log_out("game: %u\r", static_cast<unsigned>(import_ordinal));
+      next_progress_mark += progress_step;
+    }
+
+    if (is_tag_token(t)) {
+      if (game.depth > 0) {
+        import_msg("header in middle of game!");
+        carry(t);
+        return -1;
+      }
+      // A start position given after moves were checked from another one
+      // would make the stored moves meaningless.
+      if (t == tag_fen && game.move_bytes > 0) {
+        import_msg("header in middle of game!");
+        return -1;
+      }
+      if (parse_tag(t, token_text) != 0) {
+        if (!game.movetext_seen) skip_tag_section = true;
+        return -1;
+      }
+      if (t == tag_fen) a = game.start_ply_from_fen = game.rec->start_ply;
+      game.header_seen = true;
+      continue;
+    }
+    game.movetext_seen = true;
+
+    if (is_san(t)) {
+      flush_symbols();
+      before = current_board;
+      before_ep = ep_state;
+      ++line_moves;
+      if (!stripped && take_move(t, a) != 0) return -1;
+      ++a;
+      continue;
+    }
+    if (is_result(t)) {
+      end = t;
+      break;
+    }
+    switch (t) {
+      case tok_white_number:
+      case tok_black_number:
+        if (take_move_number(t, a, &truncating) != 0) return -1;
+        break;
+      case tok_comment:
+        if (strip_comments) break;
+        if (stripped) {
+          drop_symbols();
+          break;
+        }
+        if (game.anchor.byte_pos < 0)
+          add_game_comment(token_text);
+        else
+          store_comment(token_text);
+        break;
+      case tok_check:
+      case tok_mate:
+        break;
+      case tok_good:
+      case tok_mistake:
+      case tok_interesting:
+      case tok_dubious:
+      case tok_brilliant:
+      case tok_blunder:
+        if (!stripped) game.pending_move_eval = static_cast<uint8_t>(t - tok_good + 1);
+        break;
+      case tok_nag:
+        take_nag(stripped);
+        break;
+      case tok_variation_start: {
+        // Also inside a variation: one that opens before its line's first
+        // move would have no move to replace.
+        if (line_moves == 0) {
+          import_msg("no move for variation!");
+          return -1;
+        }
+        if (game.depth >= import_max_depth) {
+          import_msg("variations nested too deep");
+          return -1;
+        }
+        flush_symbols();
+        const board after = current_board;
+        const int after_ep = ep_state;
+        const stored_move anchor = game.anchor;
+        current_board = before;
+        ep_state = before_ep;
+        ++game.depth;
+        const int r = parse_game(a - 1);
+        --game.depth;
+        if (r < 0) return -1;
+        current_board = after;
+        ep_state = after_ep;
+        game.anchor = anchor;
+        break;
+      }
+      case tok_variation_end:
+        end = t;
+        break;
+      case '{':
+        import_msg("broken comment (unmatched braces ?)");
+        return -1;
+      default:
+        report_spurious(t);
+        return -1;
+    }
+    if (end == tok_variation_end) break;
+  }
+
+  if (game.depth == 0) {
+    finish_main_line(end);
+    if (end == tok_end) {
+      if (game.header_seen) import_msg("end of file in the middle of a game; game not stored");
+      return 1;
+    }
+    return 0;
+  }
+  if (end != tok_variation_end) {
+    import_msg("end of game in middle of variation");
+    return -1;
+  }
+  if (strip_variations) {
+    drop_symbols();
+    return 0;
+  }
+  flush_symbols();
+  return store_move_byte(md_variation_end) != 0 ? -1 : 0;
+}
