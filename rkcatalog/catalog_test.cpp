@@ -40,14 +40,15 @@ TEST(ListLine, ColumnsArePaddedAndCut) {
   g.year = 1993;
   g.header[hb_result] = 2;
   g.move_count = 41;
-  EXPECT_EQ(line_of(g), "7     Abcdefghij-Klmnopqrstuvwx Bern                    B07 1993  1-0  41  ");
+  EXPECT_EQ(line_of(g),
+            "7     Abcdefghij-Klmnopqrstuvwx Bern                    B07 1993  1-0  41  ");
 
   game_rec bare{};
   bare.number = 123456;
   bare.header[hb_result] = 1;
   bare.header[hb_flags] = hf_start;
-  EXPECT_EQ(line_of(bare), "123456 " + std::string(25, ' ') + " " + std::string(23, ' ') +
-                               "           1/2   0 p");
+  EXPECT_EQ(line_of(bare),
+            "123456 " + std::string(25, ' ') + " " + std::string(23, ' ') + "           1/2   0 p");
 }
 
 TEST(ListLine, ResultTexts) {
@@ -70,9 +71,8 @@ TEST(Pager, AnswerDecidesWhetherToGoOn) {
     int quit;
     const char* left;  // what the next read finds
   } cases[] = {
-      {"\nrest", 0, "rest"}, {"q\nrest", 1, "rest"}, {"Q\n", 1, ""},
-      {"go on\n", 0, ""},    {"aq\n", 1, ""},        {"qa\n", 0, ""},
-      {"", 1, ""},           {"q", 1, ""},
+      {"\nrest", 0, "rest"}, {"q\nrest", 1, "rest"}, {"Q\n", 1, ""}, {"go on\n", 0, ""},
+      {"aq\n", 1, ""},       {"qa\n", 0, ""},        {"", 1, ""},    {"q", 1, ""},
   };
   for (const auto& c : cases) {
     std::FILE* in = fmemopen(const_cast<char*>(c.input), std::strlen(c.input), "r");
@@ -153,11 +153,8 @@ TEST_F(CatalogTest, RangesAreClampedToTheDatabase) {
     const char* range;
     std::string out;
   } cases[] = {
-      {"2-10", numbered_lines(2, 3)},
-      {"5-9", numbered_lines(3, 3)},
-      {"3", numbered_lines(3, 3)},
-      {"-2", numbered_lines(1, 2)},
-      {"2-", numbered_lines(2, 3)},
+      {"2-10", numbered_lines(2, 3)}, {"5-9", numbered_lines(3, 3)}, {"3", numbered_lines(3, 3)},
+      {"-2", numbered_lines(1, 2)},   {"2-", numbered_lines(2, 3)},
   };
   for (const auto& c : cases) {
     run_result r = catalog({"-qr", c.range, "games"});
@@ -177,7 +174,8 @@ TEST_F(CatalogTest, UnreadableGameIsReportedInPlaceOfItsLine) {
   make_numbered("games", 3);
   std::string bytes = read_file(dir.file("games.cbf"));
   std::string index = read_file(dir.file("games.cbi"));
-  const uint32_t game2 = (static_cast<uint8_t>(index[11]) | static_cast<uint8_t>(index[10]) << 8) - 3;
+  const uint32_t game2 =
+      (static_cast<uint8_t>(index[11]) | static_cast<uint8_t>(index[10]) << 8) - 3;
   bytes[game2 + 13] ^= 0x21;
   write_file(dir.file("games.cbf"), bytes);
   run_result r = catalog({"-q", "games"});
@@ -260,7 +258,8 @@ class Terminal {
   // Reads until text ends with what, the program's output ends, or 10 seconds pass.
   std::string read_until(const std::string& what) {
     std::string got;
-    while (got.size() < what.size() || got.compare(got.size() - what.size(), what.size(), what) != 0) {
+    while (got.size() < what.size() ||
+           got.compare(got.size() - what.size(), what.size(), what) != 0) {
       if (!read_some(&got, 10000)) break;
     }
     return got;
@@ -272,7 +271,9 @@ class Terminal {
     }
     return got;
   }
-  void type(const std::string& text) { EXPECT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void type(const std::string& text) {
+    EXPECT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   int wait_status() {
     int st = 0;
     waitpid(pid_, &st, 0);

@@ -21,7 +21,9 @@ class JoinTest : public testing::Test {
   }
   std::string cbf(const std::string& name) { return read_file(dir.file(name + ".cbf")); }
   std::string cbi(const std::string& name) { return read_file(dir.file(name + ".cbi")); }
-  std::vector<uint32_t> entries(const std::string& name) { return index_entries(dir.file(name + ".cbi")); }
+  std::vector<uint32_t> entries(const std::string& name) {
+    return index_entries(dir.file(name + ".cbi"));
+  }
   void make(const std::string& name, const std::vector<fixture_game>& games) {
     ASSERT_EQ(write_fixture_db(dir.file(name), games), "");
   }
@@ -228,8 +230,7 @@ TEST_F(JoinTest, FastMergeWhoseWriteFailsKeepsTheOutputAsItWas) {
   make("out", numbered_games(2, 101));
   const std::string before_games = cbf("out"), before_index = cbi("out");
   run_result r = run_program(
-      "/bin/bash",
-      {"-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" -q -o out src", bin("rkjoin")},
+      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" -q -o out src", bin("rkjoin")},
       dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "error writing file \"out.cbf\"\n");

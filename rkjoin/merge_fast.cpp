@@ -32,7 +32,8 @@ void cut_back(game_db* out, uint32_t games_end, long index_size) {
 int64_t copy_games(game_db* source, uint64_t total) {
   uint64_t copied = 0;
   while (copied < total) {
-    std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(join_block_size, total - copied));
+    std::size_t want =
+        static_cast<std::size_t>(std::min<uint64_t>(join_block_size, total - copied));
     long got = file_read(source->games, join_buffer, want);
     if (got <= 0) return -1;
     if (file_write(join_output->games, join_buffer, static_cast<std::size_t>(got)) < got) return -1;
@@ -71,7 +72,8 @@ int merge_open_source(game_db* source, const char* name) {
   lseek(source->games->fd, start, SEEK_SET);
   const uint64_t size = static_cast<uint64_t>(std::max(file_size(source->games), 0L));
 
-  if (!join_quiet) log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
+  if (!join_quiet)
+    log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
 
   // The index must describe data that is really there, or the output would
   // point past its own end and the next game appended would land inside it.

@@ -27,7 +27,8 @@ int copy_games(game_db* source, game_rec* g, uint32_t first, uint32_t last) {
       g->number = out->count + 1;
       if (game_write(out, g) < 0) return -1;
       ++out->count;
-      if (!join_quiet) progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
+      if (!join_quiet)
+        progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
     if (n == last) return 0;
@@ -54,7 +55,8 @@ int merge_slow(const char* name) {
   }
   lseek(out->games->fd, out_end, SEEK_SET);
 
-  if (!join_quiet) log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
+  if (!join_quiet)
+    log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
   if (selected > 0) result = copy_games(source, g, first, last);
   // The count covers only games written completely: game_write adds a game's
   // index entry after all its bytes.

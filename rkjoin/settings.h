@@ -7,10 +7,10 @@
 
 struct game_db;
 
-extern int join_quiet;        // "-q": no banner, "creating database", "merging" or progress
-extern int join_fast;         // 1: raw copy of the games file; 0 ("-s"): game by game
-extern uint32_t join_first;   // "-r": first game of each source (slow merge only)
-extern uint32_t join_last;    // "-r": last game of each source (4294967295 when not given)
+extern int join_quiet;                // "-q": no banner, "creating database", "merging" or progress
+extern int join_fast;                 // 1: raw copy of the games file; 0 ("-s"): game by game
+extern uint32_t join_first;           // "-r": first game of each source (slow merge only)
+extern uint32_t join_last;            // "-r": last game of each source (4294967295 when not given)
 extern const char* join_output_name;  // "-o", extension cut off
 extern game_db* join_output;          // the open output database
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "rkbase/runtime/file.h"
 #include "rkbase/runtime/log.h"
@@ -37,7 +37,8 @@ bool is_output_database(const char* name, const game_db* output) {
     return false;
   for (const char* ext : {".cbf", ".cbi"}) {
     struct stat st;
-    if (stat_database_file(name, ext, &st) && (same_file(st, out_games) || same_file(st, out_index)))
+    if (stat_database_file(name, ext, &st) &&
+        (same_file(st, out_games) || same_file(st, out_index)))
       return true;
   }
   return false;

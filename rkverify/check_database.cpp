@@ -34,9 +34,11 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
     } else if ((g->header[hb_flags] & hf_deleted) == 0) {
       if (walk_moves(g, nullptr) < 0) ++s->errors;
       const bool start = (g->header[hb_flags] & hf_start) != 0;
-      if (s->duplicates != nullptr && !start) find_duplicates(s->duplicates, s->db, g, s->candidate, last);
+      if (s->duplicates != nullptr && !start)
+        find_duplicates(s->duplicates, s->db, g, s->candidate, last);
       if (!start && g->eco_letter == 0) s->no_eco = true;
-      if (!verify_quiet) progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
+      if (!verify_quiet)
+        progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
     if (n == last) return;
@@ -77,6 +79,7 @@ int check_database(const char* name) {
   game_free(s.candidate);
   if (s.duplicates != nullptr) std::fclose(s.duplicates);
   db_close(s.db);
-  if (!verify_quiet) log_out("errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
+  if (!verify_quiet)
+    log_out("errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
   return s.errors;
 }

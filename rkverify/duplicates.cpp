@@ -5,8 +5,8 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/header.h"
-#include "rkbase/walk/walker.h"
 #include "rkbase/walk/move_data.h"
+#include "rkbase/walk/walker.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
     const bool var_a = has_variations(a);
     const bool var_b = has_variations(b);
     if (var_a && var_b) {
-      std::fputs(a->moves_len == b->moves_len ? "v= " : a->moves_len < b->moves_len ? "v< " : "v> ",
+      std::fputs(a->moves_len == b->moves_len  ? "v= "
+                 : a->moves_len < b->moves_len ? "v< "
+                                               : "v> ",
                  out);
     } else if (var_a != var_b) {
       std::fputs("v~ ", out);
@@ -56,8 +58,7 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a) {
   if ((header[hb_flags] & (hf_deleted | hf_start)) != 0) return false;
   const int e = header_eco_code(header);
   if (e != 0 && e != eco_code(a)) return false;
-  if (header[hb_year] != year_none &&
-      year_base + static_cast<int8_t>(header[hb_year]) != a->year)
+  if (header[hb_year] != year_none && year_base + static_cast<int8_t>(header[hb_year]) != a->year)
     return false;
   return true;
 }

@@ -71,8 +71,8 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
 TEST_F(VerifyTest, UnreadableGamesAndMoveDefectsAreCounted) {
   fixture_game deleted_bad = game("#50");
   deleted_bad.deleted = true;
-  make("db", {game("e2e4", "B00"), game("e2e4 #50", "B00"), game("#128", "B00"), game("d2d4", "D00"),
-              deleted_bad, game("c2c4 ( d2d4 #0 )", "A10")});
+  make("db", {game("e2e4", "B00"), game("e2e4 #50", "B00"), game("#128", "B00"),
+              game("d2d4", "D00"), deleted_bad, game("c2c4 ( d2d4 #0 )", "A10")});
   break_checksum("db", 4);
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
@@ -128,8 +128,10 @@ TEST_F(VerifyTest, CommandLineErrors) {
     std::vector<std::string> args;
     std::string out;
   } cases[] = {
-      {{}, usage},         {{"-q"}, usage},
-      {{"-s", "db"}, usage}, {{"-d"}, usage},
+      {{}, usage},
+      {{"-q"}, usage},
+      {{"-s", "db"}, usage},
+      {{"-d"}, usage},
       {{"-r", "9-5", "db"}, "invalid range\n"},
   };
   for (const auto& c : cases) {
@@ -197,15 +199,15 @@ TEST_F(VerifyTest, CandidatesAreScreenedByEcoAndYearOnlyWhenTheFirstGameHasAnEco
   deleted.deleted = true;
   fixture_game start = same("", 1990);
   start.fen = "4k3/8/8/8/8/8/8/4K3 b - - 0 40";
-  make("db", {same("B20", 1990), same("C42", 1990), same("", 1990), same("", 1991),
-              same("B20", 0), deleted, start, same("B20", 1990)});
+  make("db", {same("B20", 1990), same("C42", 1990), same("", 1990), same("", 1991), same("B20", 0),
+              deleted, start, same("B20", 1990)});
   run_result r = verify({"-q", "-d", "dup.txt", "db"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(duplicates(),
             "DB\n"
             "1 / 3 m= \n1 / 5 m= \n1 / 8 m= \n"  // C42, 1991, deleted, start skipped
-            "2 / 3 m= \n"                          // B20 candidates and 1991 skipped
+            "2 / 3 m= \n"                        // B20 candidates and 1991 skipped
             "3 / 4 m= \n3 / 5 m= \n3 / 6 m= \n3 / 7 m= \n3 / 8 m= \n"  // no ECO: every game
             "4 / 5 m= \n4 / 6 m= \n4 / 7 m= \n4 / 8 m= \n");
   // Game 5 has no year: game 8 of 1990 is screened out.
@@ -238,14 +240,14 @@ TEST(CandidateScreen, HeaderFieldsDecide) {
     int eco, year_byte, flags;
     bool passes;
   } cases[] = {
-      {121, 90, 0, true},      {0, 90, 0, true},       {0, 127, 0, true},
-      {121, 127, 0, true},     {122, 90, 0, false},    {243, 90, 0, false},
-      {121 + 256, 90, 0, false}, {121, 91, 0, false},  {121, 90, 0x80, false},
-      {0, 90, 0x01, false},    {121, 0xF6, 0, false},  // 1890
+      {121, 90, 0, true},     {0, 90, 0, true},     {0, 127, 0, true},         {121, 127, 0, true},
+      {122, 90, 0, false},    {243, 90, 0, false},  {121 + 256, 90, 0, false}, {121, 91, 0, false},
+      {121, 90, 0x80, false}, {0, 90, 0x01, false}, {121, 0xF6, 0, false},  // 1890
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> h = header(c.eco, c.year_byte, c.flags);
-    EXPECT_EQ(candidate_may_match(h.data(), &a), c.passes) << c.eco << " " << c.year_byte << " " << c.flags;
+    EXPECT_EQ(candidate_may_match(h.data(), &a), c.passes)
+        << c.eco << " " << c.year_byte << " " << c.flags;
   }
   a.year = 0;
   EXPECT_FALSE(candidate_may_match(header(121, 90, 0).data(), &a));
