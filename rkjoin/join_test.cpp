@@ -129,6 +129,18 @@ TEST_F(JoinTest, WildcardThatMatchesTheOutputSkipsIt) {
                                       "Player 12-Other", "Player 13-Other"}));
 }
 
+TEST_F(JoinTest, OutputCreatedByTheRunIsSkippedByItsOwnWildcard) {
+  make("one", numbered_games(2));
+  run_result r = join({"-o", "games", "*"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(after_banner(r.out),
+            "creating database games\n"
+            "ignoring GAMES; this is the output database!\n"
+            "merging ONE (2 games)\n100%\r");
+  EXPECT_EQ(cbf("games"), cbf("one"));
+  EXPECT_EQ(cbi("games"), cbi("one"));
+}
+
 TEST_F(JoinTest, OutputSpeltAnotherWayIsNeverMergedIntoItself) {
   make("games", numbered_games(2));
   mkdir(dir.file("sub").c_str(), 0777);

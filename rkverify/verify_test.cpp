@@ -68,6 +68,16 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
             "files checked: 1, total errors: 0\n");
 }
 
+TEST_F(VerifyTest, OneChecksumErrorGivesStatusTwo) {
+  make("db", {game("e2e4", "B00"), game("d2d4", "D00"), game("c2c4", "A10")});
+  break_checksum("db", 2);
+  run_result r = verify({"db"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(after_banner(r.out),
+            "checking DB\n33%\rgame 2: checksum error\n100%\rerrors: 1\n"
+            "files checked: 1, total errors: 1\n");
+}
+
 TEST_F(VerifyTest, UnreadableGamesAndMoveDefectsAreCounted) {
   fixture_game deleted_bad = game("#50");
   deleted_bad.deleted = true;
