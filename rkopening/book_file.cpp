@@ -15,8 +15,7 @@ struct record_writer {
   bool failed = false;
 
   void flush() {
-    if (used != 0 && !failed &&
-        file_write(f, buf.data(), used) != static_cast<long>(used))
+    if (used != 0 && !failed && file_write(f, buf.data(), used) != static_cast<long>(used))
       failed = true;
     used = 0;
   }

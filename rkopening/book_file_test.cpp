@@ -20,7 +20,7 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-struct book_file_test : ::testing::Test {
+struct RkopeningFile : ::testing::Test {
   temp_dir dir;
   std::vector<book_node*> made;
 
@@ -45,7 +45,7 @@ struct book_file_test : ::testing::Test {
   }
 };
 
-TEST_F(book_file_test, RecordBits) {
+TEST_F(RkopeningFile, RecordBits) {
   EXPECT_EQ(book_square(square("a1")), 0);
   EXPECT_EQ(book_square(square("h1")), 7);
   EXPECT_EQ(book_square(square("a2")), 8);
@@ -83,7 +83,7 @@ TEST_F(book_file_test, RecordBits) {
   }
 }
 
-TEST_F(book_file_test, SharedContinuationsAreWrittenUnderEveryLinkWithoutElimination) {
+TEST_F(RkopeningFile, SharedContinuationsAreWrittenUnderEveryLinkWithoutElimination) {
   // First moves d4 (head), e4, c4. c4 owns [Nf6 (marked: shares d4's list)];
   // e4 (marked) shares c4's list, so its continuation reaches d4's list
   // through a second link.
@@ -102,15 +102,14 @@ TEST_F(book_file_test, SharedContinuationsAreWrittenUnderEveryLinkWithoutElimina
   e4->special = bs_transposition;
 
   const std::string d5_leaf = bytes({0xF3, 0xA3});
-  EXPECT_EQ(written(d4, true),
-            bytes({0x8C, 0x1C, 0x0A, 0x1A, 0xFE, 0x2D, 0x4B, 0x1B}) + d5_leaf);
+  EXPECT_EQ(written(d4, true), bytes({0x8C, 0x1C, 0x0A, 0x1A, 0xFE, 0x2D, 0x4B, 0x1B}) + d5_leaf);
   const std::string nf6_d5 = bytes({0x7E, 0x2D}) + d5_leaf;
   EXPECT_EQ(written(d4, false), bytes({0x0C, 0x1C}) + nf6_d5 + bytes({0x0A, 0x1A}) + nf6_d5 +
                                     bytes({0x4B, 0x1B}) + d5_leaf);
   EXPECT_EQ(written(nullptr, true), "");
 }
 
-TEST_F(book_file_test, LongLinesAreWrittenWhole) {
+TEST_F(RkopeningFile, LongLinesAreWrittenWhole) {
   // Far deeper than any line of a game: the writer keeps no call stack per level.
   book_node* head = nullptr;
   book_node* prev = nullptr;

@@ -17,10 +17,10 @@ int book_memory_short = 0;
 namespace {
 
 // Move evaluation codes that give a mark.
-constexpr uint8_t eval_mistake = 2;         // "?"
-constexpr uint8_t eval_interesting = 3;     // "!?"
-constexpr uint8_t eval_dubious = 4;         // "?!"
-constexpr uint8_t eval_blunder = 6;         // "??"
+constexpr uint8_t eval_mistake = 2;      // "?"
+constexpr uint8_t eval_interesting = 3;  // "!?"
+constexpr uint8_t eval_dubious = 4;      // "?!"
+constexpr uint8_t eval_blunder = 6;      // "??"
 
 board* rep_list = nullptr;
 int rep_capacity = 0;
@@ -127,7 +127,8 @@ int book_callback(int h) {
     label = "add:";
   } else if ((node = find_move(current->child)) != nullptr) {
     known = true;
-    if (w != 0 && (node->weight & weight_mask) == 0) node->weight = static_cast<uint8_t>(w & weight_mask);
+    if (w != 0 && (node->weight & weight_mask) == 0)
+      node->weight = static_cast<uint8_t>(w & weight_mask);
   } else {
     node = node_new(h, w);
     if (node == nullptr) {

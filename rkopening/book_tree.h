@@ -19,7 +19,7 @@ constexpr uint8_t bs_transposition = 0x02;
 constexpr uint8_t weight_mask = 3;
 
 struct book_node {
-  uint8_t from;      // squares as on the board: file * 8 + rank
+  uint8_t from;  // squares as on the board: file * 8 + rank
   uint8_t to;
   uint8_t weight;    // move mark 0..3
   uint8_t special;   // bs_* bits

@@ -49,8 +49,8 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
     g->number = n;
     if (game_read(run.db, g) == 0 && !(g->header[hb_flags] & (hf_start | hf_deleted))) {
       book_line_start(g);
-      if (book_verbose > 0) log_out("[%lu/%lu]\n", static_cast<unsigned long>(n),
-                                    static_cast<unsigned long>(last));
+      if (book_verbose > 0)
+        log_out("[%lu/%lu]\n", static_cast<unsigned long>(n), static_cast<unsigned long>(last));
       position_stack_errors = 0;
       if (walk_moves(g, book_callback) < 0) {
         game_clear(g);
@@ -63,8 +63,8 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
         return status_failed;
       }
       if (book_verbose > 0) log_out("\n");
-      if (show_progress) progress_show(&progress, percent_of(uint64_t{n} - first + 1,
-                                                             uint64_t{last} - first + 1));
+      if (show_progress)
+        progress_show(&progress, percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
     if (n == last) return 0;

@@ -21,7 +21,7 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-TEST(BuildBook, MemoryShortageKeepsWhatWasCollected) {
+TEST(RkopeningRun, MemoryShortageKeepsWhatWasCollected) {
   temp_dir dir;
   fixture_game a, b;
   a.moves = "e2e4 e7e5";

@@ -52,7 +52,7 @@ std::string after_banner(const std::string& out) {
   return eol == std::string::npos ? "" : out.substr(eol + 1);
 }
 
-struct book_test : ::testing::Test {
+struct RkopeningProgram : ::testing::Test {
   temp_dir dir;
 
   void make(const std::vector<fixture_game>& games) {
@@ -67,7 +67,7 @@ struct book_test : ::testing::Test {
 
 // The three games of the book format's example; d2d4 is written first as the
 // later alternative of the first moves.
-TEST_F(book_test, WritesListsLaterAlternativesFirst) {
+TEST_F(RkopeningProgram, WritesListsLaterAlternativesFirst) {
   make({game("e2e4 e7e5 g1f3"), game("e2e4 c7c5"), game("d2d4")});
   run_result r = run({"-q"});
   EXPECT_EQ(r.status, 0);
@@ -75,7 +75,7 @@ TEST_F(book_test, WritesListsLaterAlternativesFirst) {
   EXPECT_EQ(book(), bytes({0x8B, 0x1B, 0x4C, 0x1C, 0xB2, 0x22, 0x74, 0x24, 0xC6, 0x15}));
 }
 
-TEST_F(book_test, NoSelectedGamesWriteAnEmptyBook) {
+TEST_F(RkopeningProgram, NoSelectedGamesWriteAnEmptyBook) {
   struct {
     const char* what;
     std::vector<fixture_game> games;
@@ -108,29 +108,32 @@ TEST_F(book_test, NoSelectedGamesWriteAnEmptyBook) {
   }
 }
 
-TEST_F(book_test, VerboseLinesShowAddedKnownAndVariationMoves) {
+TEST_F(RkopeningProgram, VerboseLinesShowAddedKnownAndVariationMoves) {
   make({game("e2e4 e7e5 g1f3"), game("e2e4 c7c5")});
   run_result r = run({"-v"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(after_banner(r.out),
             "[1/2]\nadd:e2e4 add:e7e5 add:g1f3 \n"
-            "[2/2]\ne2e4 var:c7c5 \n" + advice);
+            "[2/2]\ne2e4 var:c7c5 \n" +
+                advice);
 }
 
 // Game 2 reaches game 1's position after 2...e6 by another order: its node
 // for 2...Nf6 shares game 1's continuation, to which 3.Nf3 is then added.
-TEST_F(book_test, TranspositionSharesTheContinuation) {
+TEST_F(RkopeningProgram, TranspositionSharesTheContinuation) {
   make({game("d2d4 g8f6 c2c4 e7e6 b1c3"), game("c2c4 e7e6 d2d4 g8f6 g1f3")});
   run_result r = run({"-v"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(after_banner(r.out),
             "[1/2]\nadd:d2d4 add:g8f6 add:c2c4 add:e7e6 add:b1c3 \n"
-            "[2/2]\nvar:c2c4 add:e7e6 add:d2d4 add:g8f6 <trans> var:g1f3 \n" + advice);
+            "[2/2]\nvar:c2c4 add:e7e6 add:d2d4 add:g8f6 <trans> var:g1f3 \n" +
+                advice);
   // c4 e6 d4 Nf6 (a leaf: its continuation is written under game 1's e6),
   // then d4 Nf6 c4 e6 with Nf3 and Nc3.
   const std::string shared = bytes({0x86, 0x15, 0xC1, 0x12});
   EXPECT_EQ(book(), bytes({0x0A, 0x1A, 0x74, 0x2C, 0x4B, 0x1B, 0xFE, 0x2D, 0x4B, 0x1B, 0x7E, 0x2D,
-                           0x4A, 0x1A, 0x74, 0x2C}) + shared);
+                           0x4A, 0x1A, 0x74, 0x2C}) +
+                        shared);
 
   r = run({"-q", "-e"});
   EXPECT_EQ(r.status, 0);
@@ -142,9 +145,10 @@ TEST_F(book_test, TranspositionSharesTheContinuation) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(after_banner(r.out),
             "[1/2]\nadd:d2d4 add:g8f6 add:c2c4 add:e7e6 add:b1c3 \n"
-            "[2/2]\nvar:c2c4 add:e7e6 add:d2d4 add:g8f6 add:g1f3 \n" + advice);
-  EXPECT_EQ(book(), bytes({0x0A, 0x1A, 0x74, 0x2C, 0x4B, 0x1B, 0x7E, 0x2D, 0xC6, 0x15, 0x4B,
-                           0x1B, 0x7E, 0x2D, 0x4A, 0x1A, 0x74, 0x2C, 0xC1, 0x12}));
+            "[2/2]\nvar:c2c4 add:e7e6 add:d2d4 add:g8f6 add:g1f3 \n" +
+                advice);
+  EXPECT_EQ(book(), bytes({0x0A, 0x1A, 0x74, 0x2C, 0x4B, 0x1B, 0x7E, 0x2D, 0xC6, 0x15,
+                           0x4B, 0x1B, 0x7E, 0x2D, 0x4A, 0x1A, 0x74, 0x2C, 0xC1, 0x12}));
 }
 
 // A Breyer Ruy Lopez of 22 plies (with castling on both sides).
@@ -156,7 +160,7 @@ const char* const long_line_20 =
     "add:f8e7 add:f1e1 add:b7b5 add:a4b3 add:d7d6 add:c2c3 add:e8g8 add:h2h3 add:c6b8 "
     "add:d2d4 add:b8d7";
 
-TEST_F(book_test, MoveLimitEndsTheLine) {
+TEST_F(RkopeningProgram, MoveLimitEndsTheLine) {
   make({game(long_game)});
   struct {
     std::vector<std::string> args;
@@ -180,7 +184,7 @@ TEST_F(book_test, MoveLimitEndsTheLine) {
   EXPECT_EQ(book().substr(16, 2), bytes({0x44, 0x06}));
 }
 
-TEST_F(book_test, RepeatedPositionEndsTheLine) {
+TEST_F(RkopeningProgram, RepeatedPositionEndsTheLine) {
   make({game("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6")});
   run_result r = run({"-v"});
   EXPECT_EQ(r.status, 0);
@@ -191,16 +195,17 @@ TEST_F(book_test, RepeatedPositionEndsTheLine) {
   EXPECT_EQ(book().size(), 8u);
 }
 
-TEST_F(book_test, PromotionEndsTheLine) {
+TEST_F(RkopeningProgram, PromotionEndsTheLine) {
   make({game("h2h4 g7g5 h4g5 h7h6 g5g6 g8f6 g6g7 f6g4 g7h8q")});
   run_result r = run({"-v", "-m", "0"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(after_banner(r.out),
             "[1/1]\nadd:h2h4 add:g7g5 add:h4g5 add:h7h6 add:g5g6 add:g8f6 add:g6g7 add:f6g4 "
-            "<promotion>\n" + advice);
+            "<promotion>\n" +
+                advice);
 }
 
-TEST_F(book_test, MarksComeFromTheMoveEvaluation) {
+TEST_F(RkopeningProgram, MarksComeFromTheMoveEvaluation) {
   make({
       // e5 "??" (1); c5 "?!" in a variation still uses up its entry, so Nf3
       // gets "!?" (2).
@@ -213,13 +218,13 @@ TEST_F(book_test, MarksComeFromTheMoveEvaluation) {
   EXPECT_EQ(r.status, 0);
   // d4 (3) with d5 (then 1 from the third game) and c4 (0, later "!" is no mark);
   // e4 with e5 (1) and Nf3 (2).
-  EXPECT_EQ(book(), bytes({0x0B, 0xDB, 0x73, 0xA3, 0xCA, 0x1A, 0x4C, 0x1C, 0x74, 0xA4, 0xC6,
-                           0x55}));
+  EXPECT_EQ(book(),
+            bytes({0x0B, 0xDB, 0x73, 0xA3, 0xCA, 0x1A, 0x4C, 0x1C, 0x74, 0xA4, 0xC6, 0x55}));
 }
 
 // An entry that ends at once carries no codes and leaves the read position on
 // its end; comment data cut short gives no mark.
-TEST_F(book_test, CommentEntriesWithoutCodes) {
+TEST_F(RkopeningProgram, CommentEntriesWithoutCodes) {
   fixture_game g = game("e2e4! e7e5! g1f3! b8c6!");
   g.raw_comments = {255, 255, 4, 0, 0, 0, 255, 2, 0, 0, 0, 255, 3};
   make({g});
@@ -230,7 +235,7 @@ TEST_F(book_test, CommentEntriesWithoutCodes) {
   EXPECT_EQ(book(), bytes({0x4C, 0x1C, 0x74, 0xE4, 0x46, 0x95, 0xF9, 0x6A}));
 }
 
-TEST_F(book_test, ProgressShowsEachNewPercentage) {
+TEST_F(RkopeningProgram, ProgressShowsEachNewPercentage) {
   std::vector<fixture_game> games(100, game("e2e4"));
   make(games);
   run_result r = run({"-r", "51-100"});
@@ -241,7 +246,7 @@ TEST_F(book_test, ProgressShowsEachNewPercentage) {
   EXPECT_EQ(book(), bytes({0xCC, 0x1C}));
 }
 
-TEST_F(book_test, QuietAndVerboseCancelEachOther) {
+TEST_F(RkopeningProgram, QuietAndVerboseCancelEachOther) {
   make({game("e2e4"), game("d2d4")});
   run_result r = run({"-q", "-v"});
   EXPECT_EQ(r.status, 0);
@@ -253,7 +258,7 @@ TEST_F(book_test, QuietAndVerboseCancelEachOther) {
   EXPECT_EQ(book(), bytes({0xCB, 0x1B}));
 }
 
-TEST_F(book_test, MoveDataDefectLeavesTheBookEmpty) {
+TEST_F(RkopeningProgram, MoveDataDefectLeavesTheBookEmpty) {
   make({game("e2e4"), game("d2d4 #0")});
   run_result r = run({"-q"});
   EXPECT_EQ(r.status, 255);
@@ -262,7 +267,7 @@ TEST_F(book_test, MoveDataDefectLeavesTheBookEmpty) {
   EXPECT_EQ(book(), "");
 }
 
-TEST_F(book_test, OptionErrors) {
+TEST_F(RkopeningProgram, OptionErrors) {
   make({game("e2e4")});
   const std::string usage =
       "usage: rkopening [options] database\n"
@@ -296,14 +301,14 @@ TEST_F(book_test, OptionErrors) {
   EXPECT_FALSE(file_exists(dir.file("games.fbk")));
 }
 
-TEST_F(book_test, MissingDatabaseCreatesNoBook) {
+TEST_F(RkopeningProgram, MissingDatabaseCreatesNoBook) {
   run_result r = run_program(rkopening, {"-q", "absent"}, dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out, "");
   EXPECT_FALSE(file_exists(dir.file("absent.fbk")));
 }
 
-TEST_F(book_test, ExtensionOfTheDatabaseNameIsCutOff) {
+TEST_F(RkopeningProgram, ExtensionOfTheDatabaseNameIsCutOff) {
   make({game("e2e4")});
   run_result r = run_program(rkopening, {"-q", "games.cbf"}, dir.path);
   EXPECT_EQ(r.status, 0);
@@ -315,7 +320,7 @@ TEST_F(book_test, ExtensionOfTheDatabaseNameIsCutOff) {
 // game 1's 3...e5, whose continuation leads back to the new node. Linking it
 // would close a cycle, so nothing is linked or printed for it; the fourth
 // game's search then runs over the whole tree as usual.
-TEST_F(book_test, TranspositionIntoItsOwnContinuationIsNotLinked) {
+TEST_F(RkopeningProgram, TranspositionIntoItsOwnContinuationIsNotLinked) {
   make({game("g1f3 g8f6 f3g1 f6g8 e2e4 e7e5"), game("e2e4 e7e5 g1f3 g8f6 f3g1"),
         game("e2e4 g8f6 g1f3 e7e5 f3g1 f6g8"), game("d2d4")});
   run_result r = run({"-v"});
@@ -324,15 +329,16 @@ TEST_F(book_test, TranspositionIntoItsOwnContinuationIsNotLinked) {
             "[1/4]\nadd:g1f3 add:g8f6 add:f3g1 add:f6g8 add:e2e4 add:e7e5 \n"
             "[2/4]\nvar:e2e4 <trans> e7e5 add:g1f3 add:g8f6 add:f3g1 \n"
             "[3/4]\ne2e4 var:g8f6 add:g1f3 add:e7e5 <trans> f3g1 add:f6g8 \n"
-            "[4/4]\nvar:d2d4 \n" + advice);
+            "[4/4]\nvar:d2d4 \n" +
+                advice);
   // 1.e4 (a leaf: it shares game 1's list after 3.e4), 1.d4, then game 1's
   // line, whose list after 3.e4 holds 3...Nf6 (game 3, with 4.Nf3 e5 sharing
   // game 2's continuation) and 3...e5 (game 2's 4.Nf3 Nf6 5.Ng1, game 3's Ng8).
   const std::string nf6_nf3_e5 = bytes({0x3E, 0x2D, 0x46, 0x15});
   const std::string e5_line = bytes({0x74, 0x24, 0x46, 0x15, 0x7E, 0x2D, 0x55, 0x06, 0xED, 0x3E});
   const std::string g1_line = bytes({0x46, 0x15, 0x7E, 0x2D, 0x55, 0x06, 0x6D, 0x3E, 0x4C, 0x1C});
-  EXPECT_EQ(book(), bytes({0x8C, 0x1C, 0x8B, 0x1B}) + g1_line + nf6_nf3_e5 +
-                        bytes({0xF4, 0x24}) + e5_line);
+  EXPECT_EQ(book(),
+            bytes({0x8C, 0x1C, 0x8B, 0x1B}) + g1_line + nf6_nf3_e5 + bytes({0xF4, 0x24}) + e5_line);
 
   // Without elimination the shared lists are written again under each link,
   // and the writing ends.
@@ -404,7 +410,7 @@ std::vector<fixture_game> nested_games(const forked_line& line, int n) {
   return games;
 }
 
-TEST_F(book_test, PositionStackOverflowFailsTheRun) {
+TEST_F(RkopeningProgram, PositionStackOverflowFailsTheRun) {
   const forked_line line = random_line(512, 7);
   ASSERT_EQ(line.moves.size(), 512u);
 
@@ -426,7 +432,7 @@ TEST_F(book_test, PositionStackOverflowFailsTheRun) {
   EXPECT_EQ(book().size(), 2u * (2 * 512 - 1));
 }
 
-TEST_F(book_test, BookFileFailures) {
+TEST_F(RkopeningProgram, BookFileFailures) {
   make({game("e2e4")});
   // A directory where the book should go cannot be created as a file.
   ASSERT_EQ(mkdir(dir.file("games.fbk").c_str(), 0755), 0);

@@ -16,7 +16,7 @@ namespace {
 int square(const char* s) { return square_of(s[0] - 'a', s[1] - '1'); }
 
 // Trees built by hand: every node made here is released by the fixture.
-struct search_test : ::testing::Test {
+struct RkopeningSearch : ::testing::Test {
   std::vector<book_node*> made;
 
   void SetUp() override { ASSERT_EQ(position_stack_init(), 0); }
@@ -59,7 +59,7 @@ board after(const std::vector<std::string>& moves) {
   return b;
 }
 
-TEST_F(search_test, LaterAlternativesAndTheirContinuationsComeBeforeTheHead) {
+TEST_F(RkopeningSearch, LaterAlternativesAndTheirContinuationsComeBeforeTheHead) {
   // First moves: 1.e4 (head), then 1.Nf3 Nf6 2.Ng1 Ng8 3.e4, which reaches the
   // position after 1.e4 again after a White move.
   book_node* e4 = node("e2e4");
@@ -80,7 +80,7 @@ TEST_F(search_test, LaterAlternativesAndTheirContinuationsComeBeforeTheHead) {
   EXPECT_EQ(position_stack_depth(), 0);
 }
 
-TEST_F(search_test, AlternativeLineIsSearchedBeforeTheHeadsLine) {
+TEST_F(RkopeningSearch, AlternativeLineIsSearchedBeforeTheHeadsLine) {
   // 1.e4 e5 2.Nf3 Nc6 and 1.Nf3 Nc6 2.e4 e5 reach one position: the line of
   // the later first move is searched first.
   book_node* p = nullptr;
@@ -93,7 +93,7 @@ TEST_F(search_test, AlternativeLineIsSearchedBeforeTheHeadsLine) {
   EXPECT_EQ(trans_search(head, q, 4, target), p);
 }
 
-TEST_F(search_test, SpecialBitsCompleteCastlingAndEnPassant) {
+TEST_F(RkopeningSearch, SpecialBitsCompleteCastlingAndEnPassant) {
   // Kings and rooks at home, a White pawn on e5 beside a Black pawn on d5,
   // and a Black pawn on d4 beside a White pawn on e4.
   board start{};
@@ -126,14 +126,14 @@ TEST_F(search_test, SpecialBitsCompleteCastlingAndEnPassant) {
     search_board = start;
     EXPECT_FALSE(replay_node(n, 1, 2, nullptr, played));  // other parity
     search_board = start;
-    EXPECT_FALSE(replay_node(n, 1, 1, n, played));        // the new node itself
+    EXPECT_FALSE(replay_node(n, 1, 1, n, played));  // the new node itself
   }
 }
 
 // Lists of two alternatives, each later alternative leading to the next list:
 // the search holds one saved position per list while it is in a later
 // alternative's continuation.
-book_node* nested(search_test& t, int levels) {
+book_node* nested(RkopeningSearch& t, int levels) {
   book_node* top = nullptr;
   book_node* link = nullptr;
   for (int k = 0; k < levels; ++k) {
@@ -145,7 +145,7 @@ book_node* nested(search_test& t, int levels) {
   return top;
 }
 
-TEST_F(search_test, PositionStackHolds511Boards) {
+TEST_F(RkopeningSearch, PositionStackHolds511Boards) {
   book_node fresh{};
   board nowhere;
   nowhere.fill(marker_square);
@@ -170,7 +170,7 @@ TEST_F(search_test, PositionStackHolds511Boards) {
   EXPECT_EQ(position_stack_errors, 1);
 }
 
-TEST_F(search_test, PeekAndPopOnAnEmptyStackAreReported) {
+TEST_F(RkopeningSearch, PeekAndPopOnAnEmptyStackAreReported) {
   position_stack_clear();
   position_stack_errors = 0;
   testing::internal::CaptureStdout();
@@ -191,7 +191,7 @@ TEST_F(search_test, PeekAndPopOnAnEmptyStackAreReported) {
   EXPECT_EQ(position_stack_depth(), 0);
 }
 
-TEST_F(search_test, ReachabilityFollowsChildNextAndSharedLinks) {
+TEST_F(RkopeningSearch, ReachabilityFollowsChildNextAndSharedLinks) {
   // a -> [b, c]; c -> [d]; e (marked) shares [d]; f is elsewhere.
   book_node* a = node("e2e4");
   book_node* b = node("e7e5");
@@ -206,7 +206,7 @@ TEST_F(search_test, ReachabilityFollowsChildNextAndSharedLinks) {
   d->next = f;
   EXPECT_TRUE(continuation_reaches(a, a));
   EXPECT_TRUE(continuation_reaches(a, d));
-  EXPECT_TRUE(continuation_reaches(b, c));   // next links
+  EXPECT_TRUE(continuation_reaches(b, c));  // next links
   EXPECT_TRUE(continuation_reaches(e->child, f));
   EXPECT_FALSE(continuation_reaches(b, a));
   EXPECT_FALSE(continuation_reaches(d, c));
