@@ -12,9 +12,9 @@ struct game_spec {
   char eco_letter = 0;  // 0 = no ECO code
   int eco_number = 0;
   int move_count = 0;
-  std::vector<uint8_t> moves = {11, 12, 33};
+  std::vector<uint8_t> moves = {11, 12};  // two plies from the initial position
   std::vector<uint8_t> comments;
-  bool start_position = false;  // a position with the kings only, Black to move at move 40
+  bool start_position = false;  // kings on e1 and e8, Black to move at move 40 (moves: {1})
 };
 
 // A game_spec with the fields most tests set.

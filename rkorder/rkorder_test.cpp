@@ -77,6 +77,10 @@ class Rkorder : public testing::Test {
     EXPECT_EQ(read_file(db + ".cbf"), cbf);
     EXPECT_EQ(game_bytes(db).size(), order.size());
     EXPECT_EQ(read_db(db), games);
+#ifdef RKORDER_HAVE_VERIFY
+    run_result v = run_program(std::string(RK_BIN_DIR) + "/rkverify", {"-q", db}, dir.path);
+    EXPECT_EQ(v.status, 0) << v.out;
+#endif
     std::string backup = db.substr(0, db.rfind('/') + 1) + "backup";
     EXPECT_FALSE(file_exists(backup + ".cbf"));
     EXPECT_FALSE(file_exists(backup + ".cbi"));
@@ -139,6 +143,7 @@ TEST_F(Rkorder, DefaultKeysYearSourceRoundWhiteBlack) {
 TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
   game_spec start = game("P-Q", "", 1970, 'C', 5);
   start.start_position = true;  // no ECO code with a start position
+  start.moves = {1};
   const struct {
     std::vector<game_spec> games;
     const char* keys;

@@ -212,6 +212,7 @@ class BuildSortKey : public testing::Test {
 TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
   game_spec start = game("S-T", "", 1990, 'C');
   start.start_position = true;
+  start.moves = {1};
   write_db(name, {
                      game("Alpha (12) - Beta", "City Open [Notes]", 1993, 'A', 0, 41),
                      game("  Zed-Able", " Open  (3.1) ", 0, 'E', 99),
