@@ -53,22 +53,53 @@ int read_options(int argc, char* argv[]) {
   for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEIqr:sStv:V:")) != -1;) {
     int failed = 0;
     switch (c) {
-      case 'a': ++append_output; break;
-      case 'c': failed = parse_char_spec(opt_arg, "comment", &comment_start); break;
-      case 'C': failed = parse_char_spec(opt_arg, "comment", &comment_end); break;
-      case 'e': failed = set_mode(convert_mode::export_text); break;
-      case 'f': failed = parse_format(opt_arg); break;
-      case 'i': failed = set_mode(convert_mode::import_text); break;
-      case 'E': ++no_move_limit; break;
-      case 'I': ++ignore_errors; break;
-      case 'q': ++quiet; break;
-      case 'r': failed = range_parse(opt_arg, &first_game, &last_game); break;
-      case 's': ++strip_comments; break;
-      case 'S': ++strip_variations; break;
-      case 't': ++test_mode; break;
-      case 'v': failed = parse_char_spec(opt_arg, "variation", &variation_start); break;
-      case 'V': failed = parse_char_spec(opt_arg, "variation", &variation_end); break;
-      default: return print_usage(usage_lines);
+      case 'a':
+        ++append_output;
+        break;
+      case 'c':
+        failed = parse_char_spec(opt_arg, "comment", &comment_start);
+        break;
+      case 'C':
+        failed = parse_char_spec(opt_arg, "comment", &comment_end);
+        break;
+      case 'e':
+        failed = set_mode(convert_mode::export_text);
+        break;
+      case 'f':
+        failed = parse_format(opt_arg);
+        break;
+      case 'i':
+        failed = set_mode(convert_mode::import_text);
+        break;
+      case 'E':
+        ++no_move_limit;
+        break;
+      case 'I':
+        ++ignore_errors;
+        break;
+      case 'q':
+        ++quiet;
+        break;
+      case 'r':
+        failed = range_parse(opt_arg, &first_game, &last_game);
+        break;
+      case 's':
+        ++strip_comments;
+        break;
+      case 'S':
+        ++strip_variations;
+        break;
+      case 't':
+        ++test_mode;
+        break;
+      case 'v':
+        failed = parse_char_spec(opt_arg, "variation", &variation_start);
+        break;
+      case 'V':
+        failed = parse_char_spec(opt_arg, "variation", &variation_end);
+        break;
+      default:
+        return print_usage(usage_lines);
     }
     if (failed) return failed;
   }

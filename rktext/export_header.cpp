@@ -85,10 +85,14 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator) {
 
 const char* pgn_result_text(int code) {
   switch (code) {
-    case 0: return "0-1";
-    case 1: return "1/2-1/2";
-    case 2: return "1-0";
-    default: return "*";
+    case 0:
+      return "0-1";
+    case 1:
+      return "1/2-1/2";
+    case 2:
+      return "1-0";
+    default:
+      return "*";
   }
 }
 

@@ -240,8 +240,8 @@ TEST_F(Export, SymbolsAsNagsTextsOrNothing) {
   ASSERT_EQ(cb.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const symbol_case& c = cases[i];
-    SCOPED_TRACE(testing::Message() << "codes " << c.move_eval << " " << c.position_eval << " "
-                                    << c.prefix);
+    SCOPED_TRACE(testing::Message()
+                 << "codes " << c.move_eval << " " << c.position_eval << " " << c.prefix);
     EXPECT_EQ(pgn[i], std::string(c.pgn) + " 1/2-1/2");
     EXPECT_EQ(no_nag[i], std::string(c.pgn_no_nag) + " 1/2-1/2");
     EXPECT_EQ(cb[i], std::string(c.cb) + " 1/2");
@@ -265,12 +265,11 @@ TEST_F(Export, BlackMoveNumbers) {
 
 TEST_F(Export, StripVariationsKeepsCommentsOnTheirMoves) {
   // Entries in walk order: e4, d4 (inside the variation), d5 (inside), e5.
-  make({moves_game("e2e4! ( d2d4! d7d5! ( g8f6! ) ) e7e5! g1f3",
-                   {{0, 0, 0, "main one"},
-                    {1, 0, 0, "in variation"},
-                    {2, 0, 0, "deeper"},
-                    {0, 0, 0, "nested"},
-                    {0, 3, 0, "main two"}})});
+  make({moves_game("e2e4! ( d2d4! d7d5! ( g8f6! ) ) e7e5! g1f3", {{0, 0, 0, "main one"},
+                                                                  {1, 0, 0, "in variation"},
+                                                                  {2, 0, 0, "deeper"},
+                                                                  {0, 0, 0, "nested"},
+                                                                  {0, 3, 0, "main two"}})});
   EXPECT_EQ(pgn_movetexts(exported({"-S"})),
             std::vector<std::string>{"1. e4 {main one} 1... e5 $14 {main two} 2. Nf3 1/2-1/2"});
   EXPECT_EQ(pgn_movetexts(exported()),
@@ -297,7 +296,9 @@ TEST_F(Export, GameCommentStandsBeforeTheFirstMove) {
   fixture_game lines;
   // Stored lines (byte 254) are joined; stored symbols are translated.
   lines.moves = "e2e4";
-  lines.comments = {{0, 0, 0, "two\xFElines \xB3" "f3"}};
+  lines.comments = {{0, 0, 0,
+                     "two\xFElines \xB3"
+                     "f3"}};
   make({no_moves, lines, moves_game("e2e4! e7e5", {{0, 0, 0, "on e4"}, {0, 0, 0, ""}})});
   EXPECT_EQ(pgn_movetexts(exported()),
             (std::vector<std::string>{"{only a comment} 1/2-1/2", "{two lines Nf3} 1. e4 1/2-1/2",
@@ -426,10 +427,10 @@ TEST_F(Export, DefectiveMoveDataStillEndsWithResultAndBlankLine) {
   EXPECT_EQ(r.out,
             "game 1 (h=3, v=0): move number (-1) out of range\n"
             "game 2 (h=2, v=0): spurious variation-end marker\n");
-  EXPECT_EQ(pgn_movetexts(read_file(dir.file("out.pgn"))),
-            (std::vector<std::string>{"1. e4 e5 1/2-1/2", "1. e4 1/2-1/2",
-                                      "1. e4 $1 e5 2. Nf3 1/2-1/2", "1. e4 {ab} 1... e5 1/2-1/2",
-                                      "1. e4 1/2-1/2"}));
+  EXPECT_EQ(
+      pgn_movetexts(read_file(dir.file("out.pgn"))),
+      (std::vector<std::string>{"1. e4 e5 1/2-1/2", "1. e4 1/2-1/2", "1. e4 $1 e5 2. Nf3 1/2-1/2",
+                                "1. e4 {ab} 1... e5 1/2-1/2", "1. e4 1/2-1/2"}));
 }
 
 TEST_F(Export, RangeIsLimitedToTheDatabase) {
@@ -470,6 +471,33 @@ TEST_F(Export, EmptyDatabaseWritesNothing) {
   EXPECT_EQ(r.out.substr(0, 14), "RKTEXT V1.3f [");
   EXPECT_EQ(r.out.find('%'), std::string::npos);
   EXPECT_EQ(r.out.back(), '\n');
+}
+
+TEST_F(Export, PgnWrittenReadsBackThroughTheImport) {
+  fixture_game symbols =
+      moves_game("e2e4! ( d2d4! d7d5 ) e7e5! g1f3", {{1, 3, 0, "first {line}"},
+                                                     {4, 0, 0, ""},
+                                                     {0, 14, 0, "long " + std::string(70, 'w')},
+                                                     {0, 0, 0, "the game"}});
+  symbols.players = "Cole-Dane,B-Eyre,C";
+  symbols.source = "Open, Town (2.1) [Fox,D]";
+  symbols.result = 0;
+  fixture_game start = moves_game("e8d7 e5e6");
+  start.fen = "4k3/8/8/3pP3/8/8/8/4K3 b - - 0 40";
+  start.result = 2;
+  make({aldo_berg(), symbols, start});
+  const std::string first = exported();
+  const run_result in = rktext({"-i", "-q", "out.txt", "again"});
+  EXPECT_EQ(in.status, 0);
+  EXPECT_EQ(in.out, "");
+  const run_result out = rktext({"-e", "-q", "again.pgn", "again"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(read_file(dir.file("again.pgn")), first);
+}
+
+TEST_F(Export, ImportOnlyOptionsChangeNothing) {
+  make({aldo_berg()});
+  EXPECT_EQ(exported({"-t", "-E", "-I", "-EI"}), exported());
 }
 
 }  // namespace

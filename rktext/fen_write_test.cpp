@@ -1,4 +1,6 @@
 // Start positions as written on export: FEN tags and the "cb" piece list.
+#include "rktext/fen_write.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/capture_text.h"
-#include "rktext/fen_write.h"
 #include "rktext/settings.h"
 
 namespace {
@@ -30,8 +31,8 @@ game_rec with_start(const board& b, int start_ply, uint8_t flags, int ep_file) {
 }
 
 TEST(FenWrite, InitialPositionWithAllCastling) {
-  const game_rec g = with_start(
-      initial_board, 1, hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq, 0);
+  const game_rec g =
+      with_start(initial_board, 1, hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq, 0);
   EXPECT_EQ(written(g, format_pgn),
             "[SetUp \"1\"]\n"
             "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n");

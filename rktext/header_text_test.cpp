@@ -91,12 +91,9 @@ TEST(TakeRound, DigitsAndFullStopsInBrackets) {
 
 TEST(TakeAnnotator, FirstNonEmptyBrackets) {
   const take_case cases[] = {
-      {"Town [Cole,K]", "Cole,K", "Town         "},
-      {"[Cole,K]", "Cole,K", "        "},
-      {"Town [] [Dane]", "Dane", "Town []       "},
-      {"Town [Cole", nullptr, "Town [Cole"},
-      {"Town [] x", nullptr, "Town [] x"},
-      {"Town (3)", nullptr, "Town (3)"},
+      {"Town [Cole,K]", "Cole,K", "Town         "}, {"[Cole,K]", "Cole,K", "        "},
+      {"Town [] [Dane]", "Dane", "Town []       "}, {"Town [Cole", nullptr, "Town [Cole"},
+      {"Town [] x", nullptr, "Town [] x"},          {"Town (3)", nullptr, "Town (3)"},
   };
   for (const take_case& c : cases) check_take(take_annotator, c);
 }

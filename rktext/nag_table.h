@@ -26,12 +26,12 @@ constexpr std::array<nag_entry, nag_count> make_nag_table() {
     for (int n = first; n <= last; ++n)
       t[n] = nag_entry{static_cast<uint8_t>(kind), static_cast<uint8_t>(code)};
   };
-  set(1, 1, symbol_move_eval, 1);    // !
-  set(2, 2, symbol_move_eval, 2);    // ?
-  set(3, 3, symbol_move_eval, 5);    // !!
-  set(4, 4, symbol_move_eval, 6);    // ??
-  set(5, 5, symbol_move_eval, 3);    // !?
-  set(6, 6, symbol_move_eval, 4);    // ?!
+  set(1, 1, symbol_move_eval, 1);  // !
+  set(2, 2, symbol_move_eval, 2);  // ?
+  set(3, 3, symbol_move_eval, 5);  // !!
+  set(4, 4, symbol_move_eval, 6);  // ??
+  set(5, 5, symbol_move_eval, 3);  // !?
+  set(6, 6, symbol_move_eval, 4);  // ?!
   set(7, 8, symbol_position_eval, 15);
   set(10, 12, symbol_position_eval, 4);
   set(13, 13, symbol_position_eval, 5);

@@ -103,16 +103,16 @@ fixture_game game(const std::string& moves, std::vector<fixture_comment> comment
 std::vector<fixture_game> games_to_check() {
   std::vector<fixture_game> games;
   // 1.e4 c6 2.d4 d5 3.Nc3! {a good move} dxe4 (3...g6 4.Nf3) 4.Nxe4.
-  games.push_back(game("e2e4 c7c6 d2d4 d7d5 b1c3! d5e4 ( g7g6 g1f3 ) c3e4",
-                       {{1, 0, 0, "a good move"}}));
+  games.push_back(
+      game("e2e4 c7c6 d2d4 d7d5 b1c3! d5e4 ( g7g6 g1f3 ) c3e4", {{1, 0, 0, "a good move"}}));
   // The opera game: captures, checks, queen-side castling, mate, long lines.
-  games.push_back(game(
-      "e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 "
-      "c1g5 b7b5 c3b5 c6b5 c4b5 b8d7 e1c1 a8d8 d1d7 d8d7 h1d1 e7e6 b5d7 f6d7 b3b8 d7b8 d1d8"));
+  games.push_back(
+      game("e2e4 e7e5 g1f3 d7d6 d2d4 c8g4 d4e5 g4f3 d1f3 d6e5 f1c4 g8f6 f3b3 d8e7 b1c3 c7c6 "
+           "c1g5 b7b5 c3b5 c6b5 c4b5 b8d7 e1c1 a8d8 d1d7 d8d7 h1d1 e7e6 b5d7 f6d7 b3b8 d7b8 d1d8"));
   // Castling on both wings for both sides; a knight move that needs its file.
   games.push_back(game("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1 g8f6"));
-  games.push_back(game(
-      "d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d3 d8d7 e1c1 e8c8 g1f3 g8f6 c3b1 f6e4 b1d2"));
+  games.push_back(
+      game("d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d3 d8d7 e1c1 e8c8 g1f3 g8f6 c3b1 f6e4 b1d2"));
   // Promotion with capture and check, a variation with another promotion,
   // symbols of every kind, comments in and after the variation.
   games.push_back(game("a7b8q! ( a7a8q! e8d7! ) e8e7! b8c7",
