@@ -49,31 +49,30 @@ int epd_export(game_db* db, std::FILE* out, uint32_t first, uint32_t last) {
   game_rec* g = game_new();
   if (g == nullptr) return -1;
   export_game = g;
-  if (first >= 1 && last <= db->count) {
-    for (uint32_t n = first; n <= last; ++n) {
-      epd_ops_clear();
-      g->number = n;
-      if (game_read(db, g) != 0) {
-        // A failed read may leave blocks in the record; the next read needs it empty.
-        game_clear(g);
-      } else {
-        epd_write_position(g, out);
-        const int move = (g->start_ply + 1) / 2;
-        if (move >= 2) epd_op_number(op_fmvn, move);
-        if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
-          epd_op_set(op_id, g->players + sizeof id_prefix - 1);
-        walk_moves(g, epd_export_callback);
+  // An empty database gives first = last = 0: there is no game 0 to read.
+  for (uint32_t n = first; n >= 1 && n <= last && last <= db->count; ++n) {
+    epd_ops_clear();
+    g->number = n;
+    if (game_read(db, g) != 0) {
+      // A failed read may leave blocks in the record; the next read needs it empty.
+      game_clear(g);
+    } else {
+      epd_write_position(g, out);
+      const int move = (g->start_ply + 1) / 2;
+      if (move >= 2) epd_op_number(op_fmvn, move);
+      if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
+        epd_op_set(op_id, g->players + sizeof id_prefix - 1);
+      walk_moves(g, epd_export_callback);
 
-        const char* sm = epd_op_value(op_sm);
-        if (sm[0] != '\0' && std::strncmp(epd_op_value(op_pm), sm, std::strlen(sm)) == 0)
-          epd_op_set(op_sm, "");
-        epd_ops_write(out);
-        game_clear(g);
-        if (!pos_quiet) log_out("game: %lu\r", static_cast<unsigned long>(n));
-        std::fputc('\n', out);
-      }
-      if (n == last) break;  // last may be the largest game number there is
+      const char* sm = epd_op_value(op_sm);
+      if (sm[0] != '\0' && std::strncmp(epd_op_value(op_pm), sm, std::strlen(sm)) == 0)
+        epd_op_set(op_sm, "");
+      epd_ops_write(out);
+      game_clear(g);
+      if (!pos_quiet) log_out("game: %lu\r", static_cast<unsigned long>(n));
+      std::fputc('\n', out);
     }
+    if (n == last) break;  // last may be the largest number a game can have
   }
   export_game = nullptr;
   game_free(g);

@@ -84,7 +84,7 @@ int epd_op_id(char* text) {
   }
   // A game stores 47 bytes of players text. A longer identifier is cut inside
   // its quotes, so that the text still ends in one and reads back as an id.
-  constexpr int room = static_cast<int>(text_max_written) - (sizeof id_prefix - 1);
+  constexpr int room = static_cast<int>(text_max_written - (sizeof id_prefix - 1));
   const int keep = len <= room ? len : room - 1;
   int n = std::snprintf(g->players, sizeof g->players, "%s%.*s", id_prefix, keep, w);
   if (keep < len) n += std::snprintf(g->players + n, sizeof g->players - n, "\"");
