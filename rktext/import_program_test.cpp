@@ -1,0 +1,664 @@
+// rktext -i as a user runs it: small PGN files, the built program, its output
+// and exit status, and the database read back game by game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rktext/import_test_support.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+class Import : public testing::Test {
+ protected:
+  temp_dir dir;
+
+  // Imports one game (an Event tag, then movetext) with -q and the options;
+  // expects success without output and returns the stored game.
+  read_game one_game(const std::string& movetext, strings options = {}) {
+    options.insert(options.begin(), "-q");
+    const run_result r = import_text(dir, "[Event \"E\"]\n\n" + movetext + "\n", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "") << movetext;
+    std::vector<read_game> games = read_games(dir.file("games"));
+    EXPECT_EQ(games.size(), 1u) << movetext;
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+    return games.empty() ? read_game{} : games[0];
+  }
+};
+
+TEST_F(Import, ThreeGamesWithTheirResultsAndTheClosingCount) {
+  const run_result r = import_text(dir,
+                                   "[Event \"A\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+                                   "[Event \"B\"]\n[Result \"0-1\"]\n\n1. d4 d5 0-1\n\n"
+                                   "[Event \"C\"]\n[Result \"*\"]\n\n1. c4 *\n",
+                                   {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(without_banner(r.out), "creating database games\ngame: 3\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[0].source, "A");
+  EXPECT_EQ(games[0].result, 2);
+  EXPECT_EQ(games[0].moves, "e4 e5");
+  EXPECT_EQ(games[0].moves_bytes, "\x0B\x0B");
+  EXPECT_EQ(games[0].move_count, 1);
+  EXPECT_EQ(games[1].result, 0);
+  EXPECT_EQ(games[1].moves, "d4 d5");
+  EXPECT_EQ(games[2].result, 19);
+  EXPECT_EQ(games[2].moves, "c4");
+  EXPECT_EQ(games[2].move_count, 1);
+}
+
+TEST_F(Import, MovetextIsCheckedAndStored) {
+  struct movetext_case {
+    std::string movetext;
+    std::string moves;
+    strings entries;
+  };
+  const std::vector<movetext_case> cases = {
+      {"1. e4 e5 2. Nf3 1-0", "e4 e5 Nf3", {}},
+      {"e4 e5 Nf3 1-0", "e4 e5 Nf3", {}},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O 1-0", "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O", {}},
+      {"1. e4 {good} 1... e5 1-0", "e4* e5", {"0,0,0:good"}},
+      {"1. e4 (1. d4 d5) 1... e5 1-0", "e4 ( d4 d5 ) e5", {}},
+      {"1. e4 (1. d4) (1. c4 c5) 1... e5 1-0", "e4 ( d4 ) ( c4 c5 ) e5", {}},
+      {"1. e4 e5 (1... c5 2. Nf3 (2. Nc3 Nc6) 2... d6) 2. Nf3 1-0",
+       "e4 e5 ( c5 Nf3 ( Nc3 Nc6 ) d6 ) Nf3",
+       {}},
+      {"1. e4 e5 2. f4 exf4 3. Nf3 g5 4. h4 g4 5. Ne5 Nf6 6. d4 d6 7. Nd3 Nxe4 8. Bxf4 Qe7 "
+       "9. Qe2 Bg7 10. c3 h5 11. Nd2 Nxd2 12. Kxd2 Qxe2+ 13. Bxe2 1-0",
+       "e4 e5 f4 exf4 Nf3 g5 h4 g4 Ne5 Nf6 d4 d6 Nd3 Nxe4 Bxf4 Qe7 Qe2 Bg7 c3 h5 Nd2 Nxd2 "
+       "Kxd2 Qxe2+ Bxe2",
+       {}},
+      {"{Opening comment} 1. e4 e5 1-0", "e4 e5", {"0,0,0:Opening comment"}},
+      {"{G} 1. e4 {m} 1-0", "e4*", {"0,0,0:m", "0,0,0:G"}},
+      {"1. e4 $1 e5 $14 2. Nf3 $9 1-0", "e4* e5* Nf3", {"1", "0,3"}},
+      {"1. e4 ?! $14 {text} e5 $138 1-0", "e4* e5*", {"4,3,0:text", "0,14"}},
+      {"1. e4! e5? 2. Nf3!? Nc6?! 3. Bb5!! a6?? 1-0", "e4* e5* Nf3* Nc6* Bb5* a6*",
+       {"1", "2", "3", "4", "5", "6"}},
+      {"1. e4+ e5# 1-0", "e4 e5", {}},
+      {"1. e4 e5 ) 2. Nf3", "e4 e5", {}},
+  };
+  for (const movetext_case& c : cases) {
+    const read_game g = one_game(c.movetext);
+    EXPECT_EQ(g.moves, c.moves) << c.movetext;
+    EXPECT_EQ(g.entries, c.entries) << c.movetext;
+  }
+}
+
+TEST_F(Import, CommentDataBytes) {
+  const read_game g = one_game("1. e4 $1 {good move} e5 $14 {Opening} 1-0");
+  EXPECT_EQ(g.moves_bytes, "\x8B\x8B");
+  EXPECT_EQ(g.comments_bytes, std::string("\xFF\x01\x00\x00\x00good move\xFF\x00\x03\x00\x00Opening\xFF", 27));
+}
+
+// A move holds one entry; comments and symbols that PGN places elsewhere go to
+// the last move played on their line (at a variation's start: the move it
+// replaces) and are merged into its entry; a symbol never replaces one it has.
+TEST_F(Import, ExtraCommentsAndSymbolsMergeIntoTheMovesEntry) {
+  struct merge_case {
+    std::string movetext;
+    std::string moves;
+    strings entries;
+  };
+  const std::vector<merge_case> cases = {
+      {"1. e4 {a} {b} e5 1-0", "e4* e5", {"0,0,0:a b"}},
+      {"1. e4 {a} ! e5 1-0", "e4* e5", {"1,0,0:a"}},
+      {"1. e4 ! {a} ? e5 1-0", "e4* e5", {"1,0,0:a"}},
+      {"1. e4 $14 {a} $1 e5 1-0", "e4* e5", {"1,3,0:a"}},
+      {"1. e4 (1. d4 {x}) {y} 1... e5 1-0", "e4* ( d4* ) e5", {"0,0,0:y", "0,0,0:x"}},
+      {"1. e4 {w} (1. d4 {x}) {y} 1... e5 1-0", "e4* ( d4* ) e5", {"0,0,0:w y", "0,0,0:x"}},
+      {"1. e4 (1. d4 {x}) $1 1... e5 1-0", "e4* ( d4* ) e5", {"1", "0,0,0:x"}},
+      {"1. e4 ( {alt} 1. d4 ) 1... e5 1-0", "e4* ( d4 ) e5", {"0,0,0:alt"}},
+      {"1. e4 $1 ( $2 1. d4 ) 1... e5 1-0", "e4* ( d4 ) e5", {"1"}},
+      {"1. e4 !! (1. d4 ?) 1... e5 1-0", "e4* ( d4* ) e5", {"5", "2"}},
+      {"1. e4 e5 (1... c5 (1... c6 {p}) {q}) {r} 2. Nf3 1-0", "e4 e5* ( c5* ( c6* ) ) Nf3",
+       {"0,0,0:r", "0,0,0:q", "0,0,0:p"}},
+      {"$1 1. e4 1-0", "e4", {}},
+      {"{A} {B} 1. e4 1-0", "e4", {"0,0,0:A B"}},
+      {"1. e4 {} e5 { } 1-0", "e4 e5", {}},
+  };
+  for (const merge_case& c : cases) {
+    const read_game g = one_game(c.movetext);
+    EXPECT_EQ(g.moves, c.moves) << c.movetext;
+    EXPECT_EQ(g.entries, c.entries) << c.movetext;
+  }
+}
+
+TEST_F(Import, StripOptions) {
+  const std::string text = "1. e4 ! {good} (1. d4 $1 {x} d5 (1... Nf6 {y})) 1... e5 $14 {z} 1-0";
+  read_game g = one_game(text, {"-S"});
+  EXPECT_EQ(g.moves, "e4* e5*");
+  EXPECT_EQ(g.entries, (strings{"1,0,0:good", "0,3,0:z"}));
+  g = one_game(text, {"-s"});
+  EXPECT_EQ(g.moves, "e4* ( d4* d5 ( Nf6 ) ) e5*");
+  EXPECT_EQ(g.entries, (strings{"1", "1", "0,3"}));
+  g = one_game(text, {"-s", "-S"});
+  EXPECT_EQ(g.moves, "e4* e5*");
+  EXPECT_EQ(g.entries, (strings{"1", "0,3"}));
+  g = one_game("{before} 1. e4 e5 1-0", {"-s"});
+  EXPECT_EQ(g.entries, strings{});
+}
+
+TEST_F(Import, CommentsAreLaidOutInThreeLines) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i % 10) + " ";
+  const read_game g = one_game("1. e4 {" + words + "} 1-0");
+  ASSERT_EQ(g.entries.size(), 1u);
+  // Thirteen five-letter words and their blanks take 77 characters: a line
+  // of 78 holds no more. The 40th word is dropped.
+  std::string expected = "0,0,0:";
+  for (int i = 0; i < 39; ++i) {
+    if (i > 0) expected += i % 13 == 0 ? "/" : " ";
+    expected += "word" + std::to_string(i % 10);
+  }
+  EXPECT_EQ(g.entries[0], expected);
+}
+
+TEST_F(Import, ResultFromTheTagElseFromTheResultToken) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"1. e4 1-0", 2},   {"1. e4 0-1", 0}, {"1. e4 1/2-1/2", 1}, {"1. e4 1/2", 1},
+      {"1. e4 draw", 1},  {"1. e4 *", 19},  {"1. e4 1:0", 2},
+  };
+  for (const auto& [text, code] : cases) EXPECT_EQ(one_game(text).result, code) << text;
+  const run_result r =
+      import_text(dir, "[Event \"E\"]\n[Result \"0-1\"]\n\n1. e4 1-0\n", {"-q"}, "tagged");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_games(dir.file("tagged"))[0].result, 0);
+}
+
+TEST_F(Import, TagsMapOntoTheHeaderAndTexts) {
+  const run_result r = import_text(dir,
+                                   "[Event \"Town Open\"]\n"
+                                   "[Site \"Town Open 1994\"]\n"
+                                   "[Date \"1994.03.12\"]\n"
+                                   "[Round \"3\"]\n"
+                                   "[White \"Aldo, J.\"]\n"
+                                   "[Black \"Cole-Dane, B\"]\n"
+                                   "[Result \"1/2-1/2\"]\n"
+                                   "[ECO \"b12\"]\n"
+                                   "[WhiteElo \"2345\"]\n"
+                                   "[BlackElo \"2450\"]\n"
+                                   "[Annotator \"Eyre, K.\"]\n"
+                                   "[WhiteTitle \"GM\"]\n"
+                                   "\n1. e4 1/2-1/2\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  const read_game& g = games[0];
+  EXPECT_EQ(g.players, "Aldo,J-Cole_Dane,B");
+  EXPECT_EQ(g.source, "Town Open 1994 (3) [Eyre,K]");
+  EXPECT_EQ(g.year, 1994);
+  EXPECT_EQ(g.result, 1);
+  EXPECT_EQ(g.eco, "B12");
+  EXPECT_EQ(g.white_elo, 2345);
+  EXPECT_EQ(g.black_elo, 2450);
+}
+
+TEST_F(Import, TagValueCases) {
+  struct tag_case {
+    std::string tags;
+    std::string players;
+    std::string source;
+    std::string eco;
+    int year;
+  };
+  const std::vector<tag_case> cases = {
+      {"[Event \"Open\"]\n[Site \"Town\"]\n[Round \"3\"]\n[White \"Aldo,J\"]\n"
+       "[Black \"Berg,A\"]\n[Annotator \"Cole,K\"]\n",
+       "Aldo,J-Berg,A", "Open, Town (3) [Cole,K]", "", 0},
+      // 40 + ", " + 5 characters of the Site: 47.
+      {"[Event \"" + std::string(40, 'e') + "\"]\n[Site \"" + std::string(20, 's') + "\"]\n", "",
+       std::string(40, 'e') + ", sssss", "", 0},
+      {"[Event \"" + std::string(45, 'e') + "\"]\n[Site \"Town\"]\n[Round \"3\"]\n", "",
+       std::string(45, 'e'), "", 0},
+      {"[Event \"" + std::string(44, 'e') + "\"]\n[Round \"12\"]\n", "",
+       std::string(44, 'e') + " (1", "", 0},
+      {"[Event \"  Big   Open \"]\n[White \"Van Ost , A.\"]\n", "Van Ost,A", "Big Open", "", 0},
+      {"[Event \"a \\\"b\\\" \\\\ c\"]\n", "", "a \"b\" \\ c", "", 0},
+      {"[Event \"?\"]\n[White \"\"]\n[Date \"????.??.??\"]\n", "", "", "", 0},
+      {"[Event \"A\"]\n[Event \"B\"]\n[Date \"1990\"]\n[Date \"1991.01.01\"]\n", "", "B", "", 1991},
+      {"[Black \"Berg\"]\n", "Berg", "", "", 0},
+      {"[ECO \"A00/05\"]\n", "", "", "A00/5", 0},
+      {"[ECO \"E99_99\"]\n", "", "", "E99/99", 0},
+      {"[ECO \"C41 Philidor\"]\n", "", "", "C41", 0},
+      {"[ECO \"B123\"]\n", "", "", "B12", 0},
+      {"[Event \"E\"] trailing\n[Round \"4\" ] x\n", "", "E (4)", "", 0},
+  };
+  int n = 0;
+  for (const tag_case& c : cases) {
+    const std::string db = "t" + std::to_string(n++);
+    const run_result r = import_text(dir, c.tags + "\n1. e4 *\n", {"-q"}, db);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "") << c.tags;
+    const std::vector<read_game> games = read_games(dir.file(db));
+    ASSERT_EQ(games.size(), 1u) << c.tags;
+    EXPECT_EQ(games[0].players, c.players) << c.tags;
+    EXPECT_EQ(games[0].source, c.source) << c.tags;
+    EXPECT_EQ(games[0].eco, c.eco) << c.tags;
+    EXPECT_EQ(games[0].year, c.year) << c.tags;
+  }
+}
+
+// A game that fails is not stored; without -I the import ends there with
+// status 0, keeping the games before it.
+TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
+  struct failure_case {
+    std::string text;      // the second game's lines after its Event tag
+    std::string message;   // the first line of the output
+  };
+  const std::vector<failure_case> cases = {
+      {"1. e4 2. e5 1-0", "in.pgn(5): expected \"1... \" rather than \"2.\""},
+      {"1. e4 e5 2... Nf3 1-0", "in.pgn(5): expected \"2. \" rather than \"2...\""},
+      {"0. e4 1-0", "in.pgn(5): invalid move number \"0.\""},
+      {"1. e4 e5 2. Ke3 1-0", "in.pgn(5): illegal piece move \"2. Ke3\""},
+      {"1. d4 d5 2. Nf3 Nf6 3. Nd2 1-0", "in.pgn(5): ambiguous piece move \"3. Nd2\""},
+      {"1. e4 e5 2. e8 1-0", "in.pgn(5): illegal pawn move \"2. e8\""},
+      {"( 1. e4 ) 1. d4 1-0", "in.pgn(5): no move for variation!"},
+      {"1. e4 ( ( 1. d4 ) 1. c4 ) 1-0", "in.pgn(5): no move for variation!"},
+      {"1. e4 (1. d4 1-0", "in.pgn(5): end of game in middle of variation"},
+      {"1. e4 (1. d4\n", "in.pgn(7): end of game in middle of variation"},
+      {"1. e4 e5 & 1-0", "in.pgn(5): spurious character '&'"},
+      {"1. e4 e5\r\r 1-0", "in.pgn(5): spurious character '\\x0D'"},
+      {std::string("1. e4 \0 e5 1-0", 14), "in.pgn(5): spurious character '\\x00'"},
+      {"1. e4 e5 2. Nf3 { no end\n", "in.pgn(5): broken comment (unmatched braces ?)"},
+      {"1. e4 e5 [Event \"x\"]\n1-0", "in.pgn(5): spurious character '['"},
+      {"1. e4 (1. d4\n[Event \"F\"]\n1. c4 1-0", "in.pgn(6): header in middle of game!"},
+  };
+  const std::string first = "[Event \"A\"]\n\n1. e4 1-0\n[Event \"B\"]\n";
+  for (const failure_case& c : cases) {
+    const run_result r = import_text(dir, first + c.text + "\n", {"-q"});
+    EXPECT_EQ(r.status, 0) << c.text;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.message) << c.text;
+    const std::vector<read_game> games = read_games(dir.file("games"));
+    ASSERT_EQ(games.size(), 1u) << c.text;
+    EXPECT_EQ(games[0].source, "A");
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+TEST_F(Import, IllegalMoveShowsTheBoard) {
+  const run_result r = import_text(dir, "[Event \"E\"]\n1. e4 e5 2. Ke3 1-0\n");
+  EXPECT_EQ(r.out,
+            "in.pgn(2): illegal piece move \"2. Ke3\"\n"
+            "   a b c d e f g h\n"
+            " +-----------------+\n"
+            "8| r n b q k b n r |8\n"
+            "7| p p p p - p p p |7\n"
+            "6| - - - - - - - - |6\n"
+            "5| - - - - p - - - |5\n"
+            "4| - - - - P - - - |4\n"
+            "3| - - - - - - - - |3\n"
+            "2| P P P P - P P P |2\n"
+            "1| R N B Q K B N R |1\n"
+            " +-----------------+\n"
+            "   a b c d e f g h\n");
+}
+
+TEST_F(Import, TagLineFailures) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[Event E]", "in.pgn(3): missing quotes in PGN header"},
+      {"[Event \"E]", "in.pgn(3): unmatched quotes in PGN header"},
+      {"[ECO \"B1\"]", "in.pgn(3): invalid ECO code"},
+      {"[ECO \"F10\"]", "in.pgn(3): invalid ECO code"},
+      {"[ECO \"A00/5\"]", "in.pgn(3): invalid ECO code"},
+      {"[WhiteTitle GM]", "in.pgn(3): missing quotes in PGN header"},
+      {"[Mood happy]", "in.pgn(3): missing quotes in PGN header"},
+      {"[FEN \"8/8/8/8/8/8/8 w - - 0 1\"]",
+       "in.pgn(3): invalid piece list character (' ') in FEN string"},
+      {"[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 129\"]",
+       "in.pgn(3): invalid fullmove number in FEN string"},
+  };
+  for (const auto& [line, message] : cases) {
+    const run_result r =
+        import_text(dir, "[Event \"A\"]\n1. e4 1-0\n" + line + "\n[Site \"S\"]\n1. e4 1-0\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, message + "\n") << line;
+    EXPECT_EQ(read_games(dir.file("games")).size(), 1u) << line;
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+TEST_F(Import, InvalidNagIsReportedAndTheGameKept) {
+  const run_result r = import_text(dir, "[Event \"E\"]\n1. e4 $200 e5 $0 $139 1-0\n");
+  EXPECT_EQ(r.out, "in.pgn(2): invalid NAG \"$200\"\nin.pgn(2): invalid NAG \"$0\"\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves, "e4 e5*");
+  EXPECT_EQ(games[0].entries, strings{"0,14"});
+}
+
+TEST_F(Import, LastGameWithoutResultIsNotStored) {
+  const run_result r =
+      import_text(dir, "[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 d5\n", {});
+  EXPECT_EQ(without_banner(r.out),
+            "creating database games\n"
+            "in.pgn(5): end of file in the middle of a game; game not stored\n"
+            "game: 1\n");
+  EXPECT_EQ(read_games(dir.file("games")).size(), 1u);
+}
+
+// 185 moves of knights going back and forth.
+std::string long_game(int moves, bool numbers) {
+  const char* cycle[4][2] = {{"Nf3", "Nf6"}, {"Ng1", "Ng8"}, {"Nc3", "Nc6"}, {"Nb1", "Nb8"}};
+  std::string s;
+  for (int m = 1; m <= moves; ++m) {
+    if (numbers) s += std::to_string(m) + ". ";
+    s += cycle[(m - 1) % 4][0];
+    s += " ";
+    s += cycle[(m - 1) % 4][1];
+    s += m % 8 == 0 ? "\n" : " ";
+  }
+  return s + "1/2-1/2";
+}
+
+TEST_F(Import, MoveLimitTruncatesAtMove181) {
+  const std::string text = "[Event \"E\"]\n" + long_game(185, true) + "\n";
+  run_result r = import_text(dir, text, {});
+  // Move 181 stands on line 2 + 180 / 8.
+  EXPECT_EQ(without_banner(r.out),
+            "creating database games\n"
+            "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n"
+            "game: 1\n");
+  std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves_bytes.size(), 360u);
+  EXPECT_EQ(games[0].move_count, 180);
+
+  r = import_text(dir, text, {"-q"}, "quiet");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_games(dir.file("quiet"))[0].moves_bytes.size(), 360u);
+
+  r = import_text(dir, text, {"-q", "-E"}, "unlimited");
+  EXPECT_EQ(r.out, "");
+  games = read_games(dir.file("unlimited"));
+  EXPECT_EQ(games[0].moves_bytes.size(), 370u);
+  EXPECT_EQ(games[0].move_count, 185);
+
+  // Without move numbers the limit is never tested.
+  r = import_text(dir, "[Event \"E\"]\n" + long_game(185, false) + "\n", {"-q"}, "plain");
+  EXPECT_EQ(read_games(dir.file("plain"))[0].moves_bytes.size(), 370u);
+}
+
+TEST_F(Import, TruncationPassesOverVariationsInsideIt) {
+  // The variation inside the passed-over part must not end the main line
+  // early: its ")" is matched with its "(".
+  std::string text = "[Event \"E\"]\n" + long_game(180, true);
+  text.resize(text.size() - std::string("1/2-1/2").size());
+  text += "181. e4 (181. d4 d5) 181... e5 182. Nf3 1-0\n[Event \"F\"]\n1. c4 1-0\n";
+  const run_result r = import_text(dir, text, {"-q"});
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].result, 2);
+  EXPECT_EQ(games[0].moves_bytes.size(), 360u);
+  EXPECT_EQ(games[1].source, "F");
+}
+
+TEST_F(Import, MoveBufferFull) {
+  const run_result r =
+      import_text(dir, "[Event \"E\"]\n" + long_game(513, false) + "\n", {"-q", "-E"});
+  EXPECT_EQ(r.out, "in.pgn(66): move buffer full!\n");
+  EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
+}
+
+TEST_F(Import, IgnoreErrorsSkipsFailingGamesAndCountsThem) {
+  const std::string text =
+      "[Event \"A\"]\n1. e4 1-0\n"
+      "[Event \"B\"]\n1. e4 e5 2. Ke3 Nc6 3. Nf3 1-0\n"
+      "[Event \"C\"]\n1. d4 1-0\n"
+      "[Event \"D\"]\n1. c4 c5 2. c5 1-0\n"
+      "[Event \"E\"]\n1. Nf3 1-0\n";
+  const run_result r = import_text(dir, text, {"-I"});
+  const std::string out = without_banner(r.out);
+  EXPECT_EQ(out.substr(0, out.find('\n')), "creating database games");
+  EXPECT_NE(out.find("in.pgn(4): illegal piece move \"2. Ke3\"\n"), std::string::npos);
+  EXPECT_NE(out.find("in.pgn(8): illegal pawn move \"2. c5\"\n"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\ngame: 5\n2 errors\n")) << out;
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[0].source, "A");
+  EXPECT_EQ(games[1].source, "C");
+  EXPECT_EQ(games[2].source, "E");
+
+  const run_result one = import_text(dir, "[Event \"A\"]\n1. Ke2 1-0\n", {"-I"}, "one");
+  EXPECT_TRUE(one.out.ends_with("\ngame: 1\n1 error\n")) << one.out;
+}
+
+TEST_F(Import, IgnoreErrorsAfterABadTagPassesOverTheRestOfThatTagSection) {
+  const std::string text =
+      "[Event \"A\"]\n[ECO \"Z99\"]\n[White \"Aldo\"]\n\n1. e4 1-0\n\n"
+      "[Event \"B\"]\n[White \"Berg\"]\n\n1. d4 1-0\n";
+  const run_result r = import_text(dir, text, {"-q", "-I"});
+  EXPECT_EQ(r.out, "in.pgn(2): invalid ECO code\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].source, "B");
+  EXPECT_EQ(games[0].players, "Berg");
+}
+
+TEST_F(Import, HeaderInsideAVariationBeginsTheNextGameWithIgnoreErrors) {
+  const std::string text =
+      "[Event \"A\"]\n1. e4 (1. d4\n"
+      "[Event \"B\"]\n[Site \"S\"]\n1. c4 1-0\n";
+  const run_result r = import_text(dir, text, {"-q", "-I"});
+  EXPECT_EQ(r.out, "in.pgn(3): header in middle of game!\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].source, "B, S");
+  EXPECT_EQ(games[0].moves, "c4");
+}
+
+TEST_F(Import, TestModeStoresNothing) {
+  const run_result r =
+      import_text(dir, "[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 1-0\n", {"-t"});
+  EXPECT_EQ(without_banner(r.out), "creating database games\ngame: 2\n");
+  EXPECT_EQ(read_file(dir.file("games.cbf")), "");
+  EXPECT_EQ(read_file(dir.file("games.cbi")), std::string("\0\0\0\1\0\0\0\2", 8));
+}
+
+TEST_F(Import, RangeSelectsGamesByTheirOrdinalInTheFile) {
+  std::string text;
+  for (const char* e : {"A", "B", "C", "D"})
+    text += std::string("[Event \"") + e + "\"]\n1. e4 1-0\n";
+  const run_result r = import_text(dir, text, {"-q", "-r", "2-3"});
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].source, "B");
+  EXPECT_EQ(games[1].source, "C");
+  // Games outside the range are still checked.
+  const run_result bad = import_text(
+      dir, "[Event \"A\"]\n1. Ke2 1-0\n[Event \"B\"]\n1. e4 1-0\n", {"-q", "-r", "2"}, "bad");
+  EXPECT_EQ(bad.out.substr(0, bad.out.find('\n')), "in.pgn(2): illegal piece move \"1. Ke2\"");
+  EXPECT_EQ(read_games(dir.file("bad")).size(), 0u);
+}
+
+TEST_F(Import, ProgressEveryFiveGames) {
+  std::string text;
+  for (int i = 0; i < 11; ++i) text += "[Event \"E\"]\n1. e4 1-0\n";
+  const run_result r = import_text(dir, text, {});
+  EXPECT_EQ(without_banner(r.out), "creating database games\ngame: 5\rgame: 10\rgame: 11\n");
+}
+
+TEST_F(Import, AppendsToAnExistingDatabase) {
+  ASSERT_EQ(import_text(dir, "[Event \"A\"]\n1. e4 1-0\n", {"-q"}).status, 0);
+  const std::string first = read_file(dir.file("games.cbf"));
+  const run_result r = import_text(dir, "[Event \"B\"]\n1. d4 1-0\n", {});
+  EXPECT_EQ(without_banner(r.out), "game: 1\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[1].source, "B");
+  EXPECT_EQ(read_file(dir.file("games.cbf")).substr(0, first.size()), first);
+}
+
+TEST_F(Import, GamesFileWithoutIndexIsNeverEmptied) {
+  ASSERT_TRUE(write_file(dir.file("games.cbf"), "precious"));
+  const run_result r = import_text(dir, "[Event \"A\"]\n1. e4 1-0\n", {"-q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "error opening database games\n");
+  EXPECT_EQ(read_file(dir.file("games.cbf")), "precious");
+  EXPECT_FALSE(file_exists(dir.file("games.cbi")));
+}
+
+TEST_F(Import, StartPositionFromFen) {
+  const run_result r = import_text(dir,
+                                   "[Event \"E\"]\n[SetUp \"1\"]\n"
+                                   "[FEN \"r1b2rk1/ppp2ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQ d6 0 12\"]\n"
+                                   "12. exd6 Bd7 13. O-O-O 1-0\n"
+                                   "[Event \"F\"]\n"
+                                   "[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 3 40\"]\n"
+                                   "40... Kd7 41. O-O 1-0\n",
+                                   {"-q"});
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].fen, "r1b2rk1/ppp2ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQ d6");
+  EXPECT_EQ(games[0].start_ply, 23);
+  EXPECT_EQ(games[0].moves, "exd6 Bd7 O-O-O");
+  EXPECT_EQ(games[0].move_count, 2);
+  EXPECT_EQ(games[0].eco, "");
+  EXPECT_EQ(games[1].fen, "4k3/8/8/8/8/8/8/4K2R b K -");
+  EXPECT_EQ(games[1].start_ply, 80);
+  EXPECT_EQ(games[1].moves, "Kd7 O-O");
+  EXPECT_EQ(games[1].move_count, 2);
+}
+
+TEST_F(Import, FenAfterTheFirstMoveIsRefused) {
+  const run_result r = import_text(
+      dir, "[Event \"E\"]\n1. e4 e5\n[FEN \"4k3/8/8/8/8/8/8/4K3 w - - 0 1\"]\n1. Kd2 1-0\n",
+      {"-q"});
+  EXPECT_EQ(r.out, "in.pgn(3): header in middle of game!\n");
+  EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
+}
+
+TEST_F(Import, TagsBetweenMovesBelongToTheGame) {
+  const run_result r = import_text(dir, "[Event \"E\"]\n1. e4\n[Round \"2\"]\ne5 1-0\n", {"-q"});
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].source, "E (2)");
+  EXPECT_EQ(games[0].moves, "e4 e5");
+}
+
+// Tag lines of names other than the 36 known ones.
+TEST_F(Import, UnknownTagsAreTagLinesWithoutMeaning) {
+  const std::string text =
+      "[PlyCount \"3\"]\n[Event \"A\"]\n[Opening_2 \"x\"]\n[White \"Aldo\"]\n[Z \"]\"]\n"
+      "\n1. e4 1-0\n\n"
+      "[Event \"B\"]\n[Black \"Berg\"]\n[EventType \"swiss\"]\n\n1. d4 0-1\n";
+  const run_result r = import_text(dir, text, {"-q"});
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].source, "A");
+  EXPECT_EQ(games[0].players, "Aldo");
+  EXPECT_EQ(games[0].result, 2);
+  EXPECT_EQ(games[1].source, "B");
+  EXPECT_EQ(games[1].players, "Berg");
+  EXPECT_EQ(games[1].result, 0);
+}
+
+TEST_F(Import, UnknownTagInsideAVariation) {
+  const run_result r =
+      import_text(dir, "[Event \"A\"]\n1. e4 (1. d4\n[Custom \"x\"]\n) 1-0\n", {"-q"});
+  EXPECT_EQ(r.out, "in.pgn(3): header in middle of game!\n");
+  EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
+}
+
+TEST_F(Import, IgnoreErrorsResumesAtAnUnknownTagLine) {
+  const run_result r = import_text(
+      dir, "[Event \"A\"]\n1. Ke2 e5 1-0\n[Source \"db\"]\n[Event \"B\"]\n1. e4 1-0\n",
+      {"-q", "-I"});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "in.pgn(2): illegal piece move \"1. Ke2\"");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].source, "B");
+}
+
+TEST_F(Import, NearMissesAreNotTagLines) {
+  const strings near_misses = {
+      " [Event \"x\"]",    // not at the beginning of the line
+      "[Event\t\"x\"]",    // tab after the name
+      "[Event \"x\"",      // no "]"
+      "[Ev-ent \"x\"]",    // "-" in the name
+      "[ \"x\"]",          // no name
+  };
+  for (const std::string& line : near_misses) {
+    const run_result r = import_text(dir, "[Event \"A\"]\n1. e4\n" + line + "\ne5 1-0\n", {"-q"});
+    EXPECT_EQ(r.out, "in.pgn(3): spurious character '['\n") << line;
+    EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+TEST_F(Import, ByteOrderMarkAndCrLf) {
+  const run_result r = import_text(
+      dir, "\xEF\xBB\xBF[Event \"First\"]\r\n[Site \"S\"]\r\n\r\n1. e4 {a\r\nb} e5 1-0\r\n",
+      {"-q"});
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].source, "First, S");
+  EXPECT_EQ(games[0].entries, strings{"0,0,0:a b"});
+}
+
+TEST_F(Import, DamagedFiles) {
+  const std::string good =
+      "[Event \"A\"]\n1. e4 e5 2. Nf3 1-0\n[Event \"B\"]\n1. d4 d5 0-1\n";
+  // Truncated in the middle of the third game.
+  run_result r = import_text(dir, good + "[Event \"C\"]\n1. c4 e5 2. N", {"-q"}, "cut");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "in.pgn(6): spurious character 'N'\n");
+  EXPECT_EQ(read_games(dir.file("cut")).size(), 2u);
+
+  // Truncated inside a tag line: no tag line, a stray "[" ends nothing yet.
+  r = import_text(dir, good + "[Event \"C", {"-q"}, "cut2");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_games(dir.file("cut2")).size(), 2u);
+
+  // A comment too long for the scanner ends the program; the games before it stay.
+  r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + std::string(3000, 'x') + "} 1-0\n",
+                  {"-q"}, "huge");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "fatal error - scanner input buffer overflow\n");
+  EXPECT_EQ(read_games(dir.file("huge")).size(), 2u);
+  EXPECT_EQ(read_file(dir.file("huge.cbi")).substr(0, 4), std::string("\0\0\0\3", 4));
+
+  // A long comment that fits is cut to three lines.
+  std::string long_comment;
+  for (int i = 0; i < 300; ++i) long_comment += "ab ";
+  r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + long_comment + "} 1-0\n", {"-q"},
+                  "long");
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("long"));
+  ASSERT_EQ(games.size(), 3u);
+  ASSERT_EQ(games[2].entries.size(), 1u);
+  EXPECT_EQ(games[2].entries[0].size(), std::string("0,0,0:").size() + 3 * 77 + 2);
+}
+
+TEST_F(Import, DamagedFilesWithIgnoreErrors) {
+  const std::string text =
+      "[Event \"A\"]\n1. e4 1-0\n"
+      "[Event \"B\"]\n1. e4 { never closed 1-0\n"
+      "[Event \"C\"]\n1. e4 1-0\n";
+  // The "{" without "}" swallows nothing: it is a stray character, and the
+  // import goes on at the next tag line.
+  const run_result r = import_text(dir, text, {"-I"});
+  EXPECT_EQ(without_banner(r.out),
+            "creating database games\n"
+            "in.pgn(4): broken comment (unmatched braces ?)\n"
+            "game: 3\n1 error\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[1].source, "C");
+}
+
+}  // namespace

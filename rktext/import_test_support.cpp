@@ -1,0 +1,162 @@
+#include "rktext/import_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/layout.h"
+#include "rkbase/walk/walker.h"
+
+namespace {
+
+std::string walked;
+
+int describe_move(int event) {
+  if (event == -1) {
+    walked += " (";
+  } else if (event == -2) {
+    walked += " )";
+  } else {
+    walked += " ";
+    walked += san_text(event % 2 == 1 ? 0 : 1);
+    if (last_move_annotated) walked += "*";
+  }
+  return 0;
+}
+
+std::string fen_of(const game_rec& g) {
+  std::string s;
+  for (int rank = 7; rank >= 0; --rank) {
+    int empty_run = 0;
+    for (int file = 0; file < 8; ++file) {
+      const int v = g.start_board[square_of(file, rank)];
+      if (v == 0) {
+        ++empty_run;
+        continue;
+      }
+      if (empty_run) s += std::to_string(empty_run);
+      empty_run = 0;
+      char c = piece_letters[v & 7];
+      if (v & black_flag) c = static_cast<char>(c + 32);
+      s += c;
+    }
+    if (empty_run) s += std::to_string(empty_run);
+    if (rank) s += '/';
+  }
+  const uint8_t flags = g.header[hb_flags];
+  s += g.start_ply % 2 ? " w " : " b ";
+  std::string castling;
+  if (flags & hf_castle_wk) castling += 'K';
+  if (flags & hf_castle_wq) castling += 'Q';
+  if (flags & hf_castle_bk) castling += 'k';
+  if (flags & hf_castle_bq) castling += 'q';
+  s += castling.empty() ? "-" : castling;
+  s += ' ';
+  if (g.ep_file)
+    s += std::string(1, static_cast<char>('a' + g.ep_file - 1)) + (g.start_ply % 2 ? "6" : "3");
+  else
+    s += '-';
+  return s;
+}
+
+}  // namespace
+
+std::string entry_text(const std::string& bytes) {
+  std::string s;
+  const std::size_t codes = bytes.size() < 3 ? bytes.size() : 3;
+  for (std::size_t k = 0; k < codes; ++k) {
+    if (k) s += ',';
+    s += std::to_string(static_cast<unsigned char>(bytes[k]));
+  }
+  if (bytes.size() > 3) {
+    s += ':';
+    for (std::size_t k = 4; k < bytes.size(); ++k)
+      s += static_cast<unsigned char>(bytes[k]) == comment_line_break ? '/' : bytes[k];
+  }
+  return s;
+}
+
+std::vector<read_game> read_games(const std::string& name) {
+  std::vector<read_game> out;
+  game_db* db = db_open(name.c_str());
+  if (db == nullptr) {
+    ADD_FAILURE() << "cannot open " << name;
+    return out;
+  }
+  game_rec* g = game_new();
+  for (uint32_t n = 1; n <= db->count; ++n) {
+    g->number = n;
+    if (game_read(db, g) != 0) {
+      ADD_FAILURE() << "cannot read game " << n << " of " << name;
+      game_clear(g);
+      continue;
+    }
+    read_game r;
+    r.players = g->players;
+    r.source = g->source;
+    r.year = g->year;
+    r.result = g->header[hb_result];
+    if (g->eco_letter) {
+      char eco[16];
+      std::snprintf(eco, sizeof eco, "%c%02d", g->eco_letter, g->eco_number);
+      r.eco = eco;
+      if (g->eco_sub) r.eco += "/" + std::to_string(g->eco_sub);
+    }
+    r.white_elo = g->white_elo;
+    r.black_elo = g->black_elo;
+    r.move_count = g->move_count;
+    if (g->header[hb_flags] & hf_start) r.fen = fen_of(*g);
+    r.start_ply = g->start_ply;
+    walked.clear();
+    const int w = walk_moves(g, describe_move);
+    r.moves = walked.empty() ? walked : walked.substr(1);
+    if (w != 0) r.moves += " ?walk=" + std::to_string(w);
+    r.moves_bytes.assign(reinterpret_cast<const char*>(g->moves), g->moves_len);
+    r.comments_bytes.assign(reinterpret_cast<const char*>(g->comments), g->comments_len);
+    std::size_t i = 1;
+    while (i < r.comments_bytes.size()) {
+      std::size_t j = r.comments_bytes.find('\xFF', i);
+      if (j == std::string::npos) {
+        ADD_FAILURE() << "comment data of game " << n << " does not end with 255";
+        break;
+      }
+      r.entries.push_back(entry_text(r.comments_bytes.substr(i, j - i)));
+      i = j + 1;
+    }
+    // One entry per annotated move, plus at most the game comment.
+    int annotated = 0;
+    for (unsigned char b : r.moves_bytes)
+      if (b > 128 && b != 255) ++annotated;
+    const int entries = static_cast<int>(r.entries.size());
+    EXPECT_TRUE(entries == annotated || entries == annotated + 1)
+        << "game " << n << ": " << entries << " entries for " << annotated << " annotated moves";
+    out.push_back(r);
+    game_clear(g);
+  }
+  game_free(g);
+  db_close(db);
+  return out;
+}
+
+run_result run_rktext(const temp_dir& dir, const std::vector<std::string>& args) {
+  return run_program(std::string(RK_BIN_DIR) + "/rktext", args, dir.path);
+}
+
+run_result import_text(const temp_dir& dir, const std::string& pgn,
+                       const std::vector<std::string>& options, const std::string& db,
+                       const std::string& name) {
+  EXPECT_TRUE(write_file(dir.file(name), pgn));
+  std::vector<std::string> args = {"-i"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(name);
+  args.push_back(db);
+  return run_rktext(dir, args);
+}
+
+std::string without_banner(const std::string& out) {
+  if (out.rfind("RKTEXT ", 0) != 0) return out;
+  const std::size_t nl = out.find('\n');
+  return nl == std::string::npos ? "" : out.substr(nl + 1);
+}
