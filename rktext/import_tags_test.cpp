@@ -1,0 +1,69 @@
+#include "rktext/import_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ImportTags, NormaliseName) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Aldo, J.", "Aldo,J"},
+      {"Cole-Dane, B", "Cole_Dane,B"},
+      {"Aldo , J.", "Aldo,J"},
+      {"Kasparov, Garry", "Kasparov,Garry"},
+      {"Smith, John.", "Smith,John."},
+      {"J.", "J."},
+      {"AJ.", "AJ."},
+      {"Lasker, Ed.", "Lasker,Ed."},
+      {"Reti, R.  ", "Reti,R."},
+      {"  Van   Ost ,  A.", "Van Ost, A"},
+      {"a-b-c, d-e", "a_b_c,d_e"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string s = in;
+    normalise_name(s.data());
+    EXPECT_EQ(std::string(s.c_str()), out) << in;
+  }
+}
+
+TEST(ImportTags, AppendTextKeepsTheLimit) {
+  struct append_case {
+    std::string start;
+    std::string value;  // "null" for no value
+    const char* separator;
+    char opening;
+    char closing;
+    std::string text;
+  };
+  const std::string e40(40, 'e');
+  const std::string e45(45, 'e');
+  const std::vector<append_case> cases = {
+      {"", "Aldo,J", "-", 0, 0, "Aldo,J"},
+      {"Aldo,J", "Berg,A", "-", 0, 0, "Aldo,J-Berg,A"},
+      {"Open, Town", "3", " ", '(', ')', "Open, Town (3)"},
+      {"", "3", " ", '(', ')', "(3)"},
+      {e40, std::string(20, 's'), ", ", 0, 0, e40 + ", sssss"},
+      {e45, "Town", ", ", 0, 0, e45},
+      {e45.substr(0, 44), "Town", ", ", 0, 0, e45.substr(0, 44) + ", T"},
+      {e45, "3", " ", '(', ')', e45},
+      {e45.substr(0, 44), "12", " ", '(', ')', e45.substr(0, 44) + " (1"},
+      {e45.substr(0, 43), "1", " ", '(', ')', e45.substr(0, 43) + " (1)"},
+      {"Open", "", ", ", 0, 0, "Open"},
+      {"Open", "null", ", ", 0, 0, "Open"},
+      {"", std::string(60, 'x'), nullptr, 0, 0, std::string(47, 'x')},
+  };
+  for (const append_case& c : cases) {
+    char field[65] = {};
+    std::snprintf(field, sizeof field, "%s", c.start.c_str());
+    uint16_t length = static_cast<uint16_t>(c.start.size());
+    append_text(field, &length, c.value == "null" ? nullptr : c.value.c_str(), c.separator,
+                c.opening, c.closing);
+    EXPECT_EQ(std::string(field), c.text) << c.start << " + " << c.value;
+    EXPECT_EQ(length, c.text.size());
+  }
+}
+
+}  // namespace
