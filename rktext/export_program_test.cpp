@@ -2,6 +2,7 @@
 // of the written file, stdout and the exit status.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -498,6 +499,39 @@ TEST_F(Export, PgnWrittenReadsBackThroughTheImport) {
 TEST_F(Export, ImportOnlyOptionsChangeNothing) {
   make({aldo_berg()});
   EXPECT_EQ(exported({"-t", "-E", "-I", "-EI"}), exported());
+}
+
+TEST_F(Export, DamagedMoveAndCommentDataNeverStopTheExport) {
+  // Random move bytes (variation markers and out-of-range moves included) and
+  // random comment data, with a fixed seed: every game is still written.
+  std::mt19937 random(7);
+  std::vector<fixture_game> games;
+  for (int i = 0; i < 100; ++i) {
+    fixture_game g;
+    for (int k = static_cast<int>(random() % 40); k > 0; --k)
+      g.moves += "#" + std::to_string(random() % 256) + " ";
+    for (int k = static_cast<int>(random() % 60); k > 0; --k)
+      g.raw_comments.push_back(static_cast<uint8_t>(random() % 3 == 0 ? 255 : random() % 256));
+    if (i % 2) g.fen = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 40";
+    games.push_back(g);
+  }
+  make(games);
+  for (const char* format : {"pgn", "pgn_no_nag", "cb"}) {
+    for (const char* strip : {"-s", "-S", "-q"}) {
+      const run_result r = rktext({"-e", "-q", strip, "-f", format, "out.txt", "games"});
+      EXPECT_EQ(r.status, 0) << format << strip;
+      EXPECT_EQ(r.err, "") << format << strip;
+      const std::string text = read_file(dir.file("out.txt"));
+      ASSERT_GE(text.size(), 5u) << format << strip;
+      EXPECT_EQ(text.substr(text.size() - 5), "1/2\n\n") << format << strip;
+      if (format[0] == 'p') {
+        std::size_t events = 0;
+        for (std::size_t at = 0; (at = text.find("[Event \"?\"]\n", at)) != std::string::npos; ++at)
+          ++events;
+        EXPECT_EQ(events, games.size()) << format << strip;
+      }
+    }
+  }
 }
 
 }  // namespace
