@@ -1,0 +1,110 @@
+#include "bench/corpus_play.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "rkbase/chess/chess.h"
+#include "rkbase/store/layout.h"
+
+namespace {
+
+constexpr int sq_a1 = square_of(0, 0);
+constexpr int sq_e1 = square_of(4, 0);
+constexpr int sq_h1 = square_of(7, 0);
+constexpr int sq_a8 = square_of(0, 7);
+constexpr int sq_e8 = square_of(4, 7);
+constexpr int sq_h8 = square_of(7, 7);
+
+// A move byte with the annotation bit must not read as a variation start (255),
+// so list position 126 is never chosen.
+constexpr int highest_choice = 125;
+
+// Choice weights: captures and moves to the centre make the games look less
+// like a random walk and end in mates and simplified endings more often.
+constexpr int weight_capture = 4;
+constexpr int weight_centre = 2;
+constexpr int weight_other = 1;
+
+bool is_castling(const move_entry& e) {
+  return (current_board[e.from] & 7) == king && std::abs(file_of(e.to) - file_of(e.from)) == 2;
+}
+
+// The generator lists castling whenever the squares allow it; the rules also
+// want the right still held, the king out of check and the square it passes
+// not attacked (the destination is covered by the legality test itself).
+bool castling_allowed(int side, const move_entry& e, uint8_t rights) {
+  bool king_side = file_of(e.to) > file_of(e.from);
+  uint8_t need = side == 0 ? (king_side ? hf_castle_wk : hf_castle_wq)
+                           : (king_side ? hf_castle_bk : hf_castle_bq);
+  if ((rights & need) == 0) return false;
+  if (king_attack_count(side == 0 ? 1 : 0) != 0) return false;
+  move_entry pass{e.from, static_cast<uint8_t>(king_side ? e.from + 8 : e.from - 8), 0};
+  return move_leaves_check(side, pass) == 0;
+}
+
+// A king or rook leaving its square, or a rook captured on it, ends the right.
+uint8_t rights_after(uint8_t rights, int square) {
+  switch (square) {
+    case sq_e1: return static_cast<uint8_t>(rights & ~(hf_castle_wk | hf_castle_wq));
+    case sq_a1: return static_cast<uint8_t>(rights & ~hf_castle_wq);
+    case sq_h1: return static_cast<uint8_t>(rights & ~hf_castle_wk);
+    case sq_e8: return static_cast<uint8_t>(rights & ~(hf_castle_bk | hf_castle_bq));
+    case sq_a8: return static_cast<uint8_t>(rights & ~hf_castle_bq);
+    case sq_h8: return static_cast<uint8_t>(rights & ~hf_castle_bk);
+    default: return rights;
+  }
+}
+
+int choice_weight(const move_entry& e) {
+  bool pawn_side_step = (current_board[e.from] & 7) == pawn && file_of(e.from) != file_of(e.to);
+  if (current_board[e.to] != empty || pawn_side_step) return weight_capture;
+  int f = file_of(e.to), r = rank_of(e.to);
+  if (f >= 2 && f <= 5 && r >= 2 && r <= 5) return weight_centre;
+  return weight_other;
+}
+
+}  // namespace
+
+int play_random_move(corpus_random& r, play_line& line, int avoid) {
+  int side = (line.ply & 1) ? 0 : 1;
+  gen_moves(side);
+  const move_list_t list = move_list;
+
+  std::array<int, move_list_capacity> choice{};
+  std::array<int, move_list_capacity> weight{};
+  int n = 0;
+  int total = 0;
+  for (int i = 0; i < list.count && i <= highest_choice; ++i) {
+    const move_entry& e = list.entries[i];
+    if (move_off_board(e)) continue;
+    if (is_castling(e) && !castling_allowed(side, e, line.castling)) continue;
+    if (move_leaves_check(side, e) != 0) continue;
+    choice[n] = i;
+    weight[n] = choice_weight(e);
+    total += weight[n];
+    ++n;
+  }
+  if (n == 0) return king_attack_count(side == 0 ? 1 : 0) != 0 ? play_mate : play_stalemate;
+
+  int picked = -1;
+  for (int attempt = 0; attempt < 4 && (picked < 0 || (picked == avoid && n > 1)); ++attempt) {
+    int w = random_below(r, total);
+    for (int k = 0; k < n; ++k) {
+      w -= weight[k];
+      if (w < 0) {
+        picked = choice[k];
+        break;
+      }
+    }
+  }
+  if (picked == avoid && n > 1) picked = choice[0] == avoid ? choice[1] : choice[0];
+
+  const move_entry& e = list.entries[picked];
+  move_list = list;
+  last_move = e;
+  last_move_index = picked;
+  line.castling = rights_after(rights_after(line.castling, e.from), e.to);
+  make_move(e);
+  ++line.ply;
+  return picked;
+}

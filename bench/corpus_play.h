@@ -1,0 +1,27 @@
+// Random legal play on the current board (current_board, ep_state) for the
+// benchmark corpus.
+#pragma once
+
+#include <cstdint>
+
+#include "bench/corpus_random.h"
+
+// What the move generator does not track: whose move it is and which castlings
+// the rules of chess still allow, so that the games are legal to any PGN reader.
+struct play_line {
+  int ply;           // ply of the next move: odd = White, even = Black
+  uint8_t castling;  // hf_castle_* bits (store/layout.h) still allowed
+};
+
+// Results of play_random_move when the side to move has no legal move.
+constexpr int play_mate = -1;
+constexpr int play_stalemate = -2;
+
+// Picks a legal move for the side to move of line (captures and moves to the
+// centre a little more often than others), plays it with last_move and
+// last_move_index set as the SAN writer expects, and advances line. avoid is a
+// list position not to pick while another legal move exists (-1 for none).
+// Returns the list position of the move played, at most 125 so that its move
+// byte can carry the annotation bit; or play_mate / play_stalemate when there
+// is no legal move (nothing is played then).
+int play_random_move(corpus_random& r, play_line& line, int avoid);

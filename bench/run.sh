@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# Whole-suite benchmark: builds the suite (Release, RK_BENCH=ON) into
+# build-bench, makes a deterministic corpus per size with rk_make_corpus, times
+# every program on it, and times pgn-extract on the same PGN for the jobs the
+# two have in common. A measurement, not a test: nothing passes or fails on a
+# time.
+#
+#   bench/run.sh [sizes...]        default sizes: 1000 10000
+#
+# Settings from the environment:
+#   RK_BENCH_SEED     corpus seed (default 1)
+#   RK_BENCH_TIMEOUT  seconds one run of a job may take (default 300)
+#   RK_BENCH_REPEATS  runs per job, the median is shown (default 3 below 10000
+#                     games, else 1)
+#   RK_BENCH_DIR      where the corpora and outputs go (default build-bench/bench-run)
+#   RK_BENCH_NO_BUILD set to 1 to use the binaries already in build-bench/bin
+set -u
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench
+bin=$build/bin
+work=${RK_BENCH_DIR:-$build/bench-run}
+seed=${RK_BENCH_SEED:-1}
+timeout_s=${RK_BENCH_TIMEOUT:-300}
+sizes=("$@")
+[ ${#sizes[@]} -eq 0 ] && sizes=(1000 10000)
+for n in "${sizes[@]}"; do
+  case $n in
+    '' | *[!0-9]* | 0) echo "usage: bench/run.sh [sizes...]   (sizes are game counts, e.g. 1000 10000)"; exit 1 ;;
+  esac
+done
+
+programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
+mkdir -p "$work"
+log=$work/build.log
+
+# ---------------------------------------------------------------- tools
+have_root_apt() { [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; }
+
+if [ ! -x /usr/bin/time ]; then
+  if have_root_apt; then
+    echo "installing the Debian package time"
+    apt-get install -y time >>"$log" 2>&1 || { apt-get update >>"$log" 2>&1 && apt-get install -y time >>"$log" 2>&1; }
+  fi
+  if [ ! -x /usr/bin/time ]; then
+    echo "/usr/bin/time is missing and could not be installed (Debian package time); stopping"
+    exit 1
+  fi
+fi
+
+find_pgn_extract() {
+  command -v pgn-extract 2>/dev/null && return
+  [ -x /usr/games/pgn-extract ] && echo /usr/games/pgn-extract
+}
+pgn_extract=$(find_pgn_extract)
+if [ -z "$pgn_extract" ] && have_root_apt; then
+  echo "installing the Debian package pgn-extract"
+  apt-get install -y pgn-extract >>"$log" 2>&1 || { apt-get update >>"$log" 2>&1 && apt-get install -y pgn-extract >>"$log" 2>&1; }
+  pgn_extract=$(find_pgn_extract)
+fi
+[ -z "$pgn_extract" ] && echo "pgn-extract is not installed and could not be installed: its rows are left out"
+
+# ---------------------------------------------------------------- build
+declare -A built
+if [ "${RK_BENCH_NO_BUILD:-0}" != 1 ]; then
+  echo "building into $build (log: $log)"
+  if ! cmake -S "$root" -B "$build" -DRK_BENCH=ON -DCMAKE_BUILD_TYPE=Release >>"$log" 2>&1; then
+    echo "configuring failed; see $log"
+    exit 1
+  fi
+  # One target at a time, so that a program that does not build yet leaves
+  # the others measurable.
+  for t in rk_make_corpus "${programs[@]}"; do
+    if cmake --build "$build" -j2 --target "$t" >>"$log" 2>&1; then
+      built[$t]=1
+    else
+      echo "  $t: not built"
+      rm -f "$bin/$t"  # never measure a stale binary
+    fi
+  done
+else
+  for t in rk_make_corpus "${programs[@]}"; do [ -x "$bin/$t" ] && built[$t]=1; done
+fi
+if [ -z "${built[rk_make_corpus]:-}" ]; then
+  echo "rk_make_corpus did not build: nothing to measure"
+  exit 1
+fi
+
+# ---------------------------------------------------------------- measuring
+declare -A r_sec r_kb r_note   # keyed "size|job"
+jobs_in_order=()
+
+# measure SIZE JOB PREP CMD...: runs PREP (not timed) and then CMD under
+# /usr/bin/time, REPEATS times, and keeps the run with the median time. The
+# wall time is taken with the shell's microsecond clock around the run (it
+# includes a millisecond or two of process start); the peak resident memory
+# is the one /usr/bin/time reports for CMD. Standard output and error of CMD
+# go to JOB's log file in the size's folder (job_log).
+job_log() { echo "$dir/logs/$(echo "$1" | tr -c 'A-Za-z0-9\n' '_').log"; }
+
+measure() {
+  local size=$1 job=$2 prep=$3
+  shift 3
+  local key="$size|$job" tf="$dir/time.out" out
+  out=$(job_log "$job")
+  [ -z "${seen[$job]:-}" ] && { seen[$job]=1; jobs_in_order+=("$job"); }
+  local runs=() i rc t0 t1 sec kb
+  for ((i = 0; i < repeats; i++)); do
+    eval "$prep"
+    : >"$tf"
+    t0=$EPOCHREALTIME
+    # timeout signals its whole process group, so a run that takes too long
+    # ends together with /usr/bin/time.
+    timeout "$timeout_s" /usr/bin/time -f "%e %M" -o "$tf" "$@" >>"$out" 2>&1
+    rc=$?
+    t1=$EPOCHREALTIME
+    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+      r_note[$key]="timeout (${timeout_s} s)"
+      return
+    fi
+    kb=$(tail -n 1 "$tf" | awk '{print $2}')
+    sec=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+    runs+=("$sec ${kb:-0} $rc")
+  done
+  local mid
+  mid=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(((${#runs[@]} + 1) / 2))p")
+  read -r sec kb rc <<<"$mid"
+  r_sec[$key]=$sec
+  r_kb[$key]=$kb
+  [ "$rc" != 0 ] && r_note[$key]="exit status $rc"
+  return 0
+}
+
+skip() {  # skip SIZE JOB NOTE
+  [ -z "${seen[$2]:-}" ] && { seen[$2]=1; jobs_in_order+=("$2"); }
+  r_note["$1|$2"]=$3
+}
+
+add_note() { r_note["$1|$2"]="${r_note["$1|$2"]:+${r_note["$1|$2"]}; }$3"; }
+
+have() { [ -n "${built[$1]:-}" ]; }
+
+# Games in a database: index entry 0 minus 1.
+db_games() {
+  [ -f "$1.cbi" ] || { echo 0; return; }
+  od -An -tu1 -N4 "$1.cbi" | awk '{ print ($1 * 16777216 + $2 * 65536 + $3 * 256 + $4) - 1 }'
+}
+
+rmdb() { for d in "$@"; do rm -f "$d.cbf" "$d.cbi"; done; }
+
+declare -A seen
+for size in "${sizes[@]}"; do
+  repeats=${RK_BENCH_REPEATS:-$([ "$size" -lt 10000 ] && echo 3 || echo 1)}
+  dir=$work/$size
+  rm -rf "$dir"
+  mkdir -p "$dir/logs"
+  cd "$dir" || exit 1
+  echo "size $size: making the corpus and running the jobs ($repeats run(s) each, timeout ${timeout_s} s)"
+
+  old_repeats=$repeats
+  repeats=1
+  measure "$size" "rk_make_corpus (corpus maker)" "" "$bin/rk_make_corpus" "$size" "$seed" corpus
+  repeats=$old_repeats
+  if [ ! -f corpus.cbi ]; then
+    echo "  the corpus could not be made; see $dir/logs"
+    continue
+  fi
+  add_note "$size" "rk_make_corpus (corpus maker)" "$(ls -l corpus.cbf | awk '{ printf "%.1f MB", $5 / 1048576 }')"
+
+  p="$bin/rkcatalog"
+  if have rkcatalog; then measure "$size" "rkcatalog" "" sh -c "exec '$p' -q corpus >/dev/null"
+  else skip "$size" "rkcatalog" "not built"; fi
+
+  if have rktext; then
+    measure "$size" "rktext -e (export PGN)" "rm -f corpus.pgn" "$bin/rktext" -q -e corpus.pgn corpus
+    add_note "$size" "rktext -e (export PGN)" "$(ls -l corpus.pgn 2>/dev/null | awk '{ printf "%.1f MB", $5 / 1048576 }')"
+    measure "$size" "rktext -i (import PGN)" "rmdb imported" "$bin/rktext" -q -i corpus.pgn imported
+    add_note "$size" "rktext -i (import PGN)" "$(db_games imported) games"
+  else
+    skip "$size" "rktext -e (export PGN)" "not built"
+    skip "$size" "rktext -i (import PGN)" "not built"
+  fi
+
+  if have rkverify; then
+    measure "$size" "rkverify" "" "$bin/rkverify" -q corpus
+    measure "$size" "rkverify -d (duplicates)" "rm -f dups.txt" "$bin/rkverify" -q -d dups.txt corpus
+    [ -f dups.txt ] && add_note "$size" "rkverify -d (duplicates)" "$(($(wc -l <dups.txt) - 1)) pairs"
+  else
+    skip "$size" "rkverify" "not built"
+    skip "$size" "rkverify -d (duplicates)" "not built"
+  fi
+
+  if have rkjoin; then
+    measure "$size" "rkjoin (fast merge)" "rmdb joined" "$bin/rkjoin" -q -o joined corpus
+    measure "$size" "rkjoin -s (slow merge)" "rmdb joined_s" "$bin/rkjoin" -q -s -o joined_s corpus
+  else
+    skip "$size" "rkjoin (fast merge)" "not built"
+    skip "$size" "rkjoin -s (slow merge)" "not built"
+  fi
+
+  if have rkpos; then measure "$size" "rkpos -e (export EPD)" "rm -f corpus.epd" "$bin/rkpos" -q -e corpus.epd corpus
+  else skip "$size" "rkpos -e (export EPD)" "not built"; fi
+
+  if have rkorder; then
+    # On a copy, in a folder of its own: the sorter keeps its backup database beside it.
+    mkdir -p order
+    measure "$size" "rkorder (sort ysrwb)" "rm -f order/*; cp corpus.cbf order/sorted.cbf; cp corpus.cbi order/sorted.cbi" \
+      "$bin/rkorder" -q order/sorted
+  else skip "$size" "rkorder (sort ysrwb)" "not built"; fi
+
+  if have rkopening; then measure "$size" "rkopening (book, 10 moves)" "rm -f corpus.fbk" "$bin/rkopening" -q corpus
+  else skip "$size" "rkopening (book, 10 moves)" "not built"; fi
+
+  measure "$size" "cp of the games file" "rm -f copy.cbf" cp corpus.cbf copy.cbf
+
+  if [ -n "$pgn_extract" ] && [ -f corpus.pgn ]; then
+    measure "$size" "pgn-extract -r (read+check)" "" "$pgn_extract" -r -s corpus.pgn
+    # Anything but its closing count is a complaint about the corpus PGN.
+    if grep -qv '^Games: [0-9]*$' <(tr '\r' '\n' <"$(job_log "pgn-extract -r (read+check)")" | sed 's/Games: [0-9]*/&\n/g' | grep -v '^$'); then
+      add_note "$size" "pgn-extract -r (read+check)" "diagnostics: see $(job_log "pgn-extract -r (read+check)")"
+    else
+      add_note "$size" "pgn-extract -r (read+check)" "no diagnostics"
+    fi
+    measure "$size" "pgn-extract (check+rewrite)" "rm -f pe.pgn" "$pgn_extract" -s -o pe.pgn corpus.pgn
+    measure "$size" "pgn-extract -D (duplicates)" "rm -f pe_unique.pgn" "$pgn_extract" -s -D -o pe_unique.pgn corpus.pgn
+    [ -f pe_unique.pgn ] && add_note "$size" "pgn-extract -D (duplicates)" "$((size - $(grep -c '^\[Event ' pe_unique.pgn))) games dropped"
+  else
+    why="not installed"
+    [ -n "$pgn_extract" ] && why="no PGN (rktext not built)"
+    skip "$size" "pgn-extract -r (read+check)" "$why"
+    skip "$size" "pgn-extract (check+rewrite)" "$why"
+    skip "$size" "pgn-extract -D (duplicates)" "$why"
+  fi
+done
+
+# ---------------------------------------------------------------- report
+echo
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); seed $seed"
+printf '%-32s %8s %10s %12s %10s  %s\n' "program/job" "size" "seconds" "games/s" "peak KB" "note"
+for size in "${sizes[@]}"; do
+  for job in "${jobs_in_order[@]}"; do
+    key="$size|$job"
+    sec=${r_sec[$key]:-}
+    note=${r_note[$key]:-}
+    if [ -n "$sec" ]; then
+      gps=$(awk -v n="$size" -v s="$sec" 'BEGIN { if (s < 0.001) s = 0.001; printf "%.0f", n / s }')
+      printf '%-32s %8s %10s %12s %10s  %s\n' "$job" "$size" "$sec" "$gps" "${r_kb[$key]}" "$note"
+    elif [ -n "$note" ]; then
+      printf '%-32s %8s %10s %12s %10s  %s\n' "$job" "$size" "-" "-" "-" "$note"
+    fi
+  done
+done
+
+ratio() {  # ratio SIZE LABEL RK_JOB PEER_JOB
+  local a=${r_sec["$1|$3"]:-} b=${r_sec["$1|$4"]:-} ka=${r_kb["$1|$3"]:-} kb=${r_kb["$1|$4"]:-}
+  if [ -z "$a" ] || [ -z "$b" ]; then
+    printf '%-8s %-52s %10s %10s\n' "$1" "$2" "-" "-"
+    return
+  fi
+  awk -v s="$1" -v l="$2" -v a="$a" -v b="$b" -v ka="$ka" -v kb="$kb" 'BEGIN {
+    if (b < 0.001) b = 0.001; if (a < 0.001) a = 0.001
+    printf "%-8s %-52s %10.2f %10.2f\n", s, l, a / b, (kb > 0 ? ka / kb : 0) }'
+}
+
+echo
+echo "ratios rk / peer (time: above 1 means rk is slower; memory: peak KB over peak KB)"
+printf '%-8s %-52s %10s %10s\n' "size" "comparison" "time" "memory"
+for size in "${sizes[@]}"; do
+  ratio "$size" "rktext -i / pgn-extract check+rewrite" "rktext -i (import PGN)" "pgn-extract (check+rewrite)"
+  ratio "$size" "rktext -e / pgn-extract check+rewrite" "rktext -e (export PGN)" "pgn-extract (check+rewrite)"
+  ratio "$size" "rkverify / pgn-extract -r (read+check)" "rkverify" "pgn-extract -r (read+check)"
+  ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"
+  ratio "$size" "rkjoin fast merge / cp of the games file" "rkjoin (fast merge)" "cp of the games file"
+done
+echo
+echo "outputs and per-job logs: $work"
