@@ -538,6 +538,32 @@ TEST_F(Import, FenAfterTheFirstMoveIsRefused) {
   EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
 }
 
+// White has exactly 128 moves here (the list is full, nothing overflows);
+// Qhh7 is at list position 126 and Qh8 at 127, the last one.
+const std::string crowded =
+    "[Event \"E\"]\n[FEN \"8/k7/3Q2Q1/7Q/7Q/3K1Q2/P1Q4Q/1Q6 w - - 0 1\"]\n";
+
+TEST_F(Import, MoveAtListPosition127CannotBeStored) {
+  const run_result r = import_text(dir, crowded + "1. Qh8 1-0\n" + crowded + "1. Qhh7 1-0\n",
+                                   {"-q", "-I"});
+  EXPECT_EQ(r.out, "in.pgn(3): move \"1. Qh8\" cannot be stored: its list position 127 is above 126\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves_bytes, "\x7F");
+  EXPECT_EQ(games[0].moves, "Qhh7#");
+}
+
+TEST_F(Import, MoveAtListPosition126CannotCarryAnAnnotation) {
+  const run_result r = import_text(dir, crowded + "1. Qhh7 $1 {mate} 1-0\n");
+  EXPECT_EQ(r.out,
+            "in.pgn(3): annotation of \"1. Qhh7\" dropped: a move at list position 126 cannot "
+            "carry one\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves_bytes, "\x7F");
+  EXPECT_EQ(games[0].entries, strings{});
+}
+
 TEST_F(Import, TagsBetweenMovesBelongToTheGame) {
   const run_result r = import_text(dir, "[Event \"E\"]\n1. e4\n[Round \"2\"]\ne5 1-0\n", {"-q"});
   EXPECT_EQ(r.out, "");

@@ -12,26 +12,14 @@
 namespace {
 
 std::string walked;
+int main_line_plies = 0;
 
-int describe_move(int event) {
-  if (event == -1) {
-    walked += " (";
-  } else if (event == -2) {
-    walked += " )";
-  } else {
-    walked += " ";
-    walked += san_text(event % 2 == 1 ? 0 : 1);
-    if (last_move_annotated) walked += "*";
-  }
-  return 0;
-}
-
-std::string fen_of(const game_rec& g) {
+std::string placement_of(const board& b) {
   std::string s;
   for (int rank = 7; rank >= 0; --rank) {
     int empty_run = 0;
     for (int file = 0; file < 8; ++file) {
-      const int v = g.start_board[square_of(file, rank)];
+      const int v = b[square_of(file, rank)];
       if (v == 0) {
         ++empty_run;
         continue;
@@ -45,6 +33,25 @@ std::string fen_of(const game_rec& g) {
     if (empty_run) s += std::to_string(empty_run);
     if (rank) s += '/';
   }
+  return s;
+}
+
+int describe_move(int event) {
+  if (event == -1) {
+    walked += " (";
+  } else if (event == -2) {
+    walked += " )";
+  } else {
+    if (walk_depth == 0) ++main_line_plies;
+    walked += " ";
+    walked += san_text(event % 2 == 1 ? 0 : 1);
+    if (last_move_annotated) walked += "*";
+  }
+  return 0;
+}
+
+std::string fen_of(const game_rec& g) {
+  std::string s = placement_of(g.start_board);
   const uint8_t flags = g.header[hb_flags];
   s += g.start_ply % 2 ? " w " : " b ";
   std::string castling;
@@ -110,7 +117,10 @@ std::vector<read_game> read_games(const std::string& name) {
     if (g->header[hb_flags] & hf_start) r.fen = fen_of(*g);
     r.start_ply = g->start_ply;
     walked.clear();
+    main_line_plies = 0;
     const int w = walk_moves(g, describe_move);
+    r.main_line_plies = main_line_plies;
+    r.end_placement = placement_of(current_board);
     r.moves = walked.empty() ? walked : walked.substr(1);
     if (w != 0) r.moves += " ?walk=" + std::to_string(w);
     r.moves_bytes.assign(reinterpret_cast<const char*>(g->moves), g->moves_len);

@@ -29,6 +29,8 @@ struct read_game {
   // "/"). "1" is a move evaluation alone, "0,3" a position evaluation,
   // "1,0,0:good move" codes with a text.
   std::vector<std::string> entries;
+  int main_line_plies = 0;
+  std::string end_placement;   // FEN placement after the walk (the main line's end)
   std::string moves_bytes;     // raw move data
   std::string comments_bytes;  // raw comment data
 };
