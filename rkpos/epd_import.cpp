@@ -141,15 +141,17 @@ int epd_op_moves(char* text) {
 }
 
 // Reads the next line into the record and the move buffer: 0 for a position
-// read, 1 at the end of the file, -1 after an error message.
+// read, 1 at the end of the file, -1 after an error message (a read error too).
 int epd_read_record() {
   std::memset(st.line, 0, epd_line_size);
   switch (epd_read_line(st.epd, st.line)) {
     case line_end_of_file:
       return 1;
     case line_read_error:
+      // The lines after the error are lost to this run, so it has failed; the
+      // games before it stay.
       log_msg("error reading \"%s\"", st.display);
-      return 1;
+      return -1;
     case line_too_long:
       ++st.line_number;
       error_at_line("line too long");

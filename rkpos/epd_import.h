@@ -13,8 +13,9 @@ struct game_db;
 // game count after each. file_name serves the source text and the messages,
 // in its display form (epd_display_name). Unless pos_quiet, prints
 // "line: %d\r" after each game. Returns 1 after the last line; -1 after the
-// first error (its message printed; the games before it stay, that line's
-// game and the lines after it are not written).
+// first error, a read error of the file included (its message printed; the
+// games before it stay, that line's game and the lines after it are not
+// written), or when memory for the run's buffers is short.
 int epd_import(game_db* db, std::FILE* epd, const char* file_name);
 
 // Longest display name of an EPD file, so that "EPD file \"%s\"" holds at

@@ -2,9 +2,12 @@
 // text written, standard output and the exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "rkbase/runtime/alloc.h"
+#include "rkpos/epd_export.h"
 #include "rkpos/pos_test_util.h"
 
 namespace {
@@ -250,4 +253,27 @@ TEST_F(Export, CommandLineErrors) {
             "  -I\t\tIgnore Fritz analysis annotations\n"
             "  -r x-y\tspecify the first and last game to convert\n");
   EXPECT_FALSE(file_exists(dir.file("out.epd")));
+}
+
+TEST_F(Export, ShortMemoryForTheGameRecordFails) {
+  make("games", {game("e2e4")});
+  game_db* db = db_open(dir.file("games").c_str());
+  ASSERT_NE(db, nullptr);
+  std::FILE* out = std::tmpfile();
+  testing::internal::CaptureStdout();
+  xalloc_fail_after(0, 1);
+  EXPECT_EQ(epd_export(db, out, 1, 1), -1);
+  xalloc_fail_after(0, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
+  EXPECT_EQ(std::ftell(out), 0);
+  std::fclose(out);
+  db_close(db);
+}
+
+TEST_F(Export, FullDiskIsAFailure) {
+  if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  make("games", {game("e2e4")});
+  const run_result r = rkpos({"-e", "-q", "/dev/full", "games"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "error writing \"/dev/full\"\n");
 }

@@ -3,11 +3,15 @@
 // export, import, export.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "rkbase/chess/board.h"
+#include "rkbase/runtime/alloc.h"
 #include "rkbase/store/layout.h"
 #include "rkpos/epd_import.h"
 #include "rkpos/pos_test_util.h"
@@ -287,4 +291,31 @@ TEST_F(Import, RoundTripKeepsPositionsAndPvMoves) {
   // The second export is the first without the analysis values.
   EXPECT_NE(second.find(std::string(start) + "pm e4; pv e4 e5 Nf3 ; \n"), std::string::npos)
       << second;
+}
+
+TEST_F(Import, ReadErrorIsReportedAndFails) {
+  // A directory opens for reading but cannot be read.
+  ASSERT_EQ(mkdir(dir.file("folder.epd").c_str(), 0755), 0);
+  const run_result r = rkpos({"-i", "-q", "folder.epd", "db"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "error reading \"folder.epd\"\n");
+  EXPECT_TRUE(read_games(dir.file("db")).empty());
+}
+
+TEST_F(Import, ShortMemoryEndsTheRun) {
+  game_db* db = db_create(dir.file("db").c_str());
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(write_file(dir.file("in.epd"), std::string(start) + "pm e4;\n"));
+  for (int ok = 0; ok < 3; ++ok) {
+    std::FILE* epd = std::fopen(dir.file("in.epd").c_str(), "r");
+    ASSERT_NE(epd, nullptr);
+    testing::internal::CaptureStdout();
+    xalloc_fail_after(ok, 1);  // the record, the move buffer or the line buffer
+    EXPECT_EQ(epd_import(db, epd, "in.epd"), -1) << ok;
+    xalloc_fail_after(0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n") << ok;
+    std::fclose(epd);
+  }
+  EXPECT_EQ(db->count, 0u);
+  db_close(db);
 }
