@@ -83,7 +83,8 @@ TEST(EpdParsePosition, ReadsFieldsOntoRecordAndBoard) {
 TEST(EpdParsePosition, CastlingLettersAreAcceptedOnAnyBoard) {
   game_rec g{};
   EXPECT_EQ(parse("4k3/8/8/8/8/8/8/4K3 w KQkq -", &g), "");
-  EXPECT_EQ(g.header[hb_flags], hf_start | hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq);
+  EXPECT_EQ(g.header[hb_flags],
+            hf_start | hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq);
 }
 
 TEST(EpdParsePosition, ShortRanksAndOverlongRanks) {
@@ -101,16 +102,16 @@ TEST(EpdParsePosition, ShortRanksAndOverlongRanks) {
 
 TEST(EpdParsePosition, MalformedFields) {
   const char* bad[] = {
-      "",                         // nothing
-      "8/8/8/8/8/8/8/8 w -",      // three fields
-      "8/8/8/8/8/8/8 w - -",      // seven ranks
-      "8/8/8/8/X7/8/8/8 w - -",   // no such piece
-      "8/8/8/8/*7/8/8/8 w - -",   // the marker is no piece letter
-      "8/8/8/8/8/8/8/8 x - -",    // side
-      "8/8/8/8/8/8/8/8 w KX -",   // castling
-      "8/8/8/8/8/8/8/8 w - e3",   // en passant of the wrong rank for White
-      "8/8/8/8/8/8/8/8 b - e6",   // and for Black
-      "8/8/8/8/8/8/8/8 w - i6",   // en-passant file
+      "",                        // nothing
+      "8/8/8/8/8/8/8/8 w -",     // three fields
+      "8/8/8/8/8/8/8 w - -",     // seven ranks
+      "8/8/8/8/X7/8/8/8 w - -",  // no such piece
+      "8/8/8/8/*7/8/8/8 w - -",  // the marker is no piece letter
+      "8/8/8/8/8/8/8/8 x - -",   // side
+      "8/8/8/8/8/8/8/8 w KX -",  // castling
+      "8/8/8/8/8/8/8/8 w - e3",  // en passant of the wrong rank for White
+      "8/8/8/8/8/8/8/8 b - e6",  // and for Black
+      "8/8/8/8/8/8/8/8 w - i6",  // en-passant file
   };
   for (const char* line : bad) {
     game_rec g{};

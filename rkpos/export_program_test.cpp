@@ -73,15 +73,14 @@ TEST_F(Export, PositionFieldsFmvnAndId) {
                     game("", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 200"),
                     id,
                 });
-  EXPECT_EQ(lines_of(exported("games")),
-            (std::vector<std::string>{
-                initial,
-                "4k3/8/8/8/8/8/4P3/4K3 w - - fmvn 2; ",
-                "4k3/8/8/8/8/8/4P3/4K3 b - - pm Kd7; pv Kd7 ; ",
-                "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 fmvn 40; ",
-                "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 fmvn 200; ",
-                std::string(initial) + "id \"pos 17\"; ",
-            }));
+  EXPECT_EQ(lines_of(exported("games")), (std::vector<std::string>{
+                                             initial,
+                                             "4k3/8/8/8/8/8/4P3/4K3 w - - fmvn 2; ",
+                                             "4k3/8/8/8/8/8/4P3/4K3 b - - pm Kd7; pv Kd7 ; ",
+                                             "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 fmvn 40; ",
+                                             "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 fmvn 200; ",
+                                             std::string(initial) + "id \"pos 17\"; ",
+                                         }));
 }
 
 TEST_F(Export, FritzAnalysisOnTheFirstMove) {
@@ -170,7 +169,12 @@ TEST_F(Export, LongMainLineIsCutAtAWholeMove) {
   make("games", {game(moves)});
   const std::string line = exported("games");
   std::string expected_pv;
-  for (int i = 0; i < 127; ++i) expected_pv += std::string(i % 4 == 0 ? "Nf3" : i % 4 == 1 ? "Nf6" : i % 4 == 2 ? "Ng1" : "Ng8") + " ";
+  for (int i = 0; i < 127; ++i)
+    expected_pv += std::string(i % 4 == 0   ? "Nf3"
+                               : i % 4 == 1 ? "Nf6"
+                               : i % 4 == 2 ? "Ng1"
+                                            : "Ng8") +
+                   " ";
   EXPECT_EQ(line, std::string(initial) + "pm Nf3; pv " + expected_pv + "; \n");
 }
 
@@ -215,7 +219,7 @@ TEST_F(Export, UnreadableGameIsSkipped) {
   ASSERT_TRUE(write_file(dir.file("games.cbf"), cbf));
   const std::string text = exported("games", {}, "game 2: checksum error\n");
   EXPECT_EQ(lines_of(text), (std::vector<std::string>{std::string(initial) + "id \"g1\"; ",
-                                                       std::string(initial) + "id \"g3\"; "}));
+                                                      std::string(initial) + "id \"g3\"; "}));
 }
 
 TEST_F(Export, CommandLineErrors) {

@@ -27,11 +27,20 @@ bool is_rank(char c) { return c >= '1' && c <= '8'; }
 // is no promotion piece, so its letter and figurine fail like any other.
 int promotion_piece(unsigned char c) {
   switch (c) {
-    case 'Q': case 178: return queen;
-    case 'R': case 181: return rook;
-    case 'B': case 180: return bishop;
-    case 'N': case 179: return knight;
-    default: return 0;
+    case 'Q':
+    case 178:
+      return queen;
+    case 'R':
+    case 181:
+      return rook;
+    case 'B':
+    case 180:
+      return bishop;
+    case 'N':
+    case 179:
+      return knight;
+    default:
+      return 0;
   }
 }
 
@@ -130,8 +139,8 @@ int fritz_parse_pv(const char** cursor, const game_rec* g) {
     int len = 0;
     const char* w = next_word(*cursor, &len);
     if (w == nullptr) return 0;
-    const bool coordinate = (len == 4 || len == 5) && is_file(w[0]) && is_rank(w[1]) &&
-                            is_file(w[2]) && is_rank(w[3]);
+    const bool coordinate =
+        (len == 4 || len == 5) && is_file(w[0]) && is_rank(w[1]) && is_file(w[2]) && is_rank(w[3]);
     if (!coordinate) {
       *cursor = w;
       return 0;
@@ -180,8 +189,8 @@ int fritz_parse_time(const char** cursor) {
   if (w == nullptr) return fail(cursor);
   const char* p = w;
   unsigned h = 0, m = 0, s = 0;
-  if (*p++ != '(' || !two_digits(&p, &h) || *p++ != ':' || !two_digits(&p, &m) ||
-      *p++ != ':' || !two_digits(&p, &s) || *p != ')')
+  if (*p++ != '(' || !two_digits(&p, &h) || *p++ != ':' || !two_digits(&p, &m) || *p++ != ':' ||
+      !two_digits(&p, &s) || *p != ')')
     return fail(cursor);
   epd_op_number(op_acs, (static_cast<uint32_t>(h) * 60 + m) * 60 + s);
   *cursor = w + len;

@@ -5,7 +5,8 @@
 //
 // the evaluation (or a mate form: #3, -#3), the search depth "(d/s):", the
 // principal variation as coordinate moves (a fifth character names a
-// promotion piece: Q R B N or their figurine bytes 178 181 180 179), and the
+// promotion piece: Q R B N or their figurine bytes 178 181 180 179; a king,
+// K or 177, is no promotion piece), and the
 // analysis time "(hh:mm:ss)". Each parser reads from a cursor in the text,
 // moves it past what it read and returns 0, or returns -1 and sets the cursor
 // to null. What they find goes into the EPD operations (rkpos/epd_ops.h).
@@ -41,7 +42,8 @@ int fritz_parse_depth(const char** cursor);
 // a promotion letter on any other move is not looked at. The first word that
 // is not a coordinate move ends the variation (success, the cursor stays at
 // that word). Fails on a bad promotion character (no message) and on a move
-// that is not legal, after "game %lu: illegal move \"%s\" in Fritz comment".
+// that is not legal, after "game %lu: illegal move \"%s\" in Fritz comment"
+// (with the word's squares and promotion piece, e7e8=Q).
 int fritz_parse_pv(const char** cursor, const game_rec* g);
 
 // The time word "(hh:mm:ss)", one or two digits each: acs = (h * 60 + m) * 60 + s.

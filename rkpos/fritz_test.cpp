@@ -32,7 +32,7 @@ TEST(FritzParseEval, NumberAndMateForms) {
       {"-#3 (10/14):", 0, "-32761", "", " (10/14):"},
       {"# (1/1):", 0, "32766", "1", " (1/1):"},
       {"#0 x", 0, "-32768", "0", " x"},
-      {"#3", -1, "", "", nullptr},        // a mate number must be ended by a space
+      {"#3", -1, "", "", nullptr},  // a mate number must be ended by a space
       {"#3: (1/1)", -1, "", "", nullptr},
       {"#", -1, "", "", nullptr},
       {"+0,32 (9/12):", -1, "", "", nullptr},
@@ -58,7 +58,7 @@ TEST(FritzParseEval, HugeNumbersStayInTheirBuffers) {
   epd_ops_clear();
   const char* cursor = "#4294967295 x";
   EXPECT_EQ(fritz_parse_eval(&cursor), 0);
-  EXPECT_STREQ(epd_op_value(op_dm), "-1");  // the number wraps as a 32-bit value
+  EXPECT_STREQ(epd_op_value(op_dm), "-1");      // the number wraps as a 32-bit value
   EXPECT_STREQ(epd_op_value(op_ce), "-32766");  // 32768 - 2N on 16 bits
   cursor = "99999999999.9 x";
   EXPECT_EQ(fritz_parse_eval(&cursor), 0);
@@ -70,14 +70,9 @@ TEST(FritzParseDepth, Forms) {
     const char* text;
     const char* rest;
   } cases[] = {
-      {" (9/12): e2e4", " e2e4"},
-      {"(10/14) e2e4", " e2e4"},
-      {"(9/12)", ""},
-      {"(9-12): e2e4", nullptr},
-      {"(/12): e2e4", nullptr},
-      {"9/12: e2e4", nullptr},
-      {"(9/): e2e4", nullptr},
-      {"  ", nullptr},
+      {" (9/12): e2e4", " e2e4"}, {"(10/14) e2e4", " e2e4"}, {"(9/12)", ""},
+      {"(9-12): e2e4", nullptr},  {"(/12): e2e4", nullptr},  {"9/12: e2e4", nullptr},
+      {"(9/): e2e4", nullptr},    {"  ", nullptr},
   };
   for (const auto& c : cases) {
     const char* cursor = c.text;
@@ -95,9 +90,11 @@ TEST(FritzParseTime, Forms) {
     const char* text;
     const char* acs;  // null: the word is refused
   } cases[] = {
-      {" (00:01:23)", "83"},       {"(1:02:03) more", "3723"}, {"(99:99:99)", "362439"},
-      {"(00:01:23", nullptr},      {"(00:01)", nullptr},       {"(-1:00:00)", nullptr},
-      {"(00-01-23)", nullptr},     {"", nullptr},              {"00:01:23", nullptr},
+      {" (00:01:23)", "83"},    {"(1:02:03) more", "3723"},
+      {"(99:99:99)", "362439"}, {"(00:01:23", nullptr},
+      {"(00:01)", nullptr},     {"(-1:00:00)", nullptr},
+      {"(00-01-23)", nullptr},  {"", nullptr},
+      {"00:01:23", nullptr},
   };
   for (const auto& c : cases) {
     epd_ops_clear();
@@ -114,10 +111,10 @@ TEST(FritzCommentText, FirstEntryTextOrNone) {
   } cases[] = {
       {{255, 0, 0, 0, 0, '+', '1', 255, 0, 0, 0, 0, 'x', 255}, "+1"},
       {{255, 1, 2, 3, 0, 'a', 255}, "a"},
-      {{255, 0, 0, 0, 0, 255}, nullptr},       // empty text
-      {{255, 0, 0, 255}, nullptr},             // the entry ends before its text
+      {{255, 0, 0, 0, 0, 255}, nullptr},         // empty text
+      {{255, 0, 0, 255}, nullptr},               // the entry ends before its text
       {{255, 0, 0, 0, 255, 'a', 255}, nullptr},  // ... at its spare byte
-      {{255, 0, 0, 0, 0, 'a', 'b'}, nullptr},  // no end mark: never read past the data
+      {{255, 0, 0, 0, 0, 'a', 'b'}, nullptr},    // no end mark: never read past the data
       {{255}, nullptr},
       {{}, nullptr},
   };

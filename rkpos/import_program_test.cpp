@@ -2,7 +2,6 @@
 // to the database, standard output and the exit status; and the round trip
 // export, import, export.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -56,7 +55,8 @@ TEST_F(Import, FieldsOnlyLineBecomesAGameWithoutMoves) {
   ASSERT_TRUE(write_file(dir.file("in.epd"), std::string(start) + "\n" + black_start + "\n"));
   const run_result r2 = rkpos({"-i", "in.epd", "db"});
   EXPECT_EQ(r2.status, 0);
-  EXPECT_NE(r2.out.find("]\ncreating database db\nline: 1\rline: 2\r"), std::string::npos) << r2.out;
+  EXPECT_NE(r2.out.find("]\ncreating database db\nline: 1\rline: 2\r"), std::string::npos)
+      << r2.out;
 
   const std::vector<stored_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 2u);
@@ -86,12 +86,12 @@ TEST_F(Import, MoveOperations) {
     int move_count;
   } cases[] = {
       {std::string(start) + "pv e4 e5 Nf3;", {11, 11, 24}, 2},
-      {std::string(start) + "bm Nf3 Nc3; pm e4;", {11}, 1},  // pm over bm
-      {std::string(start) + "bm Nf3 Nc3;", {15}, 1},         // only bm's first move
+      {std::string(start) + "bm Nf3 Nc3; pm e4;", {11}, 1},     // pm over bm
+      {std::string(start) + "bm Nf3 Nc3;", {15}, 1},            // only bm's first move
       {std::string(start) + "pm e4 e5; pv d4 d5;", {9, 9}, 1},  // pv over pm
       {std::string(start) + "pv e4+ e5!? Nf3;", {11, 11, 24}, 2},
       {std::string(start) + "ce 32; acs 83; dm 3; sm d4; pm e4;", {11}, 1},
-      {std::string(start) + ";; ;pm e4;; ;", {11}, 1},  // empty operations
+      {std::string(start) + ";; ;pm e4;; ;", {11}, 1},         // empty operations
       {std::string(start) + "pv e4 e5 Nf3", {11, 11, 24}, 2},  // the last operation needs no ";"
       {std::string(start) + "pv ;", {}, 0},
       {std::string(black_start) + "pv e5 Nf3;", {11, 24}, 1},
@@ -112,12 +112,13 @@ TEST_F(Import, MoveOperations) {
 
 TEST_F(Import, FmvnAndId) {
   const std::string long_id = "\"" + std::string(60, 'i') + "\"";
-  const run_result r = imported(std::string(black_start) + "fmvn 12;\n" +       //
-                                start + "fmvn 12;\n" +                          //
-                                start + "pv e4 e5; fmvn 3;\n" +                 //
-                                start + "fmvn 256;\n" +                         //
-                                start + "fmvn 7 ; id \"pos-17\"; pm e4;\n" +   //
-                                start + "id " + long_id + ";\n");
+  const std::string s = start;
+  std::string text;
+  for (const std::string& line :
+       {std::string(black_start) + "fmvn 12;", s + "fmvn 12;", s + "pv e4 e5; fmvn 3;",
+        s + "fmvn 256;", s + "fmvn 7 ; id \"pos-17\"; pm e4;", s + "id " + long_id + ";"})
+    text += line + "\n";
+  const run_result r = imported(text);
   EXPECT_EQ(r.status, 0) << r.out;
   const std::vector<stored_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 6u);
@@ -131,9 +132,9 @@ TEST_F(Import, FmvnAndId) {
   // Cut to the 47 bytes a game stores, inside the quotes.
   EXPECT_EQ(games[5].players, "ID: \"" + std::string(41, 'i') + "\"");
   EXPECT_EQ(games[5].players.size(), text_max_written);
-  EXPECT_EQ(exported("db", {"-r", "5-6"}),
-            std::string(start) + "fmvn 7; id \"pos-17\"; pm e4; pv e4 ; \n" + start + "id \"" +
-                std::string(41, 'i') + "\"; \n");
+  EXPECT_EQ(exported("db", {"-r", "5-6"}), std::string(start) +
+                                               "fmvn 7; id \"pos-17\"; pm e4; pv e4 ; \n" + start +
+                                               "id \"" + std::string(41, 'i') + "\"; \n");
 }
 
 TEST_F(Import, ErrorsEndTheImportAndKeepTheGamesBefore) {

@@ -97,8 +97,10 @@ int main(int argc, char* argv[]) {
   if (db == nullptr) return 1;
 
   if (pos_mode == pos_mode_export) {
-    if (pos_last_only) pos_first = pos_last = db->count;
-    else range_clamp(&pos_first, &pos_last, db->count);
+    if (pos_last_only)
+      pos_first = pos_last = db->count;
+    else
+      range_clamp(&pos_first, &pos_last, db->count);
   }
 
   const char* mode = pos_mode == pos_mode_import ? "r" : pos_append ? "a" : "w";
