@@ -16,9 +16,10 @@ bool game_comment_given = false;
 
 constexpr int codes_count = 3;  // move evaluation, position evaluation, prefix
 
-// The content of one entry (without its closing 255), as it is built.
+// The bytes of one entry as they are built: its codes, spare byte and text,
+// and the closing 255 of a new entry.
 struct entry_content {
-  uint8_t bytes[comment_codes + comment_text_capacity];
+  uint8_t bytes[comment_codes + comment_text_capacity + 1];
   int length;
 };
 

@@ -158,6 +158,15 @@ TEST_F(Import, CommentsAreLaidOutInThreeLines) {
   EXPECT_EQ(g.entries[0], expected);
 }
 
+TEST_F(Import, CommentFillingAllThreeLines) {
+  // One word of 300 letters fills the three lines to their last character;
+  // the next move's entry must still follow it.
+  const read_game g = one_game("1. e4 {" + std::string(300, 'w') + "} e5 ! 1-0");
+  const std::string line(78, 'w');
+  EXPECT_EQ(g.moves, "e4* e5*");
+  EXPECT_EQ(g.entries, (strings{"0,0,0:" + line + "/" + line + "/" + line, "1"}));
+}
+
 TEST_F(Import, ResultFromTheTagElseFromTheResultToken) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"1. e4 1-0", 2},   {"1. e4 0-1", 0}, {"1. e4 1/2-1/2", 1}, {"1. e4 1/2", 1},
