@@ -10,7 +10,7 @@
 #include "rkbase/walk/walker.h"
 #include "rkopening/book_tree.h"
 #include "rkopening/settings.h"
-#include "rkopening/trans_search.h"
+#include "rkopening/trans_index.h"
 
 int book_memory_short = 0;
 
@@ -31,6 +31,18 @@ book_node* current = nullptr;
 const uint8_t* comments = nullptr;
 int comments_len = 0;
 int comment_pos = 0;
+
+// The node for the move just played at ply h with mark w, filed in the
+// transposition index when the search is on; null after "memory exhausted".
+book_node* make_node(int h, int w) {
+  book_node* n = node_new(h, w);
+  if (n != nullptr && book_trans_search && trans_index_add(n, current, h, current_board) != 0) {
+    std::free(n);
+    n = nullptr;
+  }
+  if (n == nullptr) book_memory_short = 1;
+  return n;
+}
 
 void verbose(const char* text) {
   if (book_verbose > 0) log_out("%s", text);
@@ -118,11 +130,8 @@ int book_callback(int h) {
   book_node* node = nullptr;
   bool known = false;
   if (current->child == nullptr) {
-    node = node_new(h, w);
-    if (node == nullptr) {
-      book_memory_short = 1;
-      return -1;
-    }
+    node = make_node(h, w);
+    if (node == nullptr) return -1;
     current->child = node;
     label = "add:";
   } else if ((node = find_move(current->child)) != nullptr) {
@@ -130,11 +139,8 @@ int book_callback(int h) {
     if (w != 0 && (node->weight & weight_mask) == 0)
       node->weight = static_cast<uint8_t>(w & weight_mask);
   } else {
-    node = node_new(h, w);
-    if (node == nullptr) {
-      book_memory_short = 1;
-      return -1;
-    }
+    node = make_node(h, w);
+    if (node == nullptr) return -1;
     list_last(current->child)->next = node;
     label = "var:";
   }
@@ -143,12 +149,15 @@ int book_callback(int h) {
     log_out("%s%s ", label, coord_text(last_move.from, last_move.to, last_move.promotion));
 
   if (known || !book_trans_search) return 0;
-  book_node* found = trans_search(book_root.child, node, h, current_board);
+  book_node* found = trans_find(node, h, current_board);
   // A continuation from which the new node can be reached would become a
   // cycle: every later search and the book writer would run round it.
-  if (found == nullptr || continuation_reaches(found->child, node)) return 0;
+  if (found == nullptr || trans_reaches(found->child, node)) return 0;
   node->child = found->child;
-  if (node->child != nullptr) node->special |= bs_transposition;
+  if (node->child != nullptr) {
+    node->special |= bs_transposition;
+    trans_index_link(node);
+  }
   verbose("<trans> ");
   return 0;
 }

@@ -23,7 +23,7 @@ struct book_node {
   uint8_t to;
   uint8_t weight;    // move mark 0..3
   uint8_t special;   // bs_* bits
-  uint32_t visit;    // scratch stamp of graph walks (see continuation_reaches)
+  uint32_t id;       // number in the transposition index (trans_index.h); 0 = none
   book_node* child;  // first move that follows this one; null = none
   book_node* next;   // next alternative in this node's list; null = last
 };

@@ -16,6 +16,7 @@
 #include "rkopening/book_tree.h"
 #include "rkopening/position_stack.h"
 #include "rkopening/settings.h"
+#include "rkopening/trans_index.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct book_run {
 
 void release(book_run& run) {
   book_line_free();
+  trans_index_free();
   position_stack_free();
   tree_free();
   game_free(run.game);
@@ -104,7 +106,8 @@ int build_book(const char* name) {
   book_root = book_node{};
   book_memory_short = 0;
   run.game = game_new();
-  if (run.game == nullptr || position_stack_init() != 0 || book_line_init(book_ply_limit()) != 0) {
+  if (run.game == nullptr || position_stack_init() != 0 || book_line_init(book_ply_limit()) != 0 ||
+      (book_trans_search && trans_index_init() != 0)) {
     release(run);
     return status_failed;
   }

@@ -1,5 +1,6 @@
 #include "rkopening/trans_search.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "rkbase/chess/position.h"
@@ -60,27 +61,9 @@ book_node* search_list(const search_job& job, book_node* s, int d) {
   return nullptr;
 }
 
-uint32_t visit_stamp = 0;
-
-// Gives every node of the tree below book_root the stamp 0, once the stamp
-// counter has gone round.
-void reset_visits() {
-  std::vector<book_node*> lists;
-  if (book_root.child != nullptr) lists.push_back(book_root.child);
-  while (!lists.empty()) {
-    book_node* n = lists.back();
-    lists.pop_back();
-    for (; n != nullptr; n = n->next) {
-      n->visit = 0;
-      if (n->child != nullptr && !(n->special & bs_transposition)) lists.push_back(n->child);
-    }
-  }
-}
-
 }  // namespace
 
-bool replay_node(const book_node* n, int d, int h, const book_node* skip, const board& target) {
-  board& b = search_board;
+void replay_move(board& b, const book_node* n) {
   b[n->to] = b[n->from];
   b[n->from] = empty;
   if (n->special & bs_white_en_passant) {
@@ -100,7 +83,11 @@ bool replay_node(const book_node* n, int d, int h, const book_node* skip, const 
     b[sq_a8] = empty;
     b[sq_d8] = black_rook;
   }
-  return ((d ^ h) & 1) == 0 && n != skip && b == target;
+}
+
+bool replay_node(const book_node* n, int d, int h, const book_node* skip, const board& target) {
+  replay_move(search_board, n);
+  return ((d ^ h) & 1) == 0 && n != skip && search_board == target;
 }
 
 book_node* trans_search(book_node* first_moves, const book_node* new_node, int h,
@@ -115,19 +102,15 @@ book_node* trans_search(book_node* first_moves, const book_node* new_node, int h
 
 bool continuation_reaches(const book_node* head, const book_node* target) {
   if (head == nullptr) return false;
-  if (++visit_stamp == 0) {
-    reset_visits();
-    visit_stamp = 1;
-  }
   // The tree is kept free of cycles, but shared lists are met on many paths:
-  // the stamp makes each node count once.
-  std::vector<book_node*> todo{const_cast<book_node*>(head)};
+  // each node counts once.
+  std::unordered_set<const book_node*> seen;
+  std::vector<const book_node*> todo{head};
   while (!todo.empty()) {
-    book_node* n = todo.back();
+    const book_node* n = todo.back();
     todo.pop_back();
-    if (n == nullptr || n->visit == visit_stamp) continue;
+    if (n == nullptr || !seen.insert(n).second) continue;
     if (n == target) return true;
-    n->visit = visit_stamp;
     todo.push_back(n->next);
     todo.push_back(n->child);
   }

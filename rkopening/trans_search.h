@@ -9,8 +9,11 @@
 #include "rkbase/chess/board.h"
 #include "rkopening/book_tree.h"
 
-// Plays node n on search_board: the piece on n->from goes to n->to, and its
-// special bits complete an en-passant capture or a castling move. Then tells
+// Plays node n on b: the piece on n->from goes to n->to, and its special bits
+// complete an en-passant capture or a castling move.
+void replay_move(board& b, const book_node* n);
+
+// Plays node n on search_board (replay_move). Then tells
 // whether the node matches the search: depth d and ply h of the same parity
 // (the same side moved), n is not skip, and search_board equals target.
 bool replay_node(const book_node* n, int d, int h, const book_node* skip, const board& target);
@@ -31,4 +34,5 @@ book_node* trans_search(book_node* first_moves, const book_node* new_node, int h
 // True when target can be reached from the list at head through child and
 // next links (shared continuations included); head itself counts. Linking a
 // node to a continuation from which it is reachable would close a cycle.
+// Walks everything below head; the reference for trans_reaches.
 bool continuation_reaches(const book_node* head, const book_node* target);
