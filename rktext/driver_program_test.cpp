@@ -142,6 +142,7 @@ TEST_F(Driver, TextFileThatCannotBeOpened) {
 TEST_F(Driver, ImportCreatesAMissingDatabase) {
   ASSERT_TRUE(write_file(dir.file("in.pgn"), ""));
   const run_result r = rktext({"-i", "in.pgn", "newdb.cbf"});
+  EXPECT_EQ(r.status, 0);
   const std::size_t banner_end = r.out.find("]\n");
   ASSERT_NE(banner_end, std::string::npos);
   EXPECT_EQ(r.out.substr(0, 14), "RKTEXT V1.3f [");
@@ -151,6 +152,7 @@ TEST_F(Driver, ImportCreatesAMissingDatabase) {
 
   // In test mode too; quiet leaves the line out.
   const run_result quiet = rktext({"-i", "-t", "-q", "in.pgn", "other"});
+  EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.out.find("creating database"), std::string::npos);
   EXPECT_EQ(read_file(dir.file("other.cbi")), std::string("\0\0\0\1\0\0\0\2", 8));
 }
