@@ -11,6 +11,7 @@
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/duplicates.h"
+#include "rkverify/duplicates_index.h"
 #include "rkverify/settings.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct check_state {
   game_db* db;
   game_rec* game;
   game_rec* candidate;  // with the duplicate search only
+  dup_index* index;     // with the duplicate search, unless memory was short
   std::FILE* duplicates;
   int errors;
   bool no_eco;
@@ -35,7 +37,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
       if (walk_moves(g, nullptr) < 0) ++s->errors;
       const bool start = (g->header[hb_flags] & hf_start) != 0;
       if (s->duplicates != nullptr && !start)
-        find_duplicates(s->duplicates, s->db, g, s->candidate, last);
+        find_duplicates(s->duplicates, s->index, s->db, g, s->candidate, last);
       if (!start && g->eco_letter == 0) s->no_eco = true;
       if (!verify_quiet)
         progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
@@ -73,10 +75,15 @@ int check_database(const char* name) {
   }
 
   if (!verify_quiet) log_out("checking %s\n", name);
-  if (selected > 0) check_games(&s, first, last);
+  if (selected > 0) {
+    if (s.duplicates != nullptr && !duplicates_use_reference)
+      s.index = dup_index_build(s.db, first, last);
+    check_games(&s, first, last);
+  }
 
   game_free(s.game);
   game_free(s.candidate);
+  dup_index_free(s.index);
   if (s.duplicates != nullptr) std::fclose(s.duplicates);
   db_close(s.db);
   if (!verify_quiet)

@@ -7,6 +7,7 @@
 #include "rkbase/store/header.h"
 #include "rkbase/walk/move_data.h"
 #include "rkbase/walk/walker.h"
+#include "rkverify/duplicates_index.h"
 
 namespace {
 
@@ -25,31 +26,37 @@ int header_eco_code(const uint8_t h[header_size]) {
   return ((h[hb_flags] >> 1) & 31) + (h[hb_players] >> 6) * 32 + (h[hb_source] >> 6) * 128;
 }
 
+duplicate_side side_of(const game_rec* g) {
+  return {g->number, g->header[hb_move_count], has_variations(g), g->moves_len};
+}
+
 }  // namespace
 
-int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
-  if (a->moves_len == 0 || b->moves_len == 0) return 0;
-  if (main_line_equal(a->moves, a->moves_len, b->moves, b->moves_len) == 0) return 0;
-  std::fprintf(out, "%lu / %lu ", static_cast<unsigned long>(a->number),
-               static_cast<unsigned long>(b->number));
-  const uint8_t moves_a = a->header[hb_move_count];
-  const uint8_t moves_b = b->header[hb_move_count];
-  if (moves_a != moves_b) {
-    std::fputs(moves_a < moves_b ? "m< " : "m> ", out);
+bool duplicates_use_reference = false;
+
+void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b) {
+  std::fprintf(out, "%lu / %lu ", static_cast<unsigned long>(a.number),
+               static_cast<unsigned long>(b.number));
+  if (a.move_count != b.move_count) {
+    std::fputs(a.move_count < b.move_count ? "m< " : "m> ", out);
   } else {
     std::fputs("m= ", out);
-    const bool var_a = has_variations(a);
-    const bool var_b = has_variations(b);
-    if (var_a && var_b) {
-      std::fputs(a->moves_len == b->moves_len  ? "v= "
-                 : a->moves_len < b->moves_len ? "v< "
-                                               : "v> ",
+    if (a.variations && b.variations) {
+      std::fputs(a.moves_len == b.moves_len  ? "v= "
+                 : a.moves_len < b.moves_len ? "v< "
+                                             : "v> ",
                  out);
-    } else if (var_a != var_b) {
+    } else if (a.variations != b.variations) {
       std::fputs("v~ ", out);
     }
   }
   std::fputc('\n', out);
+}
+
+int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
+  if (a->moves_len == 0 || b->moves_len == 0) return 0;
+  if (main_line_equal(a->moves, a->moves_len, b->moves, b->moves_len) == 0) return 0;
+  write_duplicate(out, side_of(a), side_of(b));
   std::fflush(out);
   return 1;
 }
@@ -63,8 +70,8 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a) {
   return true;
 }
 
-int find_duplicates(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
-                    uint32_t last) {
+int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
+                              uint32_t last) {
   const int saved_quiet = log_quiet;
   log_quiet = 1;
   const bool screen = a->eco_letter != 0;
@@ -83,4 +90,13 @@ int find_duplicates(std::FILE* out, game_db* db, const game_rec* a, game_rec* ca
   game_clear(candidate);
   log_quiet = saved_quiet;
   return found;
+}
+
+int find_duplicates(std::FILE* out, dup_index* index, game_db* db, const game_rec* a,
+                    game_rec* candidate, uint32_t last) {
+  if (index != nullptr && !duplicates_use_reference) {
+    const int found = dup_index_report(out, index, a);
+    if (found >= 0) return found;
+  }
+  return find_duplicates_reference(out, db, a, candidate, last);
 }

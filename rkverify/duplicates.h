@@ -17,11 +17,24 @@
 
 struct game_db;
 struct game_rec;
+struct dup_index;
+
+// The fields of one game that its duplicate line shows.
+struct duplicate_side {
+  uint32_t number;     // game number
+  uint8_t move_count;  // header byte 12
+  bool variations;     // the move data holds a variation start (byte 255)
+  uint16_t moves_len;  // bytes of move data
+};
+
+// Writes the line of the pair a / b: "%lu / %lu " with the numbers, the
+// markers, a newline. Does not flush.
+void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b);
 
 // Compares two whole games (read with game_read). When both have move data and
 // their main lines agree as far as the shorter goes (main_line_equal), writes
-// the pair's line with a's and b's numbers to out, flushes it and returns 1;
-// otherwise writes nothing and returns 0.
+// the pair's line with a's and b's numbers to out (write_duplicate) and
+// flushes out and returns 1; otherwise writes nothing and returns 0.
 int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b);
 
 // Screening of a candidate by its descrambled header alone, for a game a that
@@ -30,12 +43,27 @@ int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b);
 // candidate without year passes; a game a without year meets only those).
 bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 
-// Looks for duplicates of game a (read whole; no start position) among the
-// games a->number + 1 .. last of db and reports each with report_duplicate.
-// When a has an ECO code a candidate is first screened by its header
-// (header_read, candidate_may_match) and read whole only when it passes; when a
-// has none, every later game is read and compared. A candidate that cannot be
-// read is passed over. Messages are silenced for the whole search (log_quiet).
-// candidate is a working record; it is left cleared. Returns the lines written.
-int find_duplicates(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
-                    uint32_t last);
+// The straightforward search, comparing game a with every later game: looks
+// for duplicates of game a (read whole; no start position) among the games
+// a->number + 1 .. last of db and reports each with report_duplicate, in the
+// order of their numbers. When a has an ECO code a candidate is first screened
+// by its header (header_read, candidate_may_match) and read whole only when it
+// passes; when a has none, every later game is read and compared, deleted and
+// set-up games included. A candidate that cannot be read is passed over.
+// Messages are silenced for the whole search (log_quiet). candidate is a
+// working record; it is left cleared. Returns the lines written.
+// The reference for the indexed search, and its stand-in when the index could
+// not be built.
+int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
+                              uint32_t last);
+
+// Test switch: when set, find_duplicates always uses the straightforward
+// search. Set only by the reference build of the program and by tests.
+extern bool duplicates_use_reference;
+
+// The duplicate search for game a as the checker runs it: the lines
+// find_duplicates_reference would write, found through index when it is not
+// null (dup_index_build over a range that ends at last), else by that search.
+// Returns the lines written.
+int find_duplicates(std::FILE* out, dup_index* index, game_db* db, const game_rec* a,
+                    game_rec* candidate, uint32_t last);

@@ -9,6 +9,7 @@
 #include "rkbase/runtime/program.h"
 #include "rkbase/runtime/range.h"
 #include "rkverify/check_database.h"
+#include "rkverify/duplicates.h"
 #include "rkverify/settings.h"
 
 namespace {
@@ -47,6 +48,10 @@ void check_list(const char* list_name, totals* t) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef RKVERIFY_REFERENCE_SEARCH
+  // The tests' build that finds duplicates by comparing every pair.
+  duplicates_use_reference = true;
+#endif
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "d:f:qr:")) != -1;) {
     switch (c) {
