@@ -70,7 +70,7 @@ struct game_builder {
 };
 
 // Random play from the initial position to a start position, retried when it
-// happens to end the game on the way.
+// happens to end the game on the way or at the start position.
 void play_to_start(corpus_random& r, play_line& line) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     current_board = initial_board;
@@ -79,7 +79,7 @@ void play_to_start(corpus_random& r, play_line& line) {
     int plies = random_between(r, 10, 40);
     bool ended = false;
     for (int i = 0; i < plies && !ended; ++i) ended = play_random_move(r, line, -1) < 0;
-    if (!ended) return;
+    if (!ended && play_ending(line) == 0) return;
   }
 }
 
@@ -151,6 +151,8 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
     ep_state = after_ep;
   }
 
+  // The last move played may itself have ended the game.
+  if (ending == 0) ending = play_ending(line);
   int mover_is_white = line.ply & 1;  // the side that could not move, at an ending
   if (ending == play_mate) {
     g.result = mover_is_white ? 0 : 2;

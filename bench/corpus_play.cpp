@@ -63,28 +63,57 @@ int choice_weight(const move_entry& e) {
   return weight_other;
 }
 
+struct legal_choices {
+  move_list_t list;  // the generated list the choices point into
+  std::array<int, move_list_capacity> choice;
+  std::array<int, move_list_capacity> weight;
+  int n;
+  int total;
+};
+
+// The legal moves of side with their weights; list positions above
+// highest_choice are left out.
+void collect_legal(int side, uint8_t castling, legal_choices& c) {
+  gen_moves(side);
+  c.list = move_list;
+  c.n = 0;
+  c.total = 0;
+  for (int i = 0; i < c.list.count && i <= highest_choice; ++i) {
+    const move_entry& e = c.list.entries[i];
+    if (move_off_board(e)) continue;
+    if (is_castling(e) && !castling_allowed(side, e, castling)) continue;
+    if (move_leaves_check(side, e) != 0) continue;
+    c.choice[c.n] = i;
+    c.weight[c.n] = choice_weight(e);
+    c.total += c.weight[c.n];
+    ++c.n;
+  }
+}
+
+int side_of(const play_line& line) { return (line.ply & 1) ? 0 : 1; }
+
+int no_move_ending(int side) {
+  return king_attack_count(side == 0 ? 1 : 0) != 0 ? play_mate : play_stalemate;
+}
+
 }  // namespace
 
-int play_random_move(corpus_random& r, play_line& line, int avoid) {
-  int side = (line.ply & 1) ? 0 : 1;
-  gen_moves(side);
-  const move_list_t list = move_list;
+int play_ending(const play_line& line) {
+  legal_choices c;
+  collect_legal(side_of(line), line.castling, c);
+  return c.n == 0 ? no_move_ending(side_of(line)) : 0;
+}
 
-  std::array<int, move_list_capacity> choice{};
-  std::array<int, move_list_capacity> weight{};
-  int n = 0;
-  int total = 0;
-  for (int i = 0; i < list.count && i <= highest_choice; ++i) {
-    const move_entry& e = list.entries[i];
-    if (move_off_board(e)) continue;
-    if (is_castling(e) && !castling_allowed(side, e, line.castling)) continue;
-    if (move_leaves_check(side, e) != 0) continue;
-    choice[n] = i;
-    weight[n] = choice_weight(e);
-    total += weight[n];
-    ++n;
-  }
-  if (n == 0) return king_attack_count(side == 0 ? 1 : 0) != 0 ? play_mate : play_stalemate;
+int play_random_move(corpus_random& r, play_line& line, int avoid) {
+  int side = side_of(line);
+  legal_choices c;
+  collect_legal(side, line.castling, c);
+  const move_list_t& list = c.list;
+  const auto& choice = c.choice;
+  const auto& weight = c.weight;
+  const int n = c.n;
+  const int total = c.total;
+  if (n == 0) return no_move_ending(side);
 
   int picked = -1;
   for (int attempt = 0; attempt < 4 && (picked < 0 || (picked == avoid && n > 1)); ++attempt) {

@@ -25,3 +25,7 @@ constexpr int play_stalemate = -2;
 // byte can carry the annotation bit; or play_mate / play_stalemate when there
 // is no legal move (nothing is played then).
 int play_random_move(corpus_random& r, play_line& line, int avoid);
+
+// play_mate or play_stalemate when the side to move of line has no legal move
+// on current_board, else 0. Nothing is played.
+int play_ending(const play_line& line);
