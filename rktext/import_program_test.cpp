@@ -417,6 +417,29 @@ TEST_F(Import, MoveBufferFull) {
   EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
 }
 
+TEST_F(Import, DeeplyNestedVariations) {
+  std::string text = "[Event \"E\"]\n1. e4 ";
+  for (int i = 0; i < 600; ++i) text += "(1. e4 ";
+  for (int i = 0; i < 600; ++i) text += ")";
+  text += " 1-0\n";
+  run_result r = import_text(dir, text, {"-q"});
+  EXPECT_EQ(r.out, "in.pgn(2): move buffer full!\n");
+  // With -S nothing is stored; the nesting itself is limited.
+  r = import_text(dir, text, {"-q", "-S"}, "stripped");
+  EXPECT_EQ(r.out, "in.pgn(2): variations nested too deep\n");
+  EXPECT_EQ(read_games(dir.file("stripped")).size(), 0u);
+  // 500 levels are fine without storing them.
+  text = "[Event \"E\"]\n1. e4 ";
+  for (int i = 0; i < 500; ++i) text += "(1. e4 ";
+  for (int i = 0; i < 500; ++i) text += ")";
+  text += " 1... e5 1-0\n";
+  r = import_text(dir, text, {"-q", "-S"}, "fine");
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> games = read_games(dir.file("fine"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves, "e4 e5");
+}
+
 TEST_F(Import, IgnoreErrorsSkipsFailingGamesAndCountsThem) {
   const std::string text =
       "[Event \"A\"]\n1. e4 1-0\n"
