@@ -6,7 +6,10 @@
 // checksum error, short block) and one when its move data does not replay
 // (walk_moves); games marked deleted are skipped. With verify_duplicates set,
 // appends the name and the duplicate pairs found (find_duplicates) to that
-// file. Unless verify_quiet, prints "checking %s\n", the progress and
+// file; the games of the range are first read once, silently, into the
+// duplicate index (dup_index_build), and the lines of each game are written
+// when the game is checked, as a search comparing every pair would write them.
+// Unless verify_quiet, prints "checking %s\n", the progress and
 // "errors: %d%s\n" (with " (some games have no ECO codes)" when a checked game
 // has neither a start position nor an ECO code).
 // Returns the error count, or -1 when the database could not be checked at all:

@@ -32,7 +32,7 @@ bool reserve(main_lines* m, std::size_t n) {
   if (m->used + n > size) return false;
   auto* bytes = static_cast<uint8_t*>(xalloc(size));
   if (bytes == nullptr) return false;
-  std::memcpy(bytes, m->bytes, m->used);
+  if (m->used > 0) std::memcpy(bytes, m->bytes, m->used);
   std::free(m->bytes);
   m->bytes = bytes;
   m->size = size;
