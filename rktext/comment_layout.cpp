@@ -7,9 +7,7 @@
 
 namespace {
 
-bool is_separator(uint8_t c) {
-  return is_white(c) || c == comment_line_break || c == comment_mark;
-}
+bool is_separator(uint8_t c) { return is_white(c) || c == comment_line_break || c == comment_mark; }
 
 void new_line(comment_layout* t) {
   t->text[t->length++] = comment_line_break;

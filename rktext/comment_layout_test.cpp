@@ -44,8 +44,8 @@ TEST(CommentLayout, WordsLinesAndCuts) {
       // On the third line it is cut, and the rest is dropped.
       {{a78 + " " + a78 + " " + std::string(70, 'c') + " " + std::string(10, 'd') + " e"},
        a78 + "/" + a78 + "/" + std::string(70, 'c') + " " + std::string(7, 'd')},
-      {{std::string(300, 'z')}, std::string(78, 'z') + "/" + std::string(78, 'z') + "/" +
-                                    std::string(78, 'z')},
+      {{std::string(300, 'z')},
+       std::string(78, 'z') + "/" + std::string(78, 'z') + "/" + std::string(78, 'z')},
       // A full line leaves no room: the next word starts a new line.
       {{a78, "x"}, a78 + "/x"},
       {{std::string(77, 'c') + " " + std::string(100, 'd')},

@@ -72,8 +72,8 @@ int read_fen(const char* value, game_rec* g) {
   }
 
   uint8_t& flags = g->header[hb_flags];
-  flags &= static_cast<uint8_t>(~(hf_black | hf_castle_wq | hf_castle_wk | hf_castle_bq |
-                                  hf_castle_bk));
+  flags &=
+      static_cast<uint8_t>(~(hf_black | hf_castle_wq | hf_castle_wk | hf_castle_bq | hf_castle_bk));
   g->ep_file = 0;
   ep_state = 0;
 
@@ -91,10 +91,18 @@ int read_fen(const char* value, game_rec* g) {
   if (castling.at(0) != '-') {
     for (int i = 0; i < castling.n; ++i) {
       switch (castling.p[i]) {
-        case 'K': flags |= hf_castle_wk; break;
-        case 'Q': flags |= hf_castle_wq; break;
-        case 'k': flags |= hf_castle_bk; break;
-        case 'q': flags |= hf_castle_bq; break;
+        case 'K':
+          flags |= hf_castle_wk;
+          break;
+        case 'Q':
+          flags |= hf_castle_wq;
+          break;
+        case 'k':
+          flags |= hf_castle_bk;
+          break;
+        case 'q':
+          flags |= hf_castle_bq;
+          break;
         default:
           import_msg("invalid castling availability ('%c') in FEN string", castling.p[i]);
           return -1;

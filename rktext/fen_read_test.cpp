@@ -50,8 +50,8 @@ TEST_F(FenRead, FieldsOfAStartPosition) {
   EXPECT_EQ(g.start_ply, 2);
   EXPECT_EQ(g.ep_file, 5);
   EXPECT_EQ(ep_state, 5);
-  EXPECT_EQ(g.header[hb_flags], hf_start | hf_black | hf_castle_wk | hf_castle_wq |
-                                    hf_castle_bk | hf_castle_bq);
+  EXPECT_EQ(g.header[hb_flags],
+            hf_start | hf_black | hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq);
 }
 
 TEST_F(FenRead, SideMoveNumberAndCastling) {
@@ -103,8 +103,7 @@ TEST_F(FenRead, Messages) {
       {"4k3/8/8/8/8/8/8/ w - - 0 1", "invalid piece list character (' ') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "invalid active colour ('x') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 W - - 0 1", "invalid active colour ('W') in FEN string"},
-      {"4k3/8/8/8/8/8/8/4K3 w KX - 0 1",
-       "invalid castling availability ('X') in FEN string"},
+      {"4k3/8/8/8/8/8/8/4K3 w KX - 0 1", "invalid castling availability ('X') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 w - i3 0 1", "invalid en-passant file ('i') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 b - e6 0 1", "invalid en-passant rank ('6') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", "invalid en-passant rank ('3') in FEN string"},

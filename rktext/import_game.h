@@ -29,33 +29,33 @@ constexpr uint8_t result_other = 19;  // "*" and any other Result value
 // byte is, and where its comment-data entry starts (or would be inserted: the
 // entries of every move stored after it, variations included, lie behind).
 struct stored_move {
-  int byte_pos;       // index in the move data; -1 = no move
-  int entry_pos;      // offset in the comment data
-  int ply;            // for messages
-  char text[16];      // the move as written, for messages
+  int byte_pos;   // index in the move data; -1 = no move
+  int entry_pos;  // offset in the comment data
+  int ply;        // for messages
+  char text[16];  // the move as written, for messages
 };
 
 // Saved tag values, each an xalloc copy or null.
 enum saved_tag { tag_event, tag_site, tag_round, tag_white, tag_black, tag_annotator, tag_count };
 
 struct import_game {
-  game_rec* rec;             // the record written by game_write; moves/comments point below
-  uint8_t* moves;            // import_move_capacity bytes
-  uint8_t* comments;         // import_comment_capacity bytes
-  int move_bytes;            // bytes stored in moves (moves and variation markers)
-  int comment_bytes;         // bytes stored in comments; 1 after reset (the leading 255)
-  bool comment_overflow;     // comments became full: nothing more is annotated
-  uint8_t pending_move_eval;      // symbol codes waiting for the last move, 0 = none
+  game_rec* rec;              // the record written by game_write; moves/comments point below
+  uint8_t* moves;             // import_move_capacity bytes
+  uint8_t* comments;          // import_comment_capacity bytes
+  int move_bytes;             // bytes stored in moves (moves and variation markers)
+  int comment_bytes;          // bytes stored in comments; 1 after reset (the leading 255)
+  bool comment_overflow;      // comments became full: nothing more is annotated
+  uint8_t pending_move_eval;  // symbol codes waiting for the last move, 0 = none
   uint8_t pending_position_eval;
   uint8_t pending_prefix;
   char* saved[tag_count];
-  bool header_seen;          // a tag line of this game has been taken
-  bool movetext_seen;        // a token other than a tag line has been taken
-  bool result_tag;           // a Result tag gave the result code
-  int depth;                 // variation nesting, 0 on the main line
+  bool header_seen;    // a tag line of this game has been taken
+  bool movetext_seen;  // a token other than a tag line has been taken
+  bool result_tag;     // a Result tag gave the result code
+  int depth;           // variation nesting, 0 on the main line
   int main_line_moves;
-  int start_ply_from_fen;    // ply set by a FEN tag, 0 without one
-  stored_move anchor;        // the move annotations go to: the last move of the current line
+  int start_ply_from_fen;  // ply set by a FEN tag, 0 without one
+  stored_move anchor;      // the move annotations go to: the last move of the current line
 };
 
 extern import_game game;

@@ -77,7 +77,8 @@ TEST_F(Import, MovetextIsCheckedAndStored) {
       {"{G} 1. e4 {m} 1-0", "e4*", {"0,0,0:m", "0,0,0:G"}},
       {"1. e4 $1 e5 $14 2. Nf3 $9 1-0", "e4* e5* Nf3", {"1", "0,3"}},
       {"1. e4 ?! $14 {text} e5 $138 1-0", "e4* e5*", {"4,3,0:text", "0,14"}},
-      {"1. e4! e5? 2. Nf3!? Nc6?! 3. Bb5!! a6?? 1-0", "e4* e5* Nf3* Nc6* Bb5* a6*",
+      {"1. e4! e5? 2. Nf3!? Nc6?! 3. Bb5!! a6?? 1-0",
+       "e4* e5* Nf3* Nc6* Bb5* a6*",
        {"1", "2", "3", "4", "5", "6"}},
       {"1. e4+ e5# 1-0", "e4 e5", {}},
       {"1. e4 e5 ) 2. Nf3", "e4 e5", {}},
@@ -92,7 +93,8 @@ TEST_F(Import, MovetextIsCheckedAndStored) {
 TEST_F(Import, CommentDataBytes) {
   const read_game g = one_game("1. e4 $1 {good move} e5 $14 {Opening} 1-0");
   EXPECT_EQ(g.moves_bytes, "\x8B\x8B");
-  EXPECT_EQ(g.comments_bytes, std::string("\xFF\x01\x00\x00\x00good move\xFF\x00\x03\x00\x00Opening\xFF", 27));
+  EXPECT_EQ(g.comments_bytes,
+            std::string("\xFF\x01\x00\x00\x00good move\xFF\x00\x03\x00\x00Opening\xFF", 27));
 }
 
 // A move holds one entry; comments and symbols that PGN places elsewhere go to
@@ -115,7 +117,8 @@ TEST_F(Import, ExtraCommentsAndSymbolsMergeIntoTheMovesEntry) {
       {"1. e4 ( {alt} 1. d4 ) 1... e5 1-0", "e4* ( d4 ) e5", {"0,0,0:alt"}},
       {"1. e4 $1 ( $2 1. d4 ) 1... e5 1-0", "e4* ( d4 ) e5", {"1"}},
       {"1. e4 !! (1. d4 ?) 1... e5 1-0", "e4* ( d4* ) e5", {"5", "2"}},
-      {"1. e4 e5 (1... c5 (1... c6 {p}) {q}) {r} 2. Nf3 1-0", "e4 e5* ( c5* ( c6* ) ) Nf3",
+      {"1. e4 e5 (1... c5 (1... c6 {p}) {q}) {r} 2. Nf3 1-0",
+       "e4 e5* ( c5* ( c6* ) ) Nf3",
        {"0,0,0:r", "0,0,0:q", "0,0,0:p"}},
       {"$1 1. e4 1-0", "e4", {}},
       {"{A} {B} 1. e4 1-0", "e4", {"0,0,0:A B"}},
@@ -169,8 +172,8 @@ TEST_F(Import, CommentFillingAllThreeLines) {
 
 TEST_F(Import, ResultFromTheTagElseFromTheResultToken) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"1. e4 1-0", 2},   {"1. e4 0-1", 0}, {"1. e4 1/2-1/2", 1}, {"1. e4 1/2", 1},
-      {"1. e4 draw", 1},  {"1. e4 *", 19},  {"1. e4 1:0", 2},
+      {"1. e4 1-0", 2},  {"1. e4 0-1", 0}, {"1. e4 1/2-1/2", 1}, {"1. e4 1/2", 1},
+      {"1. e4 draw", 1}, {"1. e4 *", 19},  {"1. e4 1:0", 2},
   };
   for (const auto& [text, code] : cases) EXPECT_EQ(one_game(text).result, code) << text;
   const run_result r =
@@ -257,8 +260,8 @@ TEST_F(Import, TagValueCases) {
 // status 0, keeping the games before it.
 TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
   struct failure_case {
-    std::string text;      // the second game's lines after its Event tag
-    std::string message;   // the first line of the output
+    std::string text;     // the second game's lines after its Event tag
+    std::string message;  // the first line of the output
   };
   const std::vector<failure_case> cases = {
       {"1. e4 2. e5 1-0", "in.pgn(5): expected \"1... \" rather than \"2.\""},
@@ -344,8 +347,7 @@ TEST_F(Import, InvalidNagIsReportedAndTheGameKept) {
 }
 
 TEST_F(Import, LastGameWithoutResultIsNotStored) {
-  const run_result r =
-      import_text(dir, "[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 d5\n", {});
+  const run_result r = import_text(dir, "[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 d5\n", {});
   EXPECT_EQ(without_banner(r.out),
             "creating database games\n"
             "in.pgn(5): end of file in the middle of a game; game not stored\n"
@@ -506,8 +508,8 @@ TEST_F(Import, RangeSelectsGamesByTheirOrdinalInTheFile) {
   EXPECT_EQ(games[0].source, "B");
   EXPECT_EQ(games[1].source, "C");
   // Games outside the range are still checked.
-  const run_result bad = import_text(
-      dir, "[Event \"A\"]\n1. Ke2 1-0\n[Event \"B\"]\n1. e4 1-0\n", {"-q", "-r", "2"}, "bad");
+  const run_result bad = import_text(dir, "[Event \"A\"]\n1. Ke2 1-0\n[Event \"B\"]\n1. e4 1-0\n",
+                                     {"-q", "-r", "2"}, "bad");
   EXPECT_EQ(bad.out.substr(0, bad.out.find('\n')), "in.pgn(2): illegal piece move \"1. Ke2\"");
   EXPECT_EQ(read_games(dir.file("bad")).size(), 0u);
 }
@@ -540,14 +542,15 @@ TEST_F(Import, GamesFileWithoutIndexIsNeverEmptied) {
 }
 
 TEST_F(Import, StartPositionFromFen) {
-  const run_result r = import_text(dir,
-                                   "[Event \"E\"]\n[SetUp \"1\"]\n"
-                                   "[FEN \"r1b2rk1/ppp2ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQ d6 0 12\"]\n"
-                                   "12. exd6 Bd7 13. O-O-O 1-0\n"
-                                   "[Event \"F\"]\n"
-                                   "[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 3 40\"]\n"
-                                   "40... Kd7 41. O-O 1-0\n",
-                                   {"-q"});
+  const run_result r =
+      import_text(dir,
+                  "[Event \"E\"]\n[SetUp \"1\"]\n"
+                  "[FEN \"r1b2rk1/ppp2ppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQ d6 0 12\"]\n"
+                  "12. exd6 Bd7 13. O-O-O 1-0\n"
+                  "[Event \"F\"]\n"
+                  "[FEN \"4k3/8/8/8/8/8/8/4K2R b K - 3 40\"]\n"
+                  "40... Kd7 41. O-O 1-0\n",
+                  {"-q"});
   EXPECT_EQ(r.out, "");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 2u);
@@ -572,13 +575,13 @@ TEST_F(Import, FenAfterTheFirstMoveIsRefused) {
 
 // White has exactly 128 moves here (the list is full, nothing overflows);
 // Qhh7 is at list position 126 and Qh8 at 127, the last one.
-const std::string crowded =
-    "[Event \"E\"]\n[FEN \"8/k7/3Q2Q1/7Q/7Q/3K1Q2/P1Q4Q/1Q6 w - - 0 1\"]\n";
+const std::string crowded = "[Event \"E\"]\n[FEN \"8/k7/3Q2Q1/7Q/7Q/3K1Q2/P1Q4Q/1Q6 w - - 0 1\"]\n";
 
 TEST_F(Import, MoveAtListPosition127CannotBeStored) {
-  const run_result r = import_text(dir, crowded + "1. Qh8 1-0\n" + crowded + "1. Qhh7 1-0\n",
-                                   {"-q", "-I"});
-  EXPECT_EQ(r.out, "in.pgn(3): move \"1. Qh8\" cannot be stored: its list position 127 is above 126\n");
+  const run_result r =
+      import_text(dir, crowded + "1. Qh8 1-0\n" + crowded + "1. Qhh7 1-0\n", {"-q", "-I"});
+  EXPECT_EQ(r.out,
+            "in.pgn(3): move \"1. Qh8\" cannot be stored: its list position 127 is above 126\n");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].moves_bytes, "\x7F");
@@ -631,9 +634,9 @@ TEST_F(Import, UnknownTagInsideAVariation) {
 }
 
 TEST_F(Import, IgnoreErrorsResumesAtAnUnknownTagLine) {
-  const run_result r = import_text(
-      dir, "[Event \"A\"]\n1. Ke2 e5 1-0\n[Source \"db\"]\n[Event \"B\"]\n1. e4 1-0\n",
-      {"-q", "-I"});
+  const run_result r =
+      import_text(dir, "[Event \"A\"]\n1. Ke2 e5 1-0\n[Source \"db\"]\n[Event \"B\"]\n1. e4 1-0\n",
+                  {"-q", "-I"});
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "in.pgn(2): illegal piece move \"1. Ke2\"");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 1u);
@@ -642,11 +645,11 @@ TEST_F(Import, IgnoreErrorsResumesAtAnUnknownTagLine) {
 
 TEST_F(Import, NearMissesAreNotTagLines) {
   const strings near_misses = {
-      " [Event \"x\"]",    // not at the beginning of the line
-      "[Event\t\"x\"]",    // tab after the name
-      "[Event \"x\"",      // no "]"
-      "[Ev-ent \"x\"]",    // "-" in the name
-      "[ \"x\"]",          // no name
+      " [Event \"x\"]",  // not at the beginning of the line
+      "[Event\t\"x\"]",  // tab after the name
+      "[Event \"x\"",    // no "]"
+      "[Ev-ent \"x\"]",  // "-" in the name
+      "[ \"x\"]",        // no name
   };
   for (const std::string& line : near_misses) {
     const run_result r = import_text(dir, "[Event \"A\"]\n1. e4\n" + line + "\ne5 1-0\n", {"-q"});
@@ -669,8 +672,7 @@ TEST_F(Import, ByteOrderMarkAndCrLf) {
 }
 
 TEST_F(Import, DamagedFiles) {
-  const std::string good =
-      "[Event \"A\"]\n1. e4 e5 2. Nf3 1-0\n[Event \"B\"]\n1. d4 d5 0-1\n";
+  const std::string good = "[Event \"A\"]\n1. e4 e5 2. Nf3 1-0\n[Event \"B\"]\n1. d4 d5 0-1\n";
   // Truncated in the middle of the third game.
   run_result r = import_text(dir, good + "[Event \"C\"]\n1. c4 e5 2. N", {"-q"}, "cut");
   EXPECT_EQ(r.status, 0);
@@ -683,8 +685,8 @@ TEST_F(Import, DamagedFiles) {
   EXPECT_EQ(read_games(dir.file("cut2")).size(), 2u);
 
   // A comment too long for the scanner ends the program; the games before it stay.
-  r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + std::string(3000, 'x') + "} 1-0\n",
-                  {"-q"}, "huge");
+  r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + std::string(3000, 'x') + "} 1-0\n", {"-q"},
+                  "huge");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "fatal error - scanner input buffer overflow\n");
   EXPECT_EQ(read_games(dir.file("huge")).size(), 2u);
@@ -693,8 +695,7 @@ TEST_F(Import, DamagedFiles) {
   // A long comment that fits is cut to three lines.
   std::string long_comment;
   for (int i = 0; i < 300; ++i) long_comment += "ab ";
-  r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + long_comment + "} 1-0\n", {"-q"},
-                  "long");
+  r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + long_comment + "} 1-0\n", {"-q"}, "long");
   EXPECT_EQ(r.out, "");
   const std::vector<read_game> games = read_games(dir.file("long"));
   ASSERT_EQ(games.size(), 3u);

@@ -44,12 +44,12 @@ const char* const symbol_texts[] = {"!", "?", "!?", "?!", "!!", "??"};
 // NAGs of move evaluations (code = index + 1 for $1..$6 is not the order:
 // $3 is "!!" = 5, $4 "??" = 6, $5 "!?" = 3, $6 "?!" = 4).
 const int move_nags[][2] = {{1, 1}, {2, 2}, {3, 5}, {4, 6}, {5, 3}, {6, 4}, {32, 9}};
-const int position_nags[][2] = {{7, 15},  {10, 4},  {13, 5},  {14, 3},   {15, 6},  {16, 2},
-                                {17, 7},  {18, 1},  {19, 8},  {36, 12},  {40, 13}, {44, 10},
-                                {132, 11}, {138, 14}};
-const char* const vocabulary[] = {"the", "knight", "is", "strong", "here", "but", "White",
-                                  "should", "consider", "the", "pawn", "break", "on", "f5",
-                                  "with", "an", "attack", "Black", "defends", "carefully"};
+const int position_nags[][2] = {{7, 15},  {10, 4},  {13, 5},   {14, 3},  {15, 6},
+                                {16, 2},  {17, 7},  {18, 1},   {19, 8},  {36, 12},
+                                {40, 13}, {44, 10}, {132, 11}, {138, 14}};
+const char* const vocabulary[] = {
+    "the",  "knight", "is", "strong", "here", "but", "White",  "should", "consider", "the",
+    "pawn", "break",  "on", "f5",     "with", "an",  "attack", "Black",  "defends",  "carefully"};
 
 class corpus_maker {
  public:
@@ -233,9 +233,9 @@ class corpus_maker {
       const move_entry e = list.entries[static_cast<std::size_t>(k)];
       if (move_off_board(e) || move_leaves_check(side, e) != 0) continue;
       const int piece = current_board[e.from] & 7;
-      bool special = e.promotion != 0 ||
-                     (piece == king && (e.to - e.from == 16 || e.from - e.to == 16)) ||
-                     (piece == pawn && file_of(e.from) != file_of(e.to) && current_board[e.to] == 0);
+      bool special =
+          e.promotion != 0 || (piece == king && (e.to - e.from == 16 || e.from - e.to == 16)) ||
+          (piece == pawn && file_of(e.from) != file_of(e.to) && current_board[e.to] == 0);
       if (!special) {
         const board saved = current_board;
         const int saved_ep = ep_state;

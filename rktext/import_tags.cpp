@@ -140,13 +140,21 @@ int parse_tag(int code, char* line) {
   if (v[0] == '\0' || std::strcmp(v, "?") == 0) return 0;
   game_rec* g = game.rec;
   switch (code) {
-    case tag_code_event: return save(tag_event, v, tidy_spaces);
-    case tag_code_site: return save(tag_site, v, tidy_spaces);
-    case tag_code_round: return save(tag_round, v, nullptr);
-    case tag_code_white: return save(tag_white, v, normalise_name);
-    case tag_code_black: return save(tag_black, v, normalise_name);
-    case tag_code_annotator: return save(tag_annotator, v, normalise_name);
-    case tag_code_date: g->year = static_cast<int16_t>(leading_number(v, 32767)); return 0;
+    case tag_code_event:
+      return save(tag_event, v, tidy_spaces);
+    case tag_code_site:
+      return save(tag_site, v, tidy_spaces);
+    case tag_code_round:
+      return save(tag_round, v, nullptr);
+    case tag_code_white:
+      return save(tag_white, v, normalise_name);
+    case tag_code_black:
+      return save(tag_black, v, normalise_name);
+    case tag_code_annotator:
+      return save(tag_annotator, v, normalise_name);
+    case tag_code_date:
+      g->year = static_cast<int16_t>(leading_number(v, 32767));
+      return 0;
     case tag_code_result:
       g->header[hb_result] = result_code(v);
       game.result_tag = true;
@@ -157,9 +165,12 @@ int parse_tag(int code, char* line) {
     case tag_code_black_elo:
       g->black_elo = static_cast<uint16_t>(leading_number(v, 65535));
       return 0;
-    case tag_code_eco: return read_eco(v, g);
-    case tag_code_fen: return read_fen(v, g);
-    default: return 0;
+    case tag_code_eco:
+      return read_eco(v, g);
+    case tag_code_fen:
+      return read_fen(v, g);
+    default:
+      return 0;
   }
 }
 

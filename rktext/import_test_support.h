@@ -13,12 +13,12 @@ struct read_game {
   std::string players;
   std::string source;
   int year = 0;
-  int result = 0;       // header byte 1
-  std::string eco;      // "B20", "B20/5" with a sub-code, "" for none
+  int result = 0;   // header byte 1
+  std::string eco;  // "B20", "B20/5" with a sub-code, "" for none
   int white_elo = 0;
   int black_elo = 0;
-  int move_count = 0;   // header byte 12
-  std::string fen;      // start position as placement, side, castling, ep ("" for none)
+  int move_count = 0;  // header byte 12
+  std::string fen;     // start position as placement, side, castling, ep ("" for none)
   int start_ply = 1;
   // The moves in SAN as the walker plays them; a "*" after a move marks its
   // annotation bit; "(" and ")" around variations. Ends with " ?walk=N" when

@@ -53,10 +53,14 @@ bool is_san(int t) { return t > tok_san_base && t <= tok_castle_queen; }
 
 uint8_t result_of_token(int t) {
   switch (t) {
-    case tok_white_wins: return result_white_wins;
-    case tok_black_wins: return result_black_wins;
-    case tok_draw: return result_draw;
-    default: return result_other;
+    case tok_white_wins:
+      return result_white_wins;
+    case tok_black_wins:
+      return result_black_wins;
+    case tok_draw:
+      return result_draw;
+    default:
+      return result_other;
   }
 }
 
