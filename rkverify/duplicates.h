@@ -33,8 +33,8 @@ void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_si
 
 // Compares two whole games (read with game_read). When both have move data and
 // their main lines agree as far as the shorter goes (main_line_equal), writes
-// the pair's line with a's and b's numbers to out (write_duplicate) and
-// flushes out and returns 1; otherwise writes nothing and returns 0.
+// the pair's line with a's and b's numbers to out (write_duplicate), flushes
+// out and returns 1; otherwise writes nothing and returns 0.
 int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b);
 
 // Screening of a candidate by its descrambled header alone, for a game a that
@@ -57,8 +57,9 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
                               uint32_t last);
 
-// Test switch: when set, find_duplicates always uses the straightforward
-// search. Set only by the reference build of the program and by tests.
+// Test switch: when set, check_database builds no index and find_duplicates
+// always uses the straightforward search. Set only by the reference build of
+// the program (rkverify_reference) and by tests.
 extern bool duplicates_use_reference;
 
 // The duplicate search for game a as the checker runs it: the lines
