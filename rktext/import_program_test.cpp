@@ -170,6 +170,22 @@ TEST_F(Import, CommentFillingAllThreeLines) {
   EXPECT_EQ(g.entries, (strings{"0,0,0:" + line + "/" + line + "/" + line, "1"}));
 }
 
+TEST_F(Import, CommentBufferFull) {
+  // Knights back and forth, one ply per line, each with a comment that fills
+  // three lines: 241 bytes per entry, so the 68th no longer fits in 16384.
+  const char* cycle[4] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+  std::string text = "[Event \"E\"]\n";
+  for (int ply = 0; ply < 80; ++ply)
+    text += std::string(cycle[ply % 4]) + " ! {" + std::string(300, 'c') + "}\n";
+  const run_result r = import_text(dir, text + "1-0\n");
+  EXPECT_EQ(r.out, "in.pgn(69): comment buffer full!\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].entries.size(), 67u);
+  EXPECT_EQ(games[0].comments_bytes.size(), 1u + 67u * 241u);
+  EXPECT_EQ(games[0].moves_bytes.size(), 80u);
+}
+
 TEST_F(Import, ResultFromTheTagElseFromTheResultToken) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"1. e4 1-0", 2},  {"1. e4 0-1", 0}, {"1. e4 1/2-1/2", 1}, {"1. e4 1/2", 1},

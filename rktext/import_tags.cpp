@@ -109,6 +109,12 @@ int read_eco(const char* v, game_rec* g) {
   return 0;
 }
 
+// A rating: the number at the start of the value, 0 (none) when negative.
+uint16_t rating(const char* v) {
+  const long n = leading_number(v, 65535);
+  return static_cast<uint16_t>(n < 0 ? 0 : n);
+}
+
 uint8_t result_code(const char* v) {
   if (std::strcmp(v, "0-1") == 0) return result_black_wins;
   if (std::strcmp(v, "1/2-1/2") == 0) return result_draw;
@@ -160,10 +166,10 @@ int parse_tag(int code, char* line) {
       game.result_tag = true;
       return 0;
     case tag_code_white_elo:
-      g->white_elo = static_cast<uint16_t>(leading_number(v, 65535));
+      g->white_elo = rating(v);
       return 0;
     case tag_code_black_elo:
-      g->black_elo = static_cast<uint16_t>(leading_number(v, 65535));
+      g->black_elo = rating(v);
       return 0;
     case tag_code_eco:
       return read_eco(v, g);
