@@ -548,6 +548,36 @@ TEST_F(Import, AppendsToAnExistingDatabase) {
   EXPECT_EQ(read_file(dir.file("games.cbf")).substr(0, first.size()), first);
 }
 
+TEST_F(Import, FailedWriteLeavesOnlyCompleteGamesCounted) {
+  // The games file may not grow past 512 bytes: the second game does not fit.
+  std::string big = "1. e4 {" + std::string(300, 'c') + "} e5 {" + std::string(300, 'd') + "} 1-0";
+  ASSERT_TRUE(write_file(dir.file("in.pgn"), "[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n" + big +
+                                                 "\n[Event \"C\"]\n1. d4 1-0\n"));
+  const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(RK_BIN_DIR) +
+                              "/rktext -i -q -I in.pgn games";
+  const run_result r = run_program("/bin/sh", {"-c", command}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "error writing file \"games.cbf\"\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].source, "A");
+  EXPECT_EQ(games[1].source, "C");
+  // Game C was written where B began, right after A.
+  const std::string index = read_file(dir.file("games.cbi"));
+  ASSERT_EQ(index.size(), 16u);
+  const auto entry = [&](int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(index[4 * n + i]);
+    return v;
+  };
+  EXPECT_EQ(entry(0), 3u);
+  EXPECT_EQ(entry(1), 2u);
+  const uint32_t end_of_a = entry(2) - 3;
+  const uint32_t end_of_c = entry(3) - 4;
+  EXPECT_EQ(end_of_c - end_of_a, end_of_a);  // A and C are the same size
+  EXPECT_LE(end_of_c, read_file(dir.file("games.cbf")).size());
+}
+
 TEST_F(Import, GamesFileWithoutIndexIsNeverEmptied) {
   ASSERT_TRUE(write_file(dir.file("games.cbf"), "precious"));
   const run_result r = import_text(dir, "[Event \"A\"]\n1. e4 1-0\n", {"-q"});
