@@ -101,7 +101,12 @@ int game_read_header(game_db* db, game_rec* g) {
 
 int game_write_header(game_db* db, game_rec* g) {
   uint8_t* h = g->header;
-  h[hb_year] = g->year == 0 ? year_none : static_cast<uint8_t>(g->year - year_base);
+  // The byte holds 1772..2026 (127 means none). A year outside that range
+  // would wrap to another year, so it is stored as unknown instead.
+  const int year_offset = g->year - year_base;
+  h[hb_year] = (g->year == 0 || year_offset < -128 || year_offset >= year_none)
+                   ? year_none
+                   : static_cast<uint8_t>(year_offset);
   h[hb_white_elo] = encode_elo(g->white_elo);
   h[hb_black_elo] = encode_elo(g->black_elo);
   if ((h[hb_flags] & hf_start) == 0) {

@@ -133,6 +133,25 @@ int write_and_read_header(const std::string& base, game_rec* g, game_rec* r) {
   return result;
 }
 
+TEST_F(StoreTest, YearsOutsideTheStoredRangeBecomeUnknown) {
+  // One signed byte holds 1772..2026; any other year would come back as a
+  // different year.
+  const int years[] = {1750, 1771, 2027, 2028, 2100};
+  game_rec* g = game_new();
+  game_rec* r = game_new();
+  for (int year : years) {
+    SCOPED_TRACE(year);
+    game_clear(g);
+    g->number = 1;
+    g->year = static_cast<int16_t>(year);
+    ASSERT_EQ(write_and_read_header(base(), g, r), 0);
+    EXPECT_EQ(g->header[hb_year], 127);
+    EXPECT_EQ(r->year, 0);
+  }
+  game_free(g);
+  game_free(r);
+}
+
 TEST_F(StoreTest, FieldEncodingsRoundTrip) {
   struct {
     int year;
