@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The independent PGN reader (chess.js) used by the export tests, when it is
+# installed where the CI script puts it.
+if [ -z "${CHESSJS_DIR:-}" ] && [ -f /opt/rk-chessjs/node_modules/chess.js/package.json ]; then
+  export CHESSJS_DIR=/opt/rk-chessjs/node_modules/chess.js
+fi
+
 run() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
