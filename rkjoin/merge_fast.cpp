@@ -62,7 +62,7 @@ int merge_open_source(game_db* source, const char* name) {
   game_db* out = join_output;
   const uint32_t c = out->count;
   const long index_size = file_size(out->index);
-  const uint32_t out_end = index_game_offset(out, c + 1);
+  const uint32_t out_end = index_append_offset(out);
   if (out_end == index_no_offset) return -1;
   lseek(out->games->fd, out_end, SEEK_SET);
 

@@ -47,7 +47,7 @@ int merge_slow(const char* name) {
   const uint32_t selected = range_clamp(&first, &last, source->count);
   game_rec* g = game_new();
   game_db* out = join_output;
-  const uint32_t out_end = g == nullptr ? index_no_offset : index_game_offset(out, out->count + 1);
+  const uint32_t out_end = g == nullptr ? index_no_offset : index_append_offset(out);
   if (out_end == index_no_offset) {
     game_free(g);
     db_close(source);

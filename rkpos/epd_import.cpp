@@ -225,7 +225,7 @@ int epd_import(game_db* db, std::FILE* epd, const char* file_name) {
     return -1;
   }
 
-  const uint32_t end = index_game_offset(db, db->count + 1);
+  const uint32_t end = index_append_offset(db);
   if (end == index_no_offset || lseek(db->games->fd, end, SEEK_SET) < 0) {
     release();
     return -1;

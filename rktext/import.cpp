@@ -59,7 +59,7 @@ int import_games() {
     return -1;
   }
 
-  const uint32_t end = index_game_offset(database, database->count + 1);
+  const uint32_t end = index_append_offset(database);
   if (end == index_no_offset || lseek(database->games->fd, end, SEEK_SET) < 0) {
     log_msg("error opening database %s", database_name);
     release_buffers();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -19,7 +20,8 @@ std::string program_path(const std::string& program) {
 }
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& cwd, const std::string& stdin_text) {
+                       const std::string& cwd, const std::string& stdin_text,
+                       int timeout_seconds) {
   run_result r;
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) return r;
@@ -49,6 +51,8 @@ run_result run_program(const std::string& program, const std::vector<std::string
   if (stdin_text.empty()) { close(in_fd); in_fd = -1; }
   bool out_open = true, err_open = true;
   char buf[65536];
+  using clock = std::chrono::steady_clock;
+  const clock::time_point deadline = clock::now() + std::chrono::seconds(timeout_seconds);
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
@@ -56,7 +60,19 @@ run_result run_program(const std::string& program, const std::vector<std::string
     if (in_fd >= 0) { io = n; fds[n++] = {in_fd, POLLOUT, 0}; }
     if (out_open) { oo = n; fds[n++] = {out[0], POLLIN, 0}; }
     if (err_open) { eo = n; fds[n++] = {err[0], POLLIN, 0}; }
-    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+    int wait_ms = -1;
+    if (timeout_seconds > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+      if (left.count() <= 0) {
+        // Killing the program closes its ends of the pipes, which ends the loop.
+        if (!r.timed_out) kill(pid, SIGKILL);
+        r.timed_out = true;
+        left = std::chrono::milliseconds(100);
+      }
+      wait_ms = static_cast<int>(left.count());
+    }
+    int ready = poll(fds, static_cast<nfds_t>(n), wait_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -78,7 +94,20 @@ run_result run_program(const std::string& program, const std::vector<std::string
   close(out[0]);
   close(err[0]);
   int st = 0;
-  while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+  if (timeout_seconds > 0) {
+    // A program may close its outputs and still run on.
+    for (;;) {
+      pid_t w = waitpid(pid, &st, WNOHANG);
+      if (w == pid || (w < 0 && errno != EINTR)) break;
+      if (clock::now() >= deadline && !r.timed_out) {
+        kill(pid, SIGKILL);
+        r.timed_out = true;
+      }
+      usleep(10000);
+    }
+  } else {
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+  }
   if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
   else if (WIFSIGNALED(st)) r.status = 128 + WTERMSIG(st);
   return r;

@@ -279,6 +279,58 @@ TEST_F(StoreTest, WholeGamesRoundTrip) {
 }
 
 // A database whose single game is cut short in the given block.
+// The next game goes where entry count + 1 says, unless that would overwrite
+// the last game: a damaged end entry must not cost a stored game.
+TEST_F(StoreTest, AppendOffsetNeverLiesInsideTheLastGame) {
+  game_db* db = db_create(base().c_str());
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(index_append_offset(db), 0u);
+  game_rec* g = game_new();
+  for (uint32_t n = 1; n <= 2; ++n) {
+    game_clear(g);
+    fill_game(g, n, "abcd", "");
+    ASSERT_EQ(game_write(db, g), 4);
+    ++db->count;
+  }
+  index_write_count(db);
+  db_close(db);
+  game_free(g);
+  const std::string games = read_file(cbf());
+  const std::string index = read_file(cbi());
+  const uint32_t end = static_cast<uint32_t>(games.size());
+  const uint32_t second = end / 2;
+  std::string bad_checksum = games;
+  bad_checksum[second] = static_cast<char>(bad_checksum[second] ^ 0x40);  // year byte
+  const std::string damaged = "index file \"" + cbi() + "\" is damaged\n";
+  struct {
+    uint32_t end_entry;  // offset stored as entry 3
+    const std::string* games;
+    uint32_t result;
+    std::string message;
+  } cases[] = {
+      {end, &games, end, ""},
+      {end + 100, &games, end + 100, ""},  // past the end: nothing is overwritten
+      {end - 1, &games, index_no_offset, damaged},
+      {second + 3, &games, index_no_offset, damaged},
+      {second - 1, &games, index_no_offset, damaged},
+      {second + 3, &bad_checksum, second + 3, ""},  // an unreadable game sets no bound
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end_entry);
+    std::string ix = index;
+    ix.replace(12, 4, be32(c.end_entry + 3 + 1));
+    ASSERT_TRUE(write_file(cbi(), ix));
+    ASSERT_TRUE(write_file(cbf(), *c.games));
+    db = db_open(base().c_str());
+    ASSERT_NE(db, nullptr);
+    uint32_t r = 0;
+    std::string out = output_of([&] { r = index_append_offset(db); });
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(out, c.message);
+    db_close(db);
+  }
+}
+
 TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
   game_db* db = db_create(base().c_str());
   ASSERT_NE(db, nullptr);

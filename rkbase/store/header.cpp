@@ -21,8 +21,10 @@ void header_xor(uint8_t h[header_size]) {
   }
 }
 
+// Computed on unsigned numbers: the product of four bytes overflows an int, and
+// only its low 8 bits count.
 uint8_t checksum_written(const uint8_t h[header_size]) {
-  return static_cast<uint8_t>(checksum_b_mul * (h[hb_white_elo] + 1) * h[hb_moves_len + 1] *
+  return static_cast<uint8_t>(checksum_b_mul * (h[hb_white_elo] + 1u) * h[hb_moves_len + 1] *
                               h[hb_year]);
 }
 

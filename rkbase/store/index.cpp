@@ -4,8 +4,10 @@
 
 #include "rkbase/runtime/byteorder.h"
 #include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rkbase/store/header.h"
 #include "rkbase/store/layout.h"
 
 namespace {
@@ -42,6 +44,31 @@ uint32_t index_game_offset(game_db* db, uint32_t n) {
   uint32_t v = 0;
   if (!read_entry(db, n, &v)) return index_no_offset;
   return v - n - 1;
+}
+
+uint32_t index_append_offset(game_db* db) {
+  const uint32_t end = index_game_offset(db, db->count + 1);
+  if (end == index_no_offset || db->count == 0) return end;
+  uint32_t last_entry = 0;
+  if (!read_entry(db, db->count, &last_entry)) return index_no_offset;
+  const uint32_t last = last_entry - db->count - 1;
+  // The header is read directly, without the reader's messages: a last game
+  // that cannot be read is no game to protect.
+  uint8_t h[header_size];
+  if (pread(db->games->fd, h, header_size, static_cast<off_t>(last)) !=
+      static_cast<ssize_t>(header_size))
+    return end;
+  header_unscramble(h);
+  if (!header_checksum_ok(h)) return end;
+  uint64_t last_end =
+      uint64_t{last} + header_size + (h[hb_players] & hl_len) + (h[hb_source] & hl_len) +
+      static_cast<uint16_t>(get_be16(h + hb_moves_len) - 1) + get_be16(h + hb_comments_len);
+  if (h[hb_flags] & hf_start) last_end += start_record_size;
+  if (end < last_end) {
+    log_msg("index file \"%s\" is damaged", db->index->name);
+    return index_no_offset;
+  }
+  return end;
 }
 
 long index_write_entry(game_db* db, uint32_t n, uint32_t offset) {

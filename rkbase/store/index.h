@@ -23,6 +23,16 @@ long index_write_count(game_db* db);
 // an offset beyond the games file; reading the game there then fails.
 uint32_t index_game_offset(game_db* db, uint32_t n);
 
+// Offset where the next game goes: index_game_offset(db, db->count + 1), checked
+// against the last game. When game count's header reads and passes its checksum,
+// the offset must not lie before the end of that game (header, texts, move and
+// comment data, start block): a damaged entry there would make the next game
+// written overwrite it. Such an offset gives index_no_offset after
+// "index file \"%s\" is damaged"; a failed read of an entry gives
+// index_no_offset after file_read's message. A last game that cannot be read is
+// no game to keep, and sets no bound. Leaves the games file's position alone.
+uint32_t index_append_offset(game_db* db);
+
 // Seeks the index to 4n and writes offset + n + 1 as entry n. Returns the number
 // of bytes written (4 on success; fewer after "error writing file \"%s\"").
 long index_write_entry(game_db* db, uint32_t n, uint32_t offset);

@@ -1,0 +1,143 @@
+// Database readers over arbitrary index and games bytes, and the read-back
+// check of databases the importers have written.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "hostile/hostile_input.h"
+#include "hostile/scratch.h"
+#include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/walk/walker.h"
+
+namespace {
+
+std::string san_fault;
+
+// Writes every move as the export does; the text must be a short SAN move.
+int san_callback(int ply) {
+  if (ply < 0) return 0;
+  const char* s = san_text(ply & 1 ? 0 : 1);
+  if (s == nullptr || std::strlen(s) > 8) san_fault = "san_text gave no text or an overlong one";
+  return 0;
+}
+
+std::string game_fault(const game_rec* g, const char* what) {
+  return "game " + std::to_string(g->number) + ": " + what;
+}
+
+// What every successful read promises, however damaged the file.
+std::string check_read_fields(const game_rec* g) {
+  if (g->players_len > 63 || g->source_len > 63) return game_fault(g, "text length above 63");
+  if (std::strlen(g->players) > g->players_len || std::strlen(g->source) > g->source_len)
+    return game_fault(g, "text longer than its length");
+  if ((g->moves_len != 0) != (g->moves != nullptr)) return game_fault(g, "move buffer mismatch");
+  if ((g->comments_len != 0) != (g->comments != nullptr))
+    return game_fault(g, "comment buffer mismatch");
+  if (g->start_ply == 0) return game_fault(g, "start ply 0");
+  return "";
+}
+
+// Runs every reader over the open database; "" or the first broken promise.
+std::string read_all(game_db* db) {
+  game_rec* g = game_new();
+  if (g == nullptr) return "no memory for a record";
+  std::string fault;
+  const uint8_t* prev_moves = nullptr;
+  int prev_len = 0;
+  uint8_t* kept = nullptr;
+  for (uint32_t n = 1; n <= db->count && fault.empty(); ++n) {
+    g->number = n;
+    int r = game_read_header(db, g);
+    if (r != 0 && r != -1 && r != -2) fault = game_fault(g, "game_read_header result");
+    game_clear(g);
+    g->number = n;
+    r = game_read(db, g);
+    if (r != 0 && r != -1 && r != -2) fault = game_fault(g, "game_read result");
+    if (r == 0 && fault.empty()) fault = check_read_fields(g);
+    if (r == 0 && fault.empty()) {
+      san_fault.clear();
+      int w = walk_moves(g, san_callback);
+      if (w != 0 && w != -1)
+        fault = game_fault(g, "walk_moves result");
+      else if (!san_fault.empty())
+        fault = game_fault(g, san_fault.c_str());
+      if (g->moves_len > 0 && prev_len > 0) {
+        int e = main_line_equal(prev_moves, prev_len, g->moves, g->moves_len);
+        if (e != 0 && e != 1) fault = game_fault(g, "main_line_equal result");
+      }
+      if (g->moves_len > 0) {
+        // Keep this game's move data for the comparison with the next one.
+        std::free(kept);
+        kept = g->moves;
+        g->moves = nullptr;
+        prev_moves = kept;
+        prev_len = g->moves_len;
+      }
+    }
+    game_clear(g);
+  }
+  std::free(kept);
+  game_free(g);
+  return fault;
+}
+
+}  // namespace
+
+std::string hostile_database_bytes(const std::string& index, const std::string& games) {
+  const std::string name = scratch_path("fuzz");
+  scratch_remove_db(name);
+  if (!scratch_write(name + ".cbi", index.data(), index.size()) ||
+      !scratch_write(name + ".cbf", games.data(), games.size()))
+    return "cannot write the scratch database";
+  game_db* db = db_open(name.c_str());
+  std::string fault;
+  if (db != nullptr) {
+    fault = read_all(db);
+    db_close(db);
+  }
+  if (fault.empty() &&
+      (scratch_read(name + ".cbi") != index || scratch_read(name + ".cbf") != games))
+    fault = "reading changed the database";
+  return fault;
+}
+
+std::string hostile_database(const uint8_t* data, std::size_t size) {
+  std::size_t index_len = size >= 2 ? (std::size_t{data[0]} << 8 | data[1]) : 0;
+  const std::size_t rest = size >= 2 ? size - 2 : 0;
+  if (index_len > rest) index_len = rest;
+  const char* p = reinterpret_cast<const char*>(data) + (size - rest);
+  return hostile_database_bytes(std::string(p, index_len),
+                                std::string(p + index_len, rest - index_len));
+}
+
+std::string check_stored_games(const std::string& name, bool require_open) {
+  log_quiet = 1;
+  game_db* db = db_open(name.c_str());
+  log_quiet = 0;
+  if (db == nullptr) return require_open ? "the database written cannot be opened" : "";
+  game_rec* g = game_new();
+  std::string fault;
+  for (uint32_t n = 1; g != nullptr && n <= db->count && fault.empty(); ++n) {
+    g->number = n;
+    if (game_read(db, g) != 0) {
+      fault = game_fault(g, "written but cannot be read");
+    } else if (!(fault = check_read_fields(g)).empty()) {
+    } else if (g->ep_file > 8) {
+      fault = game_fault(g, "en-passant file above 8");
+    } else {
+      for (uint8_t v : g->start_board)
+        if (!valid_square_code(v)) fault = game_fault(g, "start position holds an invalid square");
+      san_fault.clear();
+      if (fault.empty() && walk_moves(g, san_callback) != 0)
+        fault = game_fault(g, "written moves do not replay");
+      if (fault.empty() && !san_fault.empty()) fault = game_fault(g, san_fault.c_str());
+    }
+    game_clear(g);
+  }
+  game_free(g);
+  db_close(db);
+  return fault;
+}

@@ -1,0 +1,69 @@
+// Running the writing programs under a full disk or killing them part way, and
+// judging what they leave: a database whose count describes only whole games,
+// with every game it held before the run unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a database holds, read through the library: one entry per counted game.
+struct stored_db {
+  bool opened = false;
+  uint32_t count = 0;
+  std::vector<uint32_t> offsets;   // offset of game i + 1; offsets[count] = end entry
+  std::vector<std::string> games;  // raw bytes of each game as the read consumed them
+  std::string problem;             // first game that did not read or replay, "" when none
+};
+
+// Opens the database (path without extension) with the library's messages
+// silenced, reads every counted game with game_read and replays its move data
+// with walk_moves. The database is closed again.
+stored_db read_stored(const std::string& db);
+
+// Both files of a database as bytes, to put it back before every run.
+struct db_files {
+  std::string cbf;
+  std::string cbi;
+};
+db_files save_db(const std::string& db);
+// Writes both files back (replacing them). True on success.
+bool restore_db(const std::string& db, const db_files& files);
+
+struct limited_run {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // standard output and standard error together
+};
+
+// Runs a built program in cwd with no file allowed to grow beyond limit bytes
+// (RLIMIT_FSIZE) and SIGXFSZ ignored, so that a write beyond the limit fails
+// with an error (a write that crosses it is cut short at the limit), as on a
+// full disk. A negative limit runs without one.
+limited_run run_with_file_limit(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& cwd, long limit);
+
+// Starts a built program in cwd (its output discarded), kills it with SIGKILL
+// after delay_us microseconds, and waits for it. Returns its exit status, or
+// 128 + 9 when the kill ended it.
+int run_and_kill(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& cwd, long delay_us);
+
+// Microseconds a run of the program takes, measured once (no limit, no kill).
+long timed_run_us(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd, int* status);
+
+// Checks what a writing run left in the database db: it opens, every counted
+// game reads whole and replays, rkverify -q passes, the games of before are
+// unchanged at their places, and every game after them is the game the
+// reference (a complete run from the same start) holds at that place.
+// Failures are reported through GoogleTest with what; returns the database.
+stored_db expect_sound_after(const std::string& db, const stored_db& before,
+                             const stored_db& reference, const std::string& what);
+
+// The sample games (16 of them), copies times over, as PGN text.
+std::string sample_pgn(int copies);
+
+// Imports copies of the sample games with rktext into the new database
+// dir_path/name, writing the PGN as dir_path/name.pgn. Fails the test when the
+// import does not succeed.
+void make_sample_db(const std::string& dir_path, const std::string& name, int copies);

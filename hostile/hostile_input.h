@@ -1,0 +1,58 @@
+// Hostile input: arbitrary bytes handed to one reader of the suite as a file or
+// text of its kind, with the reader's results checked against its contract.
+// The fuzz targets (fuzz/) drive these functions; the tests replay every input
+// the fuzzers kept, so that a fault once found stays mended.
+//
+// Every function returns "" when the reader held to its contract, else one line
+// describing the broken promise (a fuzz target aborts on it). A crash, a hang or
+// a sanitizer report is caught by whoever runs the function. Messages the
+// readers print go to the standard output as usual.
+//
+// The files are made in a scratch directory of the process (hostile_scratch);
+// nothing outside it is written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Database readers. The bytes are split into an index file and a games file:
+// bytes 0-1 (big-endian) give the length of the index (cut to what follows),
+// the index bytes come next, the rest is the games file. db_open, then for every
+// game game_read_header, game_read and walk_moves with a callback that writes
+// each move in SAN (as the export does); main_line_equal on neighbouring games.
+// Both files must be unchanged afterwards.
+std::string hostile_database(const uint8_t* data, std::size_t size);
+
+// The bytes as a database input: index bytes and games bytes as above.
+std::string hostile_database_bytes(const std::string& index, const std::string& games);
+
+// The PGN scanner over the bytes as a PGN file. Inputs of pgn_token_limit bytes
+// or more are not scanned (a token that long ends the program, as it should).
+std::string hostile_pgn_scan(const uint8_t* data, std::size_t size);
+
+// rktext -i -q -I over the bytes as a PGN file into a new database; every game
+// stored must then read back and replay without a defect. Same length limit as
+// the scanner.
+std::string hostile_pgn_import(const uint8_t* data, std::size_t size);
+
+// read_fen on the bytes as the value of a FEN tag (up to the first NUL). A start
+// position it accepts must be one a game can store: it is written with
+// game_write and must read back the same.
+std::string hostile_fen(const uint8_t* data, std::size_t size);
+
+// epd_import of the bytes as an EPD file into a new database; every game stored
+// must read back and replay without a defect.
+std::string hostile_epd_import(const uint8_t* data, std::size_t size);
+
+// list_next_word over the bytes as a list file: every word a name of at most
+// list_word_max characters, upper case, without blanks or "#".
+std::string hostile_list_file(const uint8_t* data, std::size_t size);
+
+// dbspec_begin/dbspec_next/dbspec_end on the bytes (up to the first NUL, at most
+// 200 of them) as a database specification typed in a scratch directory that
+// holds a few databases, other files and a subdirectory.
+std::string hostile_dbspec(const uint8_t* data, std::size_t size);
+
+// The process's scratch directory (made on first use, removed at exit).
+const std::string& hostile_scratch();

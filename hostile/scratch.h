@@ -1,0 +1,27 @@
+// Files in the scratch directory of the hostile-input functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// hostile_scratch() + "/" + name.
+std::string scratch_path(const std::string& name);
+
+// Writes size bytes to path, replacing the file. False when it cannot.
+bool scratch_write(const std::string& path, const void* data, std::size_t size);
+
+// Whole contents of path; "" when it cannot be read.
+std::string scratch_read(const std::string& path);
+
+// Deletes name.cbf and name.cbi when they exist.
+void scratch_remove_db(const std::string& name);
+
+// True for the square codes of a real position: empty, or a piece of either side.
+bool valid_square_code(uint8_t v);
+
+// Reads back every game of the database name (path without extension): each
+// must read with game_read and replay with walk_moves without a defect, with
+// a start position a game can hold. "" when all do or the database cannot be
+// opened (opening: only when require_open is false), else the first fault.
+std::string check_stored_games(const std::string& name, bool require_open);

@@ -1,0 +1,191 @@
+// Text readers over arbitrary bytes: the PGN scanner, the PGN import, FEN
+// values and the EPD import.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostile/hostile_input.h"
+#include "hostile/scratch.h"
+#include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/index.h"
+#include "rkbase/store/layout.h"
+#include "rkpos/epd_import.h"
+#include "rkpos/settings.h"
+#include "rktext/driver.h"
+#include "rktext/fen_read.h"
+#include "rktext/pgn_scan.h"
+#include "rktext/settings.h"
+
+namespace {
+
+std::size_t count_line_feeds(const uint8_t* data, std::size_t size) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < size; ++i) n += data[i] == '\n';
+  return n;
+}
+
+// Plays every entry of the list for the side to move from the current board
+// and writes it in SAN, each from the same position.
+void play_every_move(int side) {
+  const board start = current_board;
+  const int start_ep = ep_state;
+  const int count = gen_moves(side);
+  for (int i = 0; i < count; ++i) {
+    current_board = start;
+    ep_state = start_ep;
+    gen_moves(side);
+    const move_entry e = move_list.entries[i];
+    if (move_off_board(e)) continue;
+    last_move = e;
+    last_move_index = i;
+    make_move(e);
+    san_text(side);
+  }
+  current_board = start;
+  ep_state = start_ep;
+}
+
+// Stores g as the only game of a new database and reads it back.
+std::string fen_round_trip(game_rec* g) {
+  const std::string name = scratch_path("fen");
+  scratch_remove_db(name);
+  game_db* db = db_create(name.c_str());
+  if (db == nullptr) return "cannot create the scratch database";
+  g->number = 1;
+  int w = game_write(db, g);
+  db->count = 1;
+  if (w < 0 || index_write_count(db) != static_cast<long>(index_entry_size)) {
+    db_close(db);
+    return "the start position cannot be written";
+  }
+  db_close(db);
+  db = db_open(name.c_str());
+  game_rec* back = game_new();
+  std::string fault;
+  if (db == nullptr || back == nullptr) {
+    fault = "the database written cannot be opened";
+  } else {
+    back->number = 1;
+    if (game_read(db, back) != 0)
+      fault = "the start position cannot be read back";
+    else if (back->start_board != g->start_board)
+      fault = "the board reads back differently";
+    else if (back->start_ply != g->start_ply)
+      fault = "the start ply reads back differently";
+    else if (back->ep_file != g->ep_file)
+      fault = "the en-passant file reads back differently";
+    else if (back->header[hb_flags] != g->header[hb_flags])
+      fault = "the flags read back differently";
+  }
+  game_free(back);
+  db_close(db);
+  return fault;
+}
+
+}  // namespace
+
+std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
+  if (size >= static_cast<std::size_t>(pgn_token_limit)) return "";
+  const std::string path = scratch_path("scan.pgn");
+  if (!scratch_write(path, data, size)) return "cannot write the scratch file";
+  std::FILE* in = std::fopen(path.c_str(), "r");
+  if (in == nullptr) return "cannot open the scratch file";
+  pgn_scan_start(in);
+  std::string fault;
+  // Every token but the end consumes at least one character.
+  for (std::size_t tokens = 0;; ++tokens) {
+    const int code = pgn_lex();
+    if (tokens > size) {
+      fault = "more tokens than characters";
+      break;
+    }
+    if (token_length < 0 || token_length >= pgn_token_limit || token_text[token_length] != '\0') {
+      fault = "token text not terminated at its length";
+      break;
+    }
+    if (code == tok_end) {
+      if (pgn_lex() != tok_end) fault = "a token after the end of the file";
+      break;
+    }
+    if (code < 1 || (code > 256 && code < tok_tag_first) || code > tok_variation_end) {
+      fault = "token code " + std::to_string(code) + " out of range";
+      break;
+    }
+  }
+  if (fault.empty() && line_number > count_line_feeds(data, size) + 1)
+    fault = "more lines counted than the file holds";
+  std::fclose(in);
+  return fault;
+}
+
+std::string hostile_pgn_import(const uint8_t* data, std::size_t size) {
+  if (size >= static_cast<std::size_t>(pgn_token_limit)) return "";
+  const std::string path = scratch_path("import.pgn");
+  const std::string name = scratch_path("import");
+  if (!scratch_write(path, data, size)) return "cannot write the scratch file";
+  scratch_remove_db(name);
+  std::vector<std::string> args = {"rktext", "-i", "-q", "-I", path, name};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int status = rktext_main(static_cast<int>(args.size()), argv.data());
+  if (status != 0 && status != 1 && status != -1)
+    return "rktext -i gave status " + std::to_string(status);
+  return check_stored_games(name, status == 0);
+}
+
+std::string hostile_fen(const uint8_t* data, std::size_t size) {
+  std::string value(reinterpret_cast<const char*>(data), size);
+  value.resize(std::strlen(value.c_str()));
+  game_rec* g = game_new();
+  if (g == nullptr) return "no memory for a record";
+  text_file_name = "fuzz.pgn";
+  line_number = 1;
+  std::string fault;
+  const int r = read_fen(value.c_str(), g);
+  if (r != 0 && r != -1) {
+    fault = "read_fen result " + std::to_string(r);
+  } else if (r == 0) {
+    for (uint8_t v : g->start_board)
+      if (!valid_square_code(v)) fault = "an invalid square in the start position";
+    if (g->start_ply < 1 || g->start_ply > 2 * fen_max_move_number)
+      fault = "start ply out of range";
+    if (g->ep_file > 8) fault = "en-passant file above 8";
+    if ((g->header[hb_flags] & hf_start) == 0) fault = "start flag not set";
+    if (current_board != g->start_board || ep_state != g->ep_file)
+      fault = "the current position is not the start position";
+    if (fault.empty()) {
+      play_every_move(g->start_ply & 1 ? 0 : 1);
+      fault = fen_round_trip(g);
+    }
+  }
+  game_free(g);
+  text_file_name = nullptr;
+  return fault;
+}
+
+std::string hostile_epd_import(const uint8_t* data, std::size_t size) {
+  const std::string path = scratch_path("import.epd");
+  const std::string name = scratch_path("epd");
+  if (!scratch_write(path, data, size)) return "cannot write the scratch file";
+  scratch_remove_db(name);
+  game_db* db = db_create(name.c_str());
+  if (db == nullptr) return "cannot create the scratch database";
+  std::FILE* in = std::fopen(path.c_str(), "r");
+  if (in == nullptr) {
+    db_close(db);
+    return "cannot open the scratch file";
+  }
+  pos_quiet = 1;
+  const int r = epd_import(db, in, "import.epd");
+  std::fclose(in);
+  db_close(db);
+  if (r != 1 && r != -1) return "epd_import result " + std::to_string(r);
+  return check_stored_games(name, true);
+}
