@@ -33,41 +33,42 @@ int main_line_move_count(const std::vector<uint8_t>& data, int start_ply) {
   return (last + 1) / 2 - (start_ply + 1) / 2 + 1;
 }
 
-struct game_builder {
-  corpus_random& r;
+// What a game's annotation has decided and built so far.
+struct annotation {
   bool commented;
   bool symbols;
-  corpus_game& g;
   std::vector<uint8_t> entries;  // comment-data entries, each ended by comment_mark
-
-  void add_entry(int move_eval, int position_eval, int prefix, const std::string& text) {
-    entries.push_back(static_cast<uint8_t>(move_eval));
-    entries.push_back(static_cast<uint8_t>(position_eval));
-    entries.push_back(static_cast<uint8_t>(prefix));
-    entries.push_back(0);
-    entries.insert(entries.end(), text.begin(), text.end());
-    entries.push_back(comment_mark);
-  }
-
-  // Stores the move at list position pos, with a comment-data entry now and then.
-  void store_move(int pos) {
-    bool text = commented && random_chance(r, comment_per_move);
-    bool symbol = symbols && random_chance(r, symbol_per_move);
-    uint8_t byte = static_cast<uint8_t>(pos + 1);
-    if (text || symbol) {
-      int move_eval = 0, position_eval = 0, prefix = 0;
-      if (symbol) {
-        if (random_chance(r, 700)) move_eval = random_between(r, 1, move_eval_max);
-        if (random_chance(r, 400)) position_eval = random_between(r, 1, position_eval_max);
-        if (random_chance(r, 100)) prefix = random_between(r, 1, prefix_max);
-        if (move_eval == 0 && position_eval == 0 && prefix == 0) move_eval = 1;
-      }
-      add_entry(move_eval, position_eval, prefix, text ? corpus_comment(r) : std::string());
-      byte |= md_annotated;
-    }
-    g.moves.push_back(byte);
-  }
 };
+
+void add_entry(annotation& a, int move_eval, int position_eval, int prefix,
+               const std::string& text) {
+  a.entries.push_back(static_cast<uint8_t>(move_eval));
+  a.entries.push_back(static_cast<uint8_t>(position_eval));
+  a.entries.push_back(static_cast<uint8_t>(prefix));
+  a.entries.push_back(0);
+  a.entries.insert(a.entries.end(), text.begin(), text.end());
+  a.entries.push_back(comment_mark);
+}
+
+// Appends the move at list position pos to g's move data, with a comment-data
+// entry now and then.
+void store_move(corpus_random& r, annotation& a, corpus_game& g, int pos) {
+  bool text = a.commented && random_chance(r, comment_per_move);
+  bool symbol = a.symbols && random_chance(r, symbol_per_move);
+  uint8_t byte = static_cast<uint8_t>(pos + 1);
+  if (text || symbol) {
+    int move_eval = 0, position_eval = 0, prefix = 0;
+    if (symbol) {
+      if (random_chance(r, 700)) move_eval = random_between(r, 1, move_eval_max);
+      if (random_chance(r, 400)) position_eval = random_between(r, 1, position_eval_max);
+      if (random_chance(r, 100)) prefix = random_between(r, 1, prefix_max);
+      if (move_eval == 0 && position_eval == 0 && prefix == 0) move_eval = 1;
+    }
+    add_entry(a, move_eval, position_eval, prefix, text ? corpus_comment(r) : std::string());
+    byte |= md_annotated;
+  }
+  g.moves.push_back(byte);
+}
 
 // Random play from the initial position to a start position, retried when it
 // happens to end the game on the way or at the start position.
@@ -75,7 +76,7 @@ void play_to_start(corpus_random& r, play_line& line) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     current_board = initial_board;
     ep_state = 0;
-    line = {1, all_castling};
+    line = {1, all_castling, 0};
     int plies = random_between(r, 10, 40);
     bool ended = false;
     for (int i = 0; i < plies && !ended; ++i) ended = play_random_move(r, line, -1) < 0;
@@ -102,14 +103,16 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
   g.white_elo = random_elo(r);
   g.black_elo = random_elo(r);
 
-  play_line line{1, all_castling};
+  play_line line{1, all_castling, 0};
   current_board = initial_board;
   ep_state = 0;
   if (g.has_start) {
     play_to_start(r, line);
     g.start = current_board;
     g.start_ply = line.ply;
-    g.ep_file = ep_state;
+    // The walker replays from the real en-passant state, so play on from it too.
+    g.ep_file = line.ep_file;
+    ep_state = line.ep_file;
     g.castling = line.castling;
   } else if (random_chance(r, 900)) {
     g.eco_letter = static_cast<char>('A' + random_below(r, 5));
@@ -119,7 +122,7 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
   // 40 to 120 plies, most often around 80.
   int length = random_between(r, 20, 60) + random_between(r, 20, 60);
   int variation_at = variation ? random_between(r, 2, length - 3) : -1;
-  game_builder b{r, commented, symbols, g, {}};
+  annotation notes{commented, symbols, {}};
   int ending = 0;
   for (int i = 0; i < length; ++i) {
     board before = current_board;
@@ -130,7 +133,7 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
       ending = pos;
       break;
     }
-    b.store_move(pos);
+    store_move(r, notes, g, pos);
     if (i != variation_at) continue;
 
     // An alternative to the move just played, from the position before it.
@@ -144,7 +147,7 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
     for (int j = 0; j < side_length; ++j) {
       int side_pos = play_random_move(r, side_line, j == 0 ? pos : -1);
       if (side_pos < 0) break;
-      b.store_move(side_pos);
+      store_move(r, notes, g, side_pos);
     }
     g.moves.push_back(md_variation_end);
     current_board = after;
@@ -163,10 +166,10 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
     g.result = d < 38 ? 2 : d < 68 ? 1 : 0;
   }
 
-  if (commented && random_chance(r, game_comment)) b.add_entry(0, 0, 0, corpus_comment(r));
-  if (!b.entries.empty()) {
+  if (commented && random_chance(r, game_comment)) add_entry(notes, 0, 0, 0, corpus_comment(r));
+  if (!notes.entries.empty()) {
     g.comments.push_back(comment_mark);
-    g.comments.insert(g.comments.end(), b.entries.begin(), b.entries.end());
+    g.comments.insert(g.comments.end(), notes.entries.begin(), notes.entries.end());
   }
   g.move_count = main_line_move_count(g.moves, g.start_ply);
   return g;

@@ -45,19 +45,30 @@ bool castling_allowed(int side, const move_entry& e, uint8_t rights) {
 // A king or rook leaving its square, or a rook captured on it, ends the right.
 uint8_t rights_after(uint8_t rights, int square) {
   switch (square) {
-    case sq_e1: return static_cast<uint8_t>(rights & ~(hf_castle_wk | hf_castle_wq));
-    case sq_a1: return static_cast<uint8_t>(rights & ~hf_castle_wq);
-    case sq_h1: return static_cast<uint8_t>(rights & ~hf_castle_wk);
-    case sq_e8: return static_cast<uint8_t>(rights & ~(hf_castle_bk | hf_castle_bq));
-    case sq_a8: return static_cast<uint8_t>(rights & ~hf_castle_bq);
-    case sq_h8: return static_cast<uint8_t>(rights & ~hf_castle_bk);
-    default: return rights;
+    case sq_e1:
+      return static_cast<uint8_t>(rights & ~(hf_castle_wk | hf_castle_wq));
+    case sq_a1:
+      return static_cast<uint8_t>(rights & ~hf_castle_wq);
+    case sq_h1:
+      return static_cast<uint8_t>(rights & ~hf_castle_wk);
+    case sq_e8:
+      return static_cast<uint8_t>(rights & ~(hf_castle_bk | hf_castle_bq));
+    case sq_a8:
+      return static_cast<uint8_t>(rights & ~hf_castle_bq);
+    case sq_h8:
+      return static_cast<uint8_t>(rights & ~hf_castle_bk);
+    default:
+      return rights;
   }
 }
 
+bool is_en_passant(const move_entry& e) {
+  return (current_board[e.from] & 7) == pawn && file_of(e.from) != file_of(e.to) &&
+         current_board[e.to] == empty;
+}
+
 int choice_weight(const move_entry& e) {
-  bool pawn_side_step = (current_board[e.from] & 7) == pawn && file_of(e.from) != file_of(e.to);
-  if (current_board[e.to] != empty || pawn_side_step) return weight_capture;
+  if (current_board[e.to] != empty || is_en_passant(e)) return weight_capture;
   int f = file_of(e.to), r = rank_of(e.to);
   if (f >= 2 && f <= 5 && r >= 2 && r <= 5) return weight_centre;
   return weight_other;
@@ -73,7 +84,7 @@ struct legal_choices {
 
 // The legal moves of side with their weights; list positions above
 // highest_choice are left out.
-void collect_legal(int side, uint8_t castling, legal_choices& c) {
+void collect_legal(int side, const play_line& line, legal_choices& c) {
   gen_moves(side);
   c.list = move_list;
   c.n = 0;
@@ -81,7 +92,8 @@ void collect_legal(int side, uint8_t castling, legal_choices& c) {
   for (int i = 0; i < c.list.count && i <= highest_choice; ++i) {
     const move_entry& e = c.list.entries[i];
     if (move_off_board(e)) continue;
-    if (is_castling(e) && !castling_allowed(side, e, castling)) continue;
+    if (is_castling(e) && !castling_allowed(side, e, line.castling)) continue;
+    if (is_en_passant(e) && line.ep_file != file_of(e.to) + 1) continue;
     if (move_leaves_check(side, e) != 0) continue;
     c.choice[c.n] = i;
     c.weight[c.n] = choice_weight(e);
@@ -100,39 +112,37 @@ int no_move_ending(int side) {
 
 int play_ending(const play_line& line) {
   legal_choices c;
-  collect_legal(side_of(line), line.castling, c);
+  collect_legal(side_of(line), line, c);
   return c.n == 0 ? no_move_ending(side_of(line)) : 0;
 }
 
 int play_random_move(corpus_random& r, play_line& line, int avoid) {
   int side = side_of(line);
   legal_choices c;
-  collect_legal(side, line.castling, c);
-  const move_list_t& list = c.list;
-  const auto& choice = c.choice;
-  const auto& weight = c.weight;
-  const int n = c.n;
-  const int total = c.total;
-  if (n == 0) return no_move_ending(side);
+  collect_legal(side, line, c);
+  if (c.n == 0) return no_move_ending(side);
 
+  // A few draws to get past avoid, then the first legal move that is not it.
   int picked = -1;
-  for (int attempt = 0; attempt < 4 && (picked < 0 || (picked == avoid && n > 1)); ++attempt) {
-    int w = random_below(r, total);
-    for (int k = 0; k < n; ++k) {
-      w -= weight[k];
+  for (int attempt = 0; attempt < 4 && (picked < 0 || (picked == avoid && c.n > 1)); ++attempt) {
+    int w = random_below(r, c.total);
+    for (int k = 0; k < c.n; ++k) {
+      w -= c.weight[k];
       if (w < 0) {
-        picked = choice[k];
+        picked = c.choice[k];
         break;
       }
     }
   }
-  if (picked == avoid && n > 1) picked = choice[0] == avoid ? choice[1] : choice[0];
+  if (picked == avoid && c.n > 1) picked = c.choice[0] == avoid ? c.choice[1] : c.choice[0];
 
-  const move_entry& e = list.entries[picked];
-  move_list = list;
+  const move_entry& e = c.list.entries[picked];
+  move_list = c.list;
   last_move = e;
   last_move_index = picked;
   line.castling = rights_after(rights_after(line.castling, e.from), e.to);
+  bool double_step = (current_board[e.from] & 7) == pawn && std::abs(e.to - e.from) == 2;
+  line.ep_file = double_step ? file_of(e.from) + 1 : 0;
   make_move(e);
   ++line.ply;
   return picked;

@@ -6,11 +6,14 @@
 
 #include "bench/corpus_random.h"
 
-// What the move generator does not track: whose move it is and which castlings
-// the rules of chess still allow, so that the games are legal to any PGN reader.
+// What the move generator does not track: whose move it is, which castlings
+// the rules of chess still allow, and whether an en-passant capture is really
+// possible (the stored generator keeps its en-passant state across a castling
+// and lists the capture then too), so that the games are legal to any PGN reader.
 struct play_line {
   int ply;           // ply of the next move: odd = White, even = Black
   uint8_t castling;  // hf_castle_* bits (store/layout.h) still allowed
+  int ep_file;       // file + 1 of a pawn that has just advanced two squares; 0 = none
 };
 
 // Results of play_random_move when the side to move has no legal move.

@@ -8,34 +8,33 @@
 namespace {
 
 constexpr std::array<std::string_view, 40> surnames = {
-    "Aldo",    "Berg",    "Cole",   "Dane",    "Ebner",   "Falk",    "Gruber", "Hale",
-    "Ilves",   "Jansen",  "Kessler", "Lind",   "Moro",    "Nagel",   "Olsen",  "Pauli",
-    "Quast",   "Rask",    "Sauer",  "Tamm",    "Ulrich",  "Vogt",    "Wendt",  "Xander",
-    "Yates",   "Zeller",  "Amsel",  "Brandt",  "Carlsen", "Dorn",    "Engel",  "Fiala",
-    "Goll",    "Horak",   "Isaksen", "Jurek",  "Kovac",   "Lorenz",  "Mertens", "Novak"};
+    "Aldo",  "Berg",   "Cole",    "Dane",   "Ebner",   "Falk",   "Gruber",  "Hale",
+    "Ilves", "Jansen", "Kessler", "Lind",   "Moro",    "Nagel",  "Olsen",   "Pauli",
+    "Quast", "Rask",   "Sauer",   "Tamm",   "Ulrich",  "Vogt",   "Wendt",   "Xander",
+    "Yates", "Zeller", "Amsel",   "Brandt", "Carlsen", "Dorn",   "Engel",   "Fiala",
+    "Goll",  "Horak",  "Isaksen", "Jurek",  "Kovac",   "Lorenz", "Mertens", "Novak"};
 
 constexpr std::string_view initials = "ABCDEFGHJKLMNOPRSTVW";
 
 constexpr std::array<std::string_view, 16> towns = {
-    "Linden", "Hastings", "Bergen",  "Tallinn", "Lugano",  "Graz",   "Aarhus", "Utrecht",
-    "Brno",   "Zagreb",   "Leipzig", "Oviedo",  "Tarnow",  "Bled",   "Varna",  "Kiel"};
+    "Linden", "Hastings", "Bergen",  "Tallinn", "Lugano", "Graz", "Aarhus", "Utrecht",
+    "Brno",   "Zagreb",   "Leipzig", "Oviedo",  "Tarnow", "Bled", "Varna",  "Kiel"};
 
-constexpr std::array<std::string_view, 6> events = {"Open", "ch", "Cup", "Memorial", "op",
-                                                    "Masters"};
+constexpr std::array<std::string_view, 6> events = {"Open",     "ch", "Cup",
+                                                    "Memorial", "op", "Masters"};
 
-constexpr std::array<std::string_view, 12> remarks = {
-    "a good move",
-    "the only way to keep the balance",
-    "White has the initiative",
-    "Black is better after this",
-    "threatening mate",
-    "weakening the king side",
-    "a typical manoeuvre in this structure",
-    "time trouble",
-    "better was to take the pawn",
-    "with compensation for the pawn",
-    "an interesting idea",
-    "unclear"};
+constexpr std::array<std::string_view, 12> remarks = {"a good move",
+                                                      "the only way to keep the balance",
+                                                      "White has the initiative",
+                                                      "Black is better after this",
+                                                      "threatening mate",
+                                                      "weakening the king side",
+                                                      "a typical manoeuvre in this structure",
+                                                      "time trouble",
+                                                      "better was to take the pawn",
+                                                      "with compensation for the pawn",
+                                                      "an interesting idea",
+                                                      "unclear"};
 
 std::string player(corpus_random& r, int index) {
   std::string p(surnames[static_cast<std::size_t>(index)]);

@@ -118,10 +118,10 @@ int main(int argc, char** argv) {
   int status = 0;
   for (uint32_t n = 1; n <= games; ++n) {
     bool duplicate = recent.size() >= 10 && random_chance(r, duplicate_share);
-    corpus_game g =
-        duplicate ? corpus_make_duplicate(r, recent[static_cast<std::size_t>(random_below(
-                                                 r, static_cast<int>(recent.size())))])
-                  : corpus_make_game(r, mix);
+    corpus_game g = duplicate
+                        ? corpus_make_duplicate(r, recent[static_cast<std::size_t>(random_below(
+                                                       r, static_cast<int>(recent.size())))])
+                        : corpus_make_game(r, mix);
     count_game(g, duplicate, counts);
 
     game_clear(rec);
@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
   uint32_t written = db->count;
   game_free(rec);
   if (db_close(db) != 0) status = 1;
-  log_msg("%s: %lu games (%lu duplicates, %lu with comment data, %lu variations, %lu set-up "
-          "positions, %.1f move bytes a game)",
-          name, static_cast<unsigned long>(written),
-          static_cast<unsigned long>(counts.duplicates),
-          static_cast<unsigned long>(counts.commented),
-          static_cast<unsigned long>(counts.variations), static_cast<unsigned long>(counts.starts),
-          written == 0 ? 0.0 : static_cast<double>(counts.plies) / static_cast<double>(written));
+  log_msg(
+      "%s: %lu games (%lu duplicates, %lu with comment data, %lu variations, %lu set-up "
+      "positions, %.1f move bytes a game)",
+      name, static_cast<unsigned long>(written), static_cast<unsigned long>(counts.duplicates),
+      static_cast<unsigned long>(counts.commented), static_cast<unsigned long>(counts.variations),
+      static_cast<unsigned long>(counts.starts),
+      written == 0 ? 0.0 : static_cast<double>(counts.plies) / static_cast<double>(written));
   return status;
 }

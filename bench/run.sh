@@ -128,7 +128,12 @@ measure() {
   read -r sec kb rc <<<"$mid"
   r_sec[$key]=$sec
   r_kb[$key]=$kb
-  [ "$rc" != 0 ] && r_note[$key]="exit status $rc"
+  if [ "$rc" != 0 ]; then
+    # The program's last line usually says why.
+    local why
+    why=$(tr '\r' '\n' <"$out" | grep -v '^[[:space:]]*$' | tail -n 1 | cut -c1-70)
+    r_note[$key]="exit status $rc${why:+: $why}"
+  fi
   return 0
 }
 
