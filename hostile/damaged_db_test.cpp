@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -251,6 +252,21 @@ std::vector<std::string> sound_games_of(const std::string& db) {
   return keys;
 }
 
+// True when out holds a line other than the program's banner.
+bool has_message(const std::string& out, const std::string& program) {
+  std::string banner = program;
+  for (char& c : banner) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(start, end - start);
+    if (!line.empty() && line.rfind(banner, 0) != 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // One program run over the damaged database "games" in the working directory.
 struct invocation {
   std::string program;
@@ -322,6 +338,10 @@ TEST_P(DamagedDatabase, EveryProgramEndsWellAndKeepsWhatWasStored) {
     EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 2 || r.status == 255)
         << what << ": status " << r.status << "\n"
         << r.out << r.err;
+    // A failure is never silent.
+    if (r.status != 0) {
+      EXPECT_TRUE(has_message(r.out, inv.program)) << what << ": no message";
+    }
 
     if (!inv.writes_games) {
       EXPECT_EQ(file_exists(cbf(db)), had_games) << what;
