@@ -121,10 +121,16 @@ int main(int argc, char* argv[]) {
     const std::string path = scratch_path("seed.pgn");
     scratch_write(path, game.data(), game.size());
     const std::string bytes = imported_database(path);
-    if (!bytes.empty()) put("database", db++, bytes);
+    if (!bytes.empty()) {
+      put("database", db, bytes);
+      put("programs", db++, bytes);
+    }
   }
   const std::string all = imported_database(argv[2]);
-  if (!all.empty()) put("database", db++, all);
+  if (!all.empty()) {
+    put("database", db, all);
+    put("programs", db++, all);
+  }
   n = 0;
   for (const char* f : fen_seeds) put("fen", n++, f);
   n = 0;

@@ -15,7 +15,7 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${RK_FUZZ_BUILD:-$root/build-fuzz}
-all=(database pgn_scan pgn_import fen epd_import list_file dbspec)
+all=(database programs pgn_scan pgn_import fen epd_import list_file dbspec)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
@@ -37,7 +37,7 @@ max_len() {
   case $1 in
     pgn_scan | pgn_import) echo 2046 ;;
     fen | dbspec) echo 256 ;;
-    database) echo 16384 ;;
+    database | programs) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }

@@ -27,6 +27,12 @@ std::string hostile_database(const uint8_t* data, std::size_t size);
 // The bytes as a database input: index bytes and games bytes as above.
 std::string hostile_database_bytes(const std::string& index, const std::string& games);
 
+// The programs that read a database, over the bytes in hostile_database's
+// form: rktext -e (pgn and cb), the EPD export, the checker with its duplicate
+// search (check_database) and the book builder (build_book), each run
+// in-process. Both database files must be unchanged afterwards.
+std::string hostile_programs(const uint8_t* data, std::size_t size);
+
 // The PGN scanner over the bytes as a PGN file. Inputs of pgn_token_limit bytes
 // or more are not scanned (a token that long ends the program, as it should).
 std::string hostile_pgn_scan(const uint8_t* data, std::size_t size);

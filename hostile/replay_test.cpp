@@ -22,9 +22,13 @@ using entry_fn = std::string (*)(const uint8_t*, std::size_t);
 
 // The fuzz targets by name: fuzz/regressions/<name>/ holds the inputs of each.
 const std::map<std::string, entry_fn> entries = {
-    {"database", hostile_database},     {"pgn_scan", hostile_pgn_scan},
-    {"pgn_import", hostile_pgn_import}, {"fen", hostile_fen},
-    {"epd_import", hostile_epd_import}, {"list_file", hostile_list_file},
+    {"database", hostile_database},
+    {"programs", hostile_programs},
+    {"pgn_scan", hostile_pgn_scan},
+    {"pgn_import", hostile_pgn_import},
+    {"fen", hostile_fen},
+    {"epd_import", hostile_epd_import},
+    {"list_file", hostile_list_file},
     {"dbspec", hostile_dbspec},
 };
 
@@ -163,6 +167,16 @@ TEST(Replay, NastyNames) {
   for (const std::string& s : specs) EXPECT_EQ(feed(hostile_dbspec, s), "") << s;
 }
 
+// Every reader, and every program that reads, over the index and games bytes.
+std::string read_everything(const std::string& index, const std::string& games) {
+  std::string fault = hostile_database_bytes(index, games);
+  if (!fault.empty() || index.size() > 0xFFFF) return fault;
+  std::string packed;
+  packed.push_back(static_cast<char>(index.size() >> 8));
+  packed.push_back(static_cast<char>(index.size() & 0xFF));
+  return feed(hostile_programs, packed + index + games);
+}
+
 std::string cbf_of(const std::string& db) { return read_file(db + ".cbf"); }
 std::string cbi_of(const std::string& db) { return read_file(db + ".cbi"); }
 
@@ -179,11 +193,11 @@ TEST(Replay, NastyDatabases) {
   ASSERT_EQ(write_fixture_db(db, {deep, open, start}), "");
   const std::string games = cbf_of(db);
   const std::string index = cbi_of(db);
-  EXPECT_EQ(hostile_database_bytes(index, games), "");
-  EXPECT_EQ(hostile_database_bytes("", ""), "");
-  EXPECT_EQ(hostile_database_bytes(index, ""), "");
-  EXPECT_EQ(hostile_database_bytes(index.substr(0, 7), games), "");
-  EXPECT_EQ(hostile_database_bytes(std::string("\xff\xff\xff\xff", 4) + index.substr(4), games),
+  EXPECT_EQ(read_everything(index, games), "");
+  EXPECT_EQ(read_everything("", ""), "");
+  EXPECT_EQ(read_everything(index, ""), "");
+  EXPECT_EQ(read_everything(index.substr(0, 7), games), "");
+  EXPECT_EQ(read_everything(std::string("\xff\xff\xff\xff", 4) + index.substr(4), games),
             "");
 
   // Every square code of the start block, and every move-number byte.
@@ -193,14 +207,14 @@ TEST(Replay, NastyDatabases) {
     ASSERT_EQ(write_fixture_db(db, {deep, open, start}), "");
     for (uint32_t i = parts[2].start_block; i < parts[2].end; ++i)
       damage_flip(db + ".cbf", i, static_cast<uint8_t>(v));
-    EXPECT_EQ(hostile_database_bytes(cbi_of(db), cbf_of(db)), "") << v;
+    EXPECT_EQ(read_everything(cbi_of(db), cbf_of(db)), "") << v;
   }
   // Headers whose lengths, flags and start flag lie, with a passing checksum.
   for (int byte : {2, 3, 4, 5, 6, 7, 10, 11}) {
     for (uint8_t mask : {0x01, 0x3F, 0x80, 0xFF}) {
       ASSERT_EQ(write_fixture_db(db, {deep, open, start}), "");
       for (uint32_t n = 1; n <= 3; ++n) damage_header(db, n, byte, mask, true);
-      EXPECT_EQ(hostile_database_bytes(cbi_of(db), cbf_of(db)), "") << byte << " " << int{mask};
+      EXPECT_EQ(read_everything(cbi_of(db), cbf_of(db)), "") << byte << " " << int{mask};
     }
   }
 }

@@ -1,0 +1,90 @@
+// The programs that read a database, run in-process over arbitrary index and
+// games bytes: the text and EPD exports, the checker and the book builder.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hostile/hostile_input.h"
+#include "hostile/scratch.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkopening/build_book.h"
+#include "rkopening/settings.h"
+#include "rkpos/epd_export.h"
+#include "rkpos/settings.h"
+#include "rktext/driver.h"
+#include "rkverify/check_database.h"
+#include "rkverify/settings.h"
+
+namespace {
+
+// rktext with args, as its command line.
+int run_rktext(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return rktext_main(static_cast<int>(args.size()), argv.data());
+}
+
+std::string status_fault(const char* what, int status) {
+  return std::string(what) + " gave status " + std::to_string(status);
+}
+
+}  // namespace
+
+std::string hostile_programs(const uint8_t* data, std::size_t size) {
+  std::size_t index_len = size >= 2 ? (std::size_t{data[0]} << 8 | data[1]) : 0;
+  const std::size_t rest = size >= 2 ? size - 2 : 0;
+  if (index_len > rest) index_len = rest;
+  const char* p = reinterpret_cast<const char*>(data) + (size - rest);
+  const std::string index(p, index_len);
+  const std::string games(p + index_len, rest - index_len);
+  const std::string name = scratch_path("programs");
+  scratch_remove_db(name);
+  if (!scratch_write(name + ".cbi", index.data(), index.size()) ||
+      !scratch_write(name + ".cbf", games.data(), games.size()))
+    return "cannot write the scratch database";
+
+  std::string fault;
+  int status = run_rktext({"rktext", "-e", "-q", scratch_path("out.pgn"), name});
+  if (status != 0 && status != 1) fault = status_fault("rktext -e", status);
+  status = run_rktext({"rktext", "-e", "-q", "-f", "cb", scratch_path("out.txt"), name});
+  if (fault.empty() && status != 0 && status != 1) fault = status_fault("rktext -e -f cb", status);
+
+  log_quiet = 1;
+  game_db* db = db_open(name.c_str());
+  log_quiet = 0;
+  if (db != nullptr) {
+    std::FILE* out = std::fopen(scratch_path("out.epd").c_str(), "w");
+    pos_quiet = 1;
+    status = out ? epd_export(db, out, 1, db->count) : 0;
+    if (out) std::fclose(out);
+    db_close(db);
+    if (fault.empty() && status != 0) fault = status_fault("epd_export", status);
+  }
+
+  verify_quiet = 1;
+  verify_first = 1;
+  verify_last = 4294967295u;
+  const std::string dups = scratch_path("dups.txt");
+  verify_duplicates = dups.c_str();
+  status = check_database(name.c_str());
+  verify_duplicates = nullptr;
+  if (fault.empty() && status < -1) fault = status_fault("check_database", status);
+
+  book_quiet = 1;
+  book_verbose = 0;
+  book_first = 1;
+  book_last = 4294967295u;
+  book_max_move = default_max_move;
+  book_trans_search = 1;
+  book_eliminate = 1;
+  status = build_book(name.c_str());
+  if (fault.empty() && status != 0 && status != 1 && status != 255)
+    fault = status_fault("build_book", status);
+
+  if (fault.empty() &&
+      (scratch_read(name + ".cbi") != index || scratch_read(name + ".cbf") != games))
+    fault = "a reading program changed the database";
+  return fault;
+}
