@@ -1,6 +1,14 @@
 #include "hostile/fault_runs.h"
 
-#include <fcntl.h>
+// The store headers come first: they include <fcntl.h> in their own way.
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/index.h"
+#include "rkbase/walk/walker.h"
+#include "testsupport/run.h"
+#include "testsupport/tmpdir.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,14 +17,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-
-#include "rkbase/runtime/log.h"
-#include "rkbase/store/db.h"
-#include "rkbase/store/game.h"
-#include "rkbase/store/index.h"
-#include "rkbase/walk/walker.h"
-#include "testsupport/run.h"
-#include "testsupport/tmpdir.h"
 
 namespace {
 
@@ -45,11 +45,32 @@ int wait_status(pid_t pid) {
   return -1;
 }
 
-// Forks and execs path with argv in cwd, standard input from /dev/null and
-// both outputs on out_fd. Between the fork and the exec the child only makes
-// calls that are safe there. Returns the child's id, or -1.
-pid_t spawn(const std::string& path, std::vector<char*>& argv, const std::string& cwd, int out_fd,
-            long limit) {
+// The environment of a run: this process's own, and for a full disk the
+// preloaded library with the space left. A sanitizer runtime would refuse a
+// library loaded before it unless told not to check.
+std::vector<std::string> run_environment(const write_limit& limit) {
+  std::vector<std::string> env;
+  std::string asan_options;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string v = *e;
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0) asan_options = v.substr(13);
+    else if (v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("RK_DISK_SPACE=", 0) != 0) env.push_back(v);
+  }
+  if (limit.disk_space >= 0) {
+    env.push_back(std::string("LD_PRELOAD=") + RK_FULL_DISK_LIB);
+    env.push_back("RK_DISK_SPACE=" + std::to_string(limit.disk_space));
+    if (!asan_options.empty()) asan_options += ":";
+    asan_options += "verify_asan_link_order=0";
+  }
+  if (!asan_options.empty()) env.push_back("ASAN_OPTIONS=" + asan_options);
+  return env;
+}
+
+// Forks and execs path with argv and envp in cwd, standard input from
+// /dev/null and both outputs on out_fd. Between the fork and the exec the
+// child only makes calls that are safe there. Returns the child's id, or -1.
+pid_t spawn(const std::string& path, std::vector<char*>& argv, std::vector<char*>& envp,
+            const std::string& cwd, int out_fd, long file_size) {
   int null_fd = open("/dev/null", O_RDONLY);
   if (null_fd < 0) return -1;
   pid_t pid = fork();
@@ -58,20 +79,27 @@ pid_t spawn(const std::string& path, std::vector<char*>& argv, const std::string
     dup2(out_fd, 1);
     dup2(out_fd, 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    if (limit >= 0) {
+    if (file_size >= 0) {
       // The ignored signal stays ignored across the exec; the write then
       // fails with EFBIG instead of ending the program.
       signal(SIGXFSZ, SIG_IGN);
       rlimit rl;
       if (getrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
-      rl.rlim_cur = static_cast<rlim_t>(limit);
+      rl.rlim_cur = static_cast<rlim_t>(file_size);
       if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
     }
-    execv(path.c_str(), argv.data());
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(null_fd);
   return pid;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
 }
 
 }  // namespace
@@ -114,14 +142,16 @@ bool restore_db(const std::string& db, const db_files& files) {
   return write_file(db + ".cbf", files.cbf) && write_file(db + ".cbi", files.cbi);
 }
 
-limited_run run_with_file_limit(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& cwd, long limit) {
+limited_run run_limited(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& cwd, write_limit limit) {
   limited_run r;
   const std::string path = program_path(program);
   std::vector<char*> argv = make_argv(path, args);
+  std::vector<std::string> env = run_environment(limit);
+  std::vector<char*> envp = pointers(env);
   int out[2];
   if (pipe(out) != 0) return r;
-  pid_t pid = spawn(path, argv, cwd, out[1], limit);
+  pid_t pid = spawn(path, argv, envp, cwd, out[1], limit.file_size);
   close(out[1]);
   char buf[4096];
   for (;;) {
@@ -139,9 +169,11 @@ int run_and_kill(const std::string& program, const std::vector<std::string>& arg
                  const std::string& cwd, long delay_us) {
   const std::string path = program_path(program);
   std::vector<char*> argv = make_argv(path, args);
+  std::vector<std::string> env = run_environment({});
+  std::vector<char*> envp = pointers(env);
   int null_fd = open("/dev/null", O_WRONLY);
   if (null_fd < 0) return -1;
-  pid_t pid = spawn(path, argv, cwd, null_fd, -1);
+  pid_t pid = spawn(path, argv, envp, cwd, null_fd, -1);
   close(null_fd);
   if (pid < 0) return -1;
   if (delay_us > 0) usleep(static_cast<useconds_t>(delay_us));
@@ -154,7 +186,7 @@ int run_and_kill(const std::string& program, const std::vector<std::string>& arg
 long timed_run_us(const std::string& program, const std::vector<std::string>& args,
                   const std::string& cwd, int* status) {
   auto t0 = std::chrono::steady_clock::now();
-  limited_run r = run_with_file_limit(program, args, cwd, -1);
+  limited_run r = run_limited(program, args, cwd, {});
   auto t1 = std::chrono::steady_clock::now();
   *status = r.status;
   return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count());
@@ -174,11 +206,11 @@ stored_db expect_sound_after(const std::string& db, const stored_db& before,
   EXPECT_GE(after.count, before.count) << "games stored before the run were lost";
   for (uint32_t i = 0; i < before.count && i < after.games.size(); ++i) {
     EXPECT_EQ(after.offsets[i], before.offsets[i]) << "game " << i + 1 << " moved";
-    EXPECT_EQ(after.games[i], before.games[i]) << "game " << i + 1 << " changed";
+    EXPECT_TRUE(after.games[i] == before.games[i]) << "game " << i + 1 << " changed";
   }
   EXPECT_LE(after.count, reference.count) << "more games than a complete run stores";
   for (uint32_t i = before.count; i < after.games.size() && i < reference.games.size(); ++i)
-    EXPECT_EQ(after.games[i], reference.games[i]) << "game " << i + 1 << " is not whole";
+    EXPECT_TRUE(after.games[i] == reference.games[i]) << "game " << i + 1 << " is not whole";
   return after;
 }
 

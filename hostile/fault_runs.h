@@ -35,12 +35,20 @@ struct limited_run {
   std::string out;  // standard output and standard error together
 };
 
-// Runs a built program in cwd with no file allowed to grow beyond limit bytes
-// (RLIMIT_FSIZE) and SIGXFSZ ignored, so that a write beyond the limit fails
-// with an error (a write that crosses it is cut short at the limit), as on a
-// full disk. A negative limit runs without one.
-limited_run run_with_file_limit(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& cwd, long limit);
+// How a run's writes are made to fail; -1 leaves that way off.
+struct write_limit {
+  // No file may reach beyond this offset (RLIMIT_FSIZE, with SIGXFSZ ignored
+  // so that such a write fails with EFBIG; one that crosses it is cut short).
+  long file_size = -1;
+  // The disk is full after this many more bytes, all files together (the
+  // preloaded full_disk library): a write that would grow the files beyond it
+  // is cut short where the space ends, the next fails with ENOSPC.
+  long disk_space = -1;
+};
+
+// Runs a built program in cwd with its writes limited as given.
+limited_run run_limited(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& cwd, write_limit limit);
 
 // Starts a built program in cwd (its output discarded), kills it with SIGKILL
 // after delay_us microseconds, and waits for it. Returns its exit status, or

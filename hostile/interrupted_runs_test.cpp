@@ -46,8 +46,9 @@ void kill_at_random(const temp_dir& dir, const std::string& program,
     const int st = run_and_kill(program, args, dir.path, delay);
     EXPECT_TRUE(st == 0 || st == 128 + 9) << "status " << st;
     const stored_db after = expect_sound_after(db, before, reference, what);
-    if (all_or_nothing)
+    if (all_or_nothing) {
       EXPECT_TRUE(after.count == before.count || after.count == reference.count) << after.count;
+    }
     if (::testing::Test::HasFailure()) return;
   }
 }

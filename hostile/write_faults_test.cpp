@@ -1,15 +1,18 @@
-// Every writing program run on a full disk: a file-size limit stops its writes
-// at a cut point, and the cut points step through the whole of what the run
-// writes. After each run the database opens, counts exactly the games that
-// were written whole (every one reads and replays, and is the game a complete
-// run stores there), keeps every game it held before, and passes the checker;
-// the program ends with one of its statuses after saying that a write failed.
-// The sorter leaves either the sorted database or its whole backup and the
-// recovery lines.
+// Every writing program run while its writes fail: a file-size limit, or a
+// disk that fills up (all files together), stops them at a cut point, and the
+// cut points step through the whole of what the run writes. After each run the
+// database opens, counts exactly the games that were written whole (every one
+// reads and replays, and is the game a complete run stores there), keeps every
+// game it held before, and passes the checker; the program ends with one of
+// its statuses after saying that a write failed. The sorter leaves the sorted
+// database, or its whole backup and the recovery lines, or, when it could not
+// even rewrite the index, the database as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,14 +25,29 @@ namespace {
 
 constexpr const char* write_failed = "error writing file";
 
-// Limits from first to last: every k-th byte (about `steps` of them) and, for
-// each boundary in range, the boundary itself and the byte before it.
-std::vector<long> cut_points(long first, long last, const std::vector<long>& boundaries, long steps) {
+enum class fault { file_size, disk_space };
+
+const char* fault_name(fault f) {
+  return f == fault::file_size ? "files limited to" : "disk space left";
+}
+
+void PrintTo(fault f, std::ostream* os) { *os << fault_name(f); }
+
+write_limit limit_of(fault f, long value) {
+  write_limit w;
+  (f == fault::file_size ? w.file_size : w.disk_space) = value;
+  return w;
+}
+
+// Cut points from first to last: every k-th value (about `steps` of them) and
+// each boundary in range with the value before it.
+std::vector<long> cut_points(long first, long last, const std::vector<long>& boundaries,
+                             long steps) {
   std::set<long> points = {first, last, last + 1};
   const long k = std::max(1L, (last - first) / steps);
   for (long p = first; p <= last; p += k) points.insert(p);
   for (long b : boundaries) {
-    if (b >= first && b <= last) {
+    if (b > first && b <= last) {
       points.insert(b);
       points.insert(b - 1);
     }
@@ -37,42 +55,62 @@ std::vector<long> cut_points(long first, long last, const std::vector<long>& bou
   return {points.begin(), points.end()};
 }
 
-std::vector<long> game_ends(const stored_db& s, uint32_t from) {
-  std::vector<long> ends;
-  for (uint32_t i = from; i < s.offsets.size(); ++i) ends.push_back(s.offsets[i]);
-  return ends;
+// What a run that appends games one by one needs: for each game after those
+// of before, where it ends, and the disk space used once it and its index
+// entry are written.
+struct append_costs {
+  std::vector<long> game_end;    // offset of the end of the game
+  std::vector<long> entry_end;   // end of its index entry in the index file
+  std::vector<long> space_game;  // disk space used up to the end of the game
+  std::vector<long> space_all;   // ... and of its index entry
+};
+
+append_costs costs_of(const stored_db& before, const stored_db& reference) {
+  append_costs c;
+  long used = 0;
+  for (uint32_t j = before.count + 1; j <= reference.count; ++j) {
+    const long game = static_cast<long>(reference.offsets[j] - reference.offsets[j - 1]);
+    c.game_end.push_back(reference.offsets[j]);
+    c.entry_end.push_back(4L * (j + 2));
+    c.space_game.push_back(used + game);
+    used += game + 4;
+    c.space_all.push_back(used);
+  }
+  return c;
 }
 
-// Games a writer that appends one game after another (game, then its index
-// entry, stopping at the first failure) can store before the limit stops it,
-// when the files had the sizes cbf0 and cbi0: a write within a file's old size
-// never fails, one that grows the file beyond the limit always does.
-uint32_t games_that_fit(const stored_db& before, const stored_db& reference, long limit, long cbf0,
-                        long cbi0) {
+// Games a program that appends one game after another (the game, then its
+// index entry, stopping at the first failure) stores under the limit.
+uint32_t games_that_fit(const stored_db& before, const append_costs& c, fault f, long limit) {
   uint32_t n = before.count;
-  for (uint32_t j = before.count + 1; j <= reference.count; ++j) {
-    const long game_end = reference.offsets[j];
-    const long entry_end = 4L * (j + 2);
-    if (game_end > std::max(limit, cbf0) || entry_end > std::max(limit, cbi0)) break;
-    n = j;
+  for (std::size_t k = 0; k < c.game_end.size(); ++k) {
+    const bool fits = f == fault::file_size
+                          ? c.game_end[k] <= limit && c.entry_end[k] <= limit
+                          : c.space_all[k] <= limit;
+    if (!fits) break;
+    ++n;
   }
   return n;
 }
 
-// A program that appends to the database "db" in dir, and what it may exit with.
+// A program that appends to the database "db" in its directory.
 struct writer {
   std::string program;
   std::vector<std::string> args;
-  std::vector<int> statuses;  // documented statuses of a run that could not write everything
+  std::vector<int> statuses;    // its documented statuses after a failed write
   bool all_or_nothing = false;  // the fast merge enters a source whole or not at all
 };
 
-// Runs w at every cut point. With slack, the games file first gets bytes past
-// the end of its last game (as a failed write leaves them) so that the games
-// are written within the file's size and the limit falls on the index instead.
-void run_cut_points(const temp_dir& dir, const writer& w, bool slack, long steps) {
+// The import ends at a failed write as at any failed game: its documented
+// status is then 0, and the message tells what happened.
+writer pgn_import() { return {"rktext", {"-q", "-i", "more.pgn", "db"}, {0}, false}; }
+writer epd_import() { return {"rkpos", {"-q", "-i", "more.epd", "db"}, {1}, false}; }
+writer fast_merge() { return {"rkjoin", {"-q", "-o", "db", "src"}, {1}, true}; }
+writer slow_merge() { return {"rkjoin", {"-q", "-s", "-o", "db", "src"}, {1}, false}; }
+
+void run_cut_points(const temp_dir& dir, const writer& w, fault f, long steps) {
   const std::string db = dir.file("db");
-  db_files start = save_db(db);
+  const db_files start = save_db(db);
   const stored_db before = read_stored(db);
   ASSERT_TRUE(before.opened);
   ASSERT_EQ(before.problem, "");
@@ -84,35 +122,46 @@ void run_cut_points(const temp_dir& dir, const writer& w, bool slack, long steps
   ASSERT_GT(reference.count, before.count);
   ASSERT_EQ(reference.problem, "");
 
-  if (slack) start.cbf.append(complete.cbf.size() + 1000 - start.cbf.size(), '\xA5');
-  const long cbf0 = static_cast<long>(start.cbf.size());
-  const long cbi0 = static_cast<long>(start.cbi.size());
+  const append_costs costs = costs_of(before, reference);
+  const long growth = static_cast<long>(complete.cbf.size() - start.cbf.size() +
+                                        complete.cbi.size() - start.cbi.size());
   std::vector<long> limits;
-  if (slack) {
-    std::vector<long> entry_ends;
-    for (uint32_t j = before.count + 1; j <= reference.count; ++j) entry_ends.push_back(4L * (j + 2));
-    limits = cut_points(cbi0, static_cast<long>(complete.cbi.size()), entry_ends, steps);
+  std::vector<long> bounds;
+  if (w.all_or_nothing) {
+    // The fast copy writes in blocks of 24576 bytes, then the index entries.
+    const long copy = static_cast<long>(complete.cbf.size() - start.cbf.size());
+    for (long b = 24576; b < copy; b += 24576)
+      bounds.push_back((f == fault::file_size ? static_cast<long>(start.cbf.size()) : 0) + b);
+    bounds.push_back(f == fault::file_size ? static_cast<long>(complete.cbf.size()) : copy);
+  } else if (f == fault::file_size) {
+    bounds = costs.game_end;
   } else {
-    limits = cut_points(cbf0, static_cast<long>(complete.cbf.size()),
-                        game_ends(reference, before.count), steps);
+    bounds = costs.space_game;
+    bounds.insert(bounds.end(), costs.space_all.begin(), costs.space_all.end());
+  }
+  if (f == fault::file_size) {
+    limits = cut_points(static_cast<long>(start.cbf.size()) - 1,
+                        static_cast<long>(complete.cbf.size()), bounds, steps);
+  } else {
+    limits = cut_points(0, growth, bounds, steps);
   }
 
   for (long limit : limits) {
-    const std::string what = w.program + " with files limited to " + std::to_string(limit) +
-                             " bytes" + (slack ? " (games file with slack)" : "");
+    const std::string what = w.program + " with " + fault_name(f) + " " + std::to_string(limit);
     SCOPED_TRACE(what);
     ASSERT_TRUE(restore_db(db, start));
-    limited_run r = run_with_file_limit(w.program, w.args, dir.path, limit);
+    limited_run r = run_limited(w.program, w.args, dir.path, limit_of(f, limit));
     ASSERT_LT(r.status, 128) << "ended by a signal\n" << r.out;
     const stored_db after = expect_sound_after(db, before, reference, what);
 
     uint32_t expected;
     if (w.all_or_nothing) {
-      const bool fits = static_cast<long>(complete.cbf.size()) <= std::max(limit, cbf0) &&
-                        static_cast<long>(complete.cbi.size()) <= std::max(limit, cbi0);
+      const bool fits = f == fault::file_size
+                            ? static_cast<long>(complete.cbf.size()) <= limit
+                            : growth <= limit;
       expected = fits ? reference.count : before.count;
     } else {
-      expected = games_that_fit(before, reference, limit, cbf0, cbi0);
+      expected = games_that_fit(before, costs, f, limit);
     }
     EXPECT_EQ(after.count, expected) << r.out;
     if (after.count < reference.count) {
@@ -120,7 +169,7 @@ void run_cut_points(const temp_dir& dir, const writer& w, bool slack, long steps
       EXPECT_NE(std::find(w.statuses.begin(), w.statuses.end(), r.status), w.statuses.end())
           << "status " << r.status << "\n" << r.out;
       // A failed fast merge cuts the output back to what it was.
-      if (w.all_or_nothing && !slack) {
+      if (w.all_or_nothing) {
         db_files now = save_db(db);
         EXPECT_TRUE(now.cbf == start.cbf && now.cbi == start.cbi) << "not cut back";
       }
@@ -131,14 +180,7 @@ void run_cut_points(const temp_dir& dir, const writer& w, bool slack, long steps
   }
 }
 
-// The import ends at a failed write as at a failed game: the documented status
-// is 0, and the message says what happened.
-writer pgn_import() { return {"rktext", {"-q", "-i", "more.pgn", "db"}, {0}, false}; }
-writer epd_import() { return {"rkpos", {"-q", "-i", "more.epd", "db"}, {1}, false}; }
-writer fast_merge() { return {"rkjoin", {"-q", "-o", "db", "src"}, {1}, true}; }
-writer slow_merge() { return {"rkjoin", {"-q", "-s", "-o", "db", "src"}, {1}, false}; }
-
-class write_faults : public ::testing::Test {
+class write_faults : public ::testing::TestWithParam<fault> {
  protected:
   temp_dir dir;
   void SetUp() override {
@@ -147,100 +189,81 @@ class write_faults : public ::testing::Test {
   }
 };
 
-TEST_F(write_faults, pgn_import_keeps_whole_games) {
-  run_cut_points(dir, pgn_import(), false, 40);
+TEST_P(write_faults, pgn_import) { run_cut_points(dir, pgn_import(), GetParam(), 40); }
+
+TEST_P(write_faults, epd_import) {
+  // The positions and moves of the sample games, as rkpos writes them.
+  run_result r = run_program("rkpos", {"-q", "-e", "more.epd", "db"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.out;
+  run_cut_points(dir, epd_import(), GetParam(), 40);
 }
 
-TEST_F(write_faults, pgn_import_with_index_failing) {
-  run_cut_points(dir, pgn_import(), true, 64);
+// The source is larger than one block of the fast copy, so that the copy also
+// fails between blocks.
+TEST_P(write_faults, fast_merge) {
+  ASSERT_NO_FATAL_FAILURE(make_sample_db(dir.path, "src", 10));
+  run_cut_points(dir, fast_merge(), GetParam(), 60);
+}
+
+TEST_P(write_faults, slow_merge) {
+  ASSERT_NO_FATAL_FAILURE(make_sample_db(dir.path, "src", 2));
+  run_cut_points(dir, slow_merge(), GetParam(), 60);
 }
 
 // With -I every failed write is one more failed game and the import goes on: a
-// later, shorter game may still fit where the failed one began.
-TEST_F(write_faults, pgn_import_going_on_after_errors) {
+// later, shorter game may still fit where the failed one began. Whatever is
+// counted is whole and is a game of the file.
+TEST_P(write_faults, pgn_import_going_on_after_errors) {
+  const fault f = GetParam();
   const std::string db = dir.file("db");
   const db_files start = save_db(db);
   const stored_db before = read_stored(db);
   const std::vector<std::string> args = {"-q", "-I", "-i", "more.pgn", "db"};
   ASSERT_EQ(run_program("rktext", args, dir.path).status, 0);
   const stored_db reference = read_stored(db);
-  const std::set<std::string> stored(reference.games.begin() + before.count, reference.games.end());
-  const long cbf0 = static_cast<long>(start.cbf.size());
-  for (long limit : cut_points(cbf0, static_cast<long>(save_db(db).cbf.size()),
-                               game_ends(reference, before.count), 20)) {
-    const std::string what = "rktext -I with files limited to " + std::to_string(limit);
+  const db_files complete = save_db(db);
+  const std::set<std::string> stored(reference.games.begin() + before.count,
+                                     reference.games.end());
+  const append_costs costs = costs_of(before, reference);
+  const std::vector<long> limits =
+      f == fault::file_size
+          ? cut_points(static_cast<long>(start.cbf.size()),
+                       static_cast<long>(complete.cbf.size()), costs.game_end, 20)
+          : cut_points(0, costs.space_all.back(), costs.space_game, 20);
+  for (long limit : limits) {
+    const std::string what = std::string("rktext -I with ") + fault_name(f) + " " +
+                             std::to_string(limit);
     SCOPED_TRACE(what);
     ASSERT_TRUE(restore_db(db, start));
-    limited_run r = run_with_file_limit("rktext", args, dir.path, limit);
+    limited_run r = run_limited("rktext", args, dir.path, limit_of(f, limit));
     EXPECT_EQ(r.status, 0) << r.out;
     stored_db after = read_stored(db);
     ASSERT_TRUE(after.opened);
     EXPECT_EQ(after.problem, "");
     EXPECT_EQ(run_program("rkverify", {"-q", "db"}, dir.path).status, 0);
     ASSERT_GE(after.count, before.count);
-    for (uint32_t i = 0; i < before.count; ++i) EXPECT_EQ(after.games[i], before.games[i]);
+    for (uint32_t i = 0; i < before.count; ++i)
+      EXPECT_TRUE(after.games[i] == before.games[i]) << "game " << i + 1 << " changed";
     for (uint32_t i = before.count; i < after.games.size(); ++i)
       EXPECT_EQ(stored.count(after.games[i]), 1u) << "game " << i + 1 << " is no game of the file";
-    if (after.count < reference.count) EXPECT_NE(r.out.find(write_failed), std::string::npos);
+    if (after.count < reference.count) {
+      EXPECT_NE(r.out.find(write_failed), std::string::npos) << r.out;
+    }
     if (::testing::Test::HasFailure()) return;
   }
 }
 
-class epd_write_faults : public write_faults {
- protected:
-  void SetUp() override {
-    write_faults::SetUp();
-    // The positions and moves of the sample games, as rkpos writes them.
-    run_result r = run_program("rkpos", {"-q", "-e", "more.epd", "db"}, dir.path);
-    ASSERT_EQ(r.status, 0) << r.out;
-  }
-};
-
-TEST_F(epd_write_faults, epd_import_keeps_whole_games) {
-  run_cut_points(dir, epd_import(), false, 40);
-}
-
-TEST_F(epd_write_faults, epd_import_with_index_failing) {
-  run_cut_points(dir, epd_import(), true, 64);
-}
-
-class merge_write_faults : public write_faults {
- protected:
-  void SetUp() override {
-    write_faults::SetUp();
-    // Larger than one block of the fast copy, so that it fails between blocks too.
-    ASSERT_NO_FATAL_FAILURE(make_sample_db(dir.path, "src", 10));
-  }
-};
-
-TEST_F(merge_write_faults, fast_merge_is_whole_or_cut_back) {
-  run_cut_points(dir, fast_merge(), false, 60);
-}
-
-TEST_F(merge_write_faults, fast_merge_with_index_failing) {
-  run_cut_points(dir, fast_merge(), true, 60);
-}
-
-TEST_F(merge_write_faults, slow_merge_keeps_whole_games) {
-  run_cut_points(dir, slow_merge(), false, 60);
-}
-
-TEST_F(merge_write_faults, slow_merge_with_index_failing) {
-  run_cut_points(dir, slow_merge(), true, 60);
-}
-
-// The sorter renames the database to backup and copies its games into a new
-// database. At every cut point it either finishes (the sorted database, no
-// backup) or keeps the backup whole and prints the recovery lines.
-TEST(sort_write_faults, sorted_database_or_whole_backup) {
-  temp_dir dir;
+// The sorter rewrites the index in place, renames the database to backup and
+// copies its games into a new database.
+TEST_P(write_faults, sort) {
+  const fault f = GetParam();
   // Two copies of every game, sorted by White: the order changes throughout.
-  ASSERT_NO_FATAL_FAILURE(make_sample_db(dir.path, "db", 2));
-  const std::string db = dir.file("db");
+  ASSERT_NO_FATAL_FAILURE(make_sample_db(dir.path, "two", 2));
+  const std::string db = dir.file("two");
   const std::string backup = dir.file("backup");
   const db_files start = save_db(db);
   const stored_db before = read_stored(db);
-  const std::vector<std::string> args = {"-q", "-k", "w", "db"};
+  const std::vector<std::string> args = {"-q", "-k", "w", "two"};
 
   run_result full = run_program("rkorder", args, dir.path);
   ASSERT_EQ(full.status, 0) << full.out;
@@ -248,26 +271,53 @@ TEST(sort_write_faults, sorted_database_or_whole_backup) {
   const stored_db reference = read_stored(db);
   ASSERT_EQ(reference.count, before.count);
   ASSERT_EQ(reference.problem, "");
-  ASSERT_NE(reference.games, before.games);
+  ASSERT_TRUE(reference.games != before.games) << "the sort changes nothing";
   ASSERT_FALSE(file_exists(backup + ".cbf"));
 
-  const long last = static_cast<long>(sorted.cbf.size());
-  std::vector<long> bounds = game_ends(reference, 0);
-  bounds.push_back(8);  // the new, empty index
-  for (long limit : cut_points(0, last, bounds, 40)) {
-    const std::string what = "rkorder with files limited to " + std::to_string(limit);
+  const long games_size = static_cast<long>(sorted.cbf.size());
+  const long index_size = static_cast<long>(sorted.cbi.size());
+  std::vector<long> bounds;
+  std::vector<long> limits;
+  if (f == fault::file_size) {
+    // Inside the index the sort's own rewrite of the entries fails part way.
+    for (long e = 4; e <= index_size; e += 4) bounds.push_back(e + 2);
+    for (uint32_t i = 0; i < reference.count; ++i) bounds.push_back(reference.offsets[i + 1]);
+    limits = cut_points(0, games_size, bounds, 40);
+  } else {
+    // The new index's first two entries, then each game and its entry.
+    bounds.push_back(8);
+    for (uint32_t i = 0; i < reference.count; ++i) {
+      bounds.push_back(8 + static_cast<long>(reference.offsets[i + 1]) + 4L * i);
+      bounds.push_back(8 + static_cast<long>(reference.offsets[i + 1]) + 4L * (i + 1));
+    }
+    limits = cut_points(0, games_size + index_size, bounds, 40);
+  }
+
+  for (long limit : limits) {
+    const std::string what = std::string("rkorder with ") + fault_name(f) + " " +
+                             std::to_string(limit);
     SCOPED_TRACE(what);
-    for (const char* f : {"backup.cbf", "backup.cbi"}) std::remove(dir.file(f).c_str());
+    for (const char* name : {"backup.cbf", "backup.cbi"}) std::remove(dir.file(name).c_str());
     ASSERT_TRUE(restore_db(db, start));
-    limited_run r = run_with_file_limit("rkorder", args, dir.path, limit);
+    limited_run r = run_limited("rkorder", args, dir.path, limit_of(f, limit));
     ASSERT_LT(r.status, 128) << r.out;
-    const bool fits = last <= limit && static_cast<long>(sorted.cbi.size()) <= limit;
+    const bool fits = f == fault::file_size ? games_size <= limit && index_size <= limit
+                                            : games_size + index_size <= limit;
+    // The sort rewrites entries 1 .. count in place before anything else.
+    const bool rewrite_fails = f == fault::file_size && limit < index_size - 4;
+    const db_files now = save_db(db);
     if (fits) {
       EXPECT_EQ(r.status, 0) << r.out;
-      db_files now = save_db(db);
       EXPECT_TRUE(now.cbf == sorted.cbf && now.cbi == sorted.cbi) << "not the sorted database";
       EXPECT_FALSE(file_exists(backup + ".cbf"));
       EXPECT_FALSE(file_exists(backup + ".cbi"));
+    } else if (rewrite_fails) {
+      // The sort could not rewrite the index in place: it has put back what
+      // it had written, and the database is as it was.
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find(write_failed), std::string::npos) << r.out;
+      EXPECT_TRUE(now.cbf == start.cbf && now.cbi == start.cbi) << "the database changed";
+      EXPECT_FALSE(file_exists(backup + ".cbf") || file_exists(backup + ".cbi"));
     } else {
       EXPECT_EQ(r.status, 1) << r.out;
       EXPECT_NE(r.out.find("errors... original database is in backup.cbf; use\n"
@@ -277,15 +327,21 @@ TEST(sort_write_faults, sorted_database_or_whole_backup) {
           << r.out;
       // The backup is the old games file, byte for byte, with the index the
       // sort wrote: read through it, it holds every game in the sorted order.
-      EXPECT_EQ(read_file(backup + ".cbf"), start.cbf);
+      EXPECT_TRUE(read_file(backup + ".cbf") == start.cbf) << "the backup's games changed";
       stored_db kept = read_stored(backup);
       EXPECT_TRUE(kept.opened);
       EXPECT_EQ(kept.problem, "");
       EXPECT_EQ(kept.count, reference.count);
-      EXPECT_EQ(kept.games, reference.games);
+      EXPECT_TRUE(kept.games == reference.games) << "the backup does not hold every game";
     }
     if (::testing::Test::HasFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(limits, write_faults, ::testing::Values(fault::file_size, fault::disk_space),
+                         [](const ::testing::TestParamInfo<fault>& i) {
+                           return std::string(i.param == fault::file_size ? "file_size"
+                                                                          : "disk_space");
+                         });
 
 }  // namespace

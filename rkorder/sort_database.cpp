@@ -1,5 +1,8 @@
 #include "rkorder/sort_database.h"
 
+#include <cstdlib>
+
+#include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/program.h"
 #include "rkbase/runtime/range.h"
@@ -28,17 +31,32 @@ int build_keys(game_db* db, uint32_t first, int32_t n) {
   return 0;
 }
 
-int write_entries(game_db* db, uint32_t first, int32_t n) {
+// Puts the entries of games first .. first + n - 1 back to the offsets they
+// had before the sort. Its own write messages are silenced: the failure that
+// made it necessary has been reported.
+void restore_entries(game_db* db, uint32_t first, const uint32_t* original, int32_t n) {
+  int was_quiet = log_quiet;
+  log_quiet = 1;
+  for (int32_t k = 0; k < n; ++k)
+    index_write_entry(db, first + static_cast<uint32_t>(k), original[k]);
+  log_quiet = was_quiet;
+}
+
+// original[k] is the entry of game first + k before the sort.
+int write_entries(game_db* db, uint32_t first, int32_t n, const uint32_t* original) {
   progress_state progress;
   for (int32_t k = 0; k < n; ++k) {
     if (!order_quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
     const auto* key = static_cast<const sort_key*>(store_ptr(k));
-    if (key == nullptr) return -1;
-    // A short write leaves the games file untouched; the sort stops before the
-    // reorganisation could copy games by a half-written index.
-    if (index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) !=
-        static_cast<long>(index_entry_size))
+    // A failed write (a full disk) stops the sort before the reorganisation
+    // could copy games by a half-written index; the entries already written
+    // are put back, or the index would name some games twice and others not
+    // at all.
+    if (key == nullptr || index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) !=
+                              static_cast<long>(index_entry_size)) {
+      restore_entries(db, first, original, k + 1);
       return -1;
+    }
   }
   return 0;
 }
@@ -66,12 +84,30 @@ int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last) {
     store_cleanup();
     return -1;
   }
+  // The records still stand in game order: their offsets are the entries as
+  // they are now.
+  const std::size_t entries = static_cast<std::size_t>(count) + 1;
+  auto* original = static_cast<uint32_t*>(xalloc(sizeof(uint32_t) * entries));
+  for (int32_t k = 0; original != nullptr && k < count; ++k) {
+    const auto* key = static_cast<const sort_key*>(store_ptr(k));
+    if (key == nullptr) {
+      std::free(original);
+      original = nullptr;
+    } else {
+      original[k] = key->offset;
+    }
+  }
+  if (original == nullptr) {
+    store_cleanup();
+    return -1;
+  }
   if (!order_quiet) log_out("sorting... ");
   quick_sort(0, count - 1, sort_keys.letters);
   if (!order_quiet) log_out("done\n");
 
   if (!order_quiet) log_out("writing index entries\n");
-  int result = write_entries(db, first, count);
+  int result = write_entries(db, first, count, original);
+  std::free(original);
   if (store_cleanup() != 0) result = -1;
   return result;
 }

@@ -13,7 +13,9 @@ struct game_db;
 // percentages unless quiet.
 // Returns 0, or -1 after a message: "memory initialization error", "too many
 // games to sort (%ld); only enough memory for %ld", a read or checksum message
-// (no index entry has been changed then) or a write message.
+// (no index entry has been changed then), "memory exhausted" (for the copy of
+// the entries as they were; nothing changed either), or a write message: the
+// entries already rewritten have then been put back as they were.
 int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last);
 
 // Opens the database name, sorts the run's range of it (limited to its game

@@ -1,0 +1,64 @@
+// A disk that fills up, for a program started with this library preloaded
+// (LD_PRELOAD): RK_DISK_SPACE bytes may still be added to regular files, all
+// of them together; a write that would grow the files beyond that is cut
+// short where the space ends, and the next one fails with ENOSPC, as on a real
+// disk. Writes within a file's present size cost nothing. Other descriptors
+// (pipes, terminals) are not affected. Only write(2) called through the
+// dynamic linker is limited, which is how the programs write their databases.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+using write_fn = ssize_t (*)(int, const void*, size_t);
+
+write_fn real_write() {
+  static write_fn next = reinterpret_cast<write_fn>(dlsym(RTLD_NEXT, "write"));
+  return next;
+}
+
+// Bytes still free; negative: no limit (the variable is not set).
+long long& space_left() {
+  static long long left = [] {
+    const char* v = std::getenv("RK_DISK_SPACE");
+    return v == nullptr ? -1LL : std::atoll(v);
+  }();
+  return left;
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* buf, size_t count) {
+  write_fn next = real_write();
+  if (next == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  long long& left = space_left();
+  struct stat st;
+  if (left < 0 || count == 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return next(fd, buf, count);
+  const off_t pos = lseek(fd, 0, SEEK_CUR);
+  if (pos < 0) return next(fd, buf, count);
+  const long long end = static_cast<long long>(pos) + static_cast<long long>(count);
+  const long long size = st.st_size;
+  if (end - size <= left) {
+    ssize_t w = next(fd, buf, count);
+    if (w > 0 && pos + w > size) left -= pos + w - size;
+    return w;
+  }
+  // Only what ends where the space runs out is written.
+  const long long room = size + left - pos;
+  if (room <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  ssize_t w = next(fd, buf, static_cast<size_t>(room));
+  if (w > 0 && pos + w > size) left -= pos + w - size;
+  return w;
+}
