@@ -10,6 +10,7 @@
 #include "testsupport/tmpdir.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@
 #include <csignal>
 
 namespace {
+
+// Long enough for a sanitizer build on a busy machine; the runs take a
+// fraction of a second.
+constexpr int run_limit_seconds = 60;
 
 // Restores log_quiet when the scope ends.
 struct quiet_scope {
@@ -153,8 +158,22 @@ limited_run run_limited(const std::string& program, const std::vector<std::strin
   if (pipe(out) != 0) return r;
   pid_t pid = spawn(path, argv, envp, cwd, out[1], limit.file_size);
   close(out[1]);
+  // A program that loops on a failing write would hang the test: past the
+  // limit it is killed, and its status then tells of the signal.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run_limit_seconds);
+  bool killed = false;
   char buf[4096];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 && !killed && pid > 0) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    pollfd p = {out[0], POLLIN, 0};
+    int ready = poll(&p, 1, killed ? -1 : static_cast<int>(left.count()) + 1);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
     ssize_t k = read(out[0], buf, sizeof buf);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) break;
@@ -200,7 +219,7 @@ stored_db expect_sound_after(const std::string& db, const stored_db& before,
   if (!after.opened) return after;
   EXPECT_EQ(after.problem, "");
   EXPECT_EQ(after.games.size(), after.count) << "counted games that do not read whole";
-  run_result v = run_program("rkverify", {"-q", db});
+  run_result v = run_program("rkverify", {"-q", db}, "", "", run_limit_seconds);
   EXPECT_EQ(v.status, 0) << v.out;
 
   EXPECT_GE(after.count, before.count) << "games stored before the run were lost";

@@ -240,7 +240,7 @@ TEST_P(write_faults, pgn_import_going_on_after_errors) {
     stored_db after = read_stored(db);
     ASSERT_TRUE(after.opened);
     EXPECT_EQ(after.problem, "");
-    EXPECT_EQ(run_program("rkverify", {"-q", "db"}, dir.path).status, 0);
+    EXPECT_EQ(run_program("rkverify", {"-q", "db"}, dir.path, "", 60).status, 0);
     ASSERT_GE(after.count, before.count);
     for (uint32_t i = 0; i < before.count; ++i)
       EXPECT_TRUE(after.games[i] == before.games[i]) << "game " << i + 1 << " changed";
