@@ -2,7 +2,7 @@
 // makes <out-dir>/<target>/seed-N. PGN seeds are the games of the sample file
 // one by one plus a few with start positions, variations and comments; the
 // database seeds are those games imported, in the database target's input form
-// (2-byte index length, index, games file).
+// (2-byte index length and checksum flag, index, games file).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -124,6 +124,11 @@ int main(int argc, char* argv[]) {
     if (!bytes.empty()) {
       put("database", db, bytes);
       put("programs", db++, bytes);
+      // The same with the request to give every header a passing checksum.
+      std::string fixed = bytes;
+      fixed[0] = static_cast<char>(fixed[0] | 0x80);
+      put("database", db, fixed);
+      put("programs", db++, fixed);
     }
   }
   const std::string all = imported_database(argv[2]);

@@ -105,12 +105,9 @@ std::string hostile_database_bytes(const std::string& index, const std::string& 
 }
 
 std::string hostile_database(const uint8_t* data, std::size_t size) {
-  std::size_t index_len = size >= 2 ? (std::size_t{data[0]} << 8 | data[1]) : 0;
-  const std::size_t rest = size >= 2 ? size - 2 : 0;
-  if (index_len > rest) index_len = rest;
-  const char* p = reinterpret_cast<const char*>(data) + (size - rest);
-  return hostile_database_bytes(std::string(p, index_len),
-                                std::string(p + index_len, rest - index_len));
+  std::string index, games;
+  split_database_input(data, size, &index, &games);
+  return hostile_database_bytes(index, games);
 }
 
 std::string check_stored_games(const std::string& name, bool require_open) {

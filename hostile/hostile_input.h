@@ -17,8 +17,10 @@
 #include <string>
 
 // Database readers. The bytes are split into an index file and a games file:
-// bytes 0-1 (big-endian) give the length of the index (cut to what follows),
-// the index bytes come next, the rest is the games file. db_open, then for every
+// bytes 0-1 (big-endian) give the length of the index in bits 0-14 (cut to
+// what follows) and in bit 15 ask for every header the index points at to get
+// a passing checksum; the index bytes come next, the rest is the games file.
+// db_open, then for every
 // game game_read_header, game_read and walk_moves with a callback that writes
 // each move in SAN (as the export does); main_line_equal on neighbouring games.
 // Both files must be unchanged afterwards.

@@ -33,12 +33,8 @@ std::string status_fault(const char* what, int status) {
 }  // namespace
 
 std::string hostile_programs(const uint8_t* data, std::size_t size) {
-  std::size_t index_len = size >= 2 ? (std::size_t{data[0]} << 8 | data[1]) : 0;
-  const std::size_t rest = size >= 2 ? size - 2 : 0;
-  if (index_len > rest) index_len = rest;
-  const char* p = reinterpret_cast<const char*>(data) + (size - rest);
-  const std::string index(p, index_len);
-  const std::string games(p + index_len, rest - index_len);
+  std::string index, games;
+  split_database_input(data, size, &index, &games);
   const std::string name = scratch_path("programs");
   scratch_remove_db(name);
   if (!scratch_write(name + ".cbi", index.data(), index.size()) ||

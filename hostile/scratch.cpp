@@ -10,6 +10,9 @@
 
 #include "hostile/hostile_input.h"
 #include "rkbase/chess/board.h"
+#include "rkbase/runtime/byteorder.h"
+#include "rkbase/store/header.h"
+#include "rkbase/store/layout.h"
 
 namespace {
 
@@ -56,4 +59,26 @@ void scratch_remove_db(const std::string& name) {
 
 bool valid_square_code(uint8_t v) {
   return v <= pawn || (v >= (king | black_flag) && v <= (pawn | black_flag));
+}
+
+void split_database_input(const uint8_t* data, std::size_t size, std::string* index,
+                          std::string* games) {
+  const std::size_t rest = size >= 2 ? size - 2 : 0;
+  std::size_t index_len = size >= 2 ? (std::size_t{data[0]} << 8 | data[1]) & 0x7FFF : 0;
+  const bool fix_checksums = size >= 2 && (data[0] & 0x80) != 0;
+  if (index_len > rest) index_len = rest;
+  const char* p = reinterpret_cast<const char*>(data) + (size - rest);
+  index->assign(p, index_len);
+  games->assign(p + index_len, rest - index_len);
+  if (!fix_checksums) return;
+  const auto* ix = reinterpret_cast<const uint8_t*>(index->data());
+  for (std::size_t n = 1; (n + 1) * index_entry_size <= index->size(); ++n) {
+    const uint64_t at = get_be32(ix + n * index_entry_size) - static_cast<uint32_t>(n) - 1u;
+    if (at + header_size > games->size()) continue;
+    uint8_t h[header_size];
+    for (std::size_t i = 0; i < header_size; ++i) h[i] = static_cast<uint8_t>((*games)[at + i]);
+    header_unscramble(h);
+    header_scramble(h);
+    for (std::size_t i = 0; i < header_size; ++i) (*games)[at + i] = static_cast<char>(h[i]);
+  }
 }
