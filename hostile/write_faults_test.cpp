@@ -101,9 +101,8 @@ struct writer {
   bool all_or_nothing = false;  // the fast merge enters a source whole or not at all
 };
 
-// The import ends at a failed write as at any failed game: its documented
-// status is then 0, and the message tells what happened.
-writer pgn_import() { return {"rktext", {"-q", "-i", "more.pgn", "db"}, {0}, false}; }
+// The import ends at a failed write, says so, and fails with status 1.
+writer pgn_import() { return {"rktext", {"-q", "-i", "more.pgn", "db"}, {1}, false}; }
 writer epd_import() { return {"rkpos", {"-q", "-i", "more.epd", "db"}, {1}, false}; }
 writer fast_merge() { return {"rkjoin", {"-q", "-o", "db", "src"}, {1}, true}; }
 writer slow_merge() { return {"rkjoin", {"-q", "-s", "-o", "db", "src"}, {1}, false}; }
@@ -236,7 +235,10 @@ TEST_P(write_faults, pgn_import_going_on_after_errors) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(restore_db(db, start));
     limited_run r = run_limited("rktext", args, dir.path, limit_of(f, limit));
-    EXPECT_EQ(r.status, 0) << r.out;
+    // Failed games of the file are skipped with -I, but a game that could not
+    // be written fails the run.
+    const bool any_write_failed = r.out.find(write_failed) != std::string::npos;
+    EXPECT_EQ(r.status, any_write_failed ? 1 : 0) << r.out;
     stored_db after = read_stored(db);
     ASSERT_TRUE(after.opened);
     EXPECT_EQ(after.problem, "");

@@ -71,14 +71,19 @@ int import_games() {
   import_ordinal = 0;
   next_progress_mark = progress_step;
   int errors = 0;
+  // A game that was read but could not be written (a full disk) makes the
+  // run fail: the games of the file did not all reach the database.
+  bool write_failed = false;
   int r;
   do {
     reset_game();
     r = parse_game(1);
     if (r == 0 || (r == -1 && ignore_errors)) ++import_ordinal;
     if (r == 0 && !test_mode && import_ordinal >= first_game && import_ordinal <= last_game &&
-        write_game() != 0)
+        write_game() != 0) {
+      write_failed = true;
       r = -1;
+    }
     if (r == -1 && ignore_errors) {
       ++errors;
       r = 0;
@@ -90,5 +95,5 @@ int import_games() {
     if (ignore_errors) log_out("%d error%s\n", errors, errors == 1 ? "" : "s");
   }
   release_buffers();
-  return 0;
+  return write_failed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // Reads the PGN file text_file (named text_file_name) and appends its games to
 // the open database, following the settings of the run (range of ordinals,
 // -s, -S, -t, -I, -E, -q). Returns the program's exit status: 0 when its loop
-// has ended (also at a game with an error), -1 when its buffers cannot be
-// allocated.
+// has ended (also at a game with an error in the PGN), 1 when a game could not
+// be written to the database (the games before it stay stored and counted),
+// -1 when its buffers cannot be allocated.
 int import_games();

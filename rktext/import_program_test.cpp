@@ -556,7 +556,7 @@ TEST_F(Import, FailedWriteLeavesOnlyCompleteGamesCounted) {
   const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(RK_BIN_DIR) +
                               "/rktext -i -q -I in.pgn games";
   const run_result r = run_program("/bin/sh", {"-c", command}, dir.path);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // a game that did not reach the database fails the run
   EXPECT_EQ(r.out, "error writing file \"games.cbf\"\n");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 2u);
