@@ -14,7 +14,6 @@
 #include "hostile/hostile_input.h"
 #include "hostile/scratch.h"
 #include "rktext/driver.h"
-#include "rktext/pgn_scan.h"
 
 namespace {
 
@@ -110,11 +109,25 @@ int main(int argc, char* argv[]) {
   const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> pgn = split_games(sample);
   for (const char* p : extra_pgn) pgn.emplace_back(p);
+  pgn.push_back(sample);
+  // Comments that fill the import's comment buffer, and a long game.
+  std::string commented = "[Event \"Comments\"]\n\n";
+  std::string long_game = "[Event \"Long\"]\n\n";
+  for (int i = 0; i < 120; ++i) {
+    commented += std::to_string(2 * i + 1) + ". Nf3 {" + std::string(60, 'a' + i % 26) + "} Nf6 {" +
+                 std::string(60, 'A' + i % 26) + "} " + std::to_string(2 * i + 2) +
+                 ". Ng1 $1 Ng8 $2\n";
+    long_game +=
+        std::to_string(2 * i + 1) + ". Nf3 Nf6 " + std::to_string(2 * i + 2) + ". Ng1 Ng8\n";
+  }
+  pgn.push_back(commented + "*\n");
+  pgn.push_back(long_game + "1/2-1/2\n");
 
   int n = 0;
   int db = 0;
   for (const std::string& game : pgn) {
-    if (game.size() >= static_cast<std::size_t>(pgn_token_limit)) continue;
+    const auto* data = reinterpret_cast<const uint8_t*>(game.data());
+    if (!pgn_in_process(data, game.size())) continue;
     put("pgn_scan", n, game);
     put("pgn_import", n, game);
     ++n;

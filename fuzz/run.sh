@@ -31,11 +31,12 @@ export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build/bin/fuzz_make_seeds" "$work/seeds" "$root/sample/games.pgn" >/dev/null
 
-# Longest input per target: the PGN entries take less than the scanner's token
-# limit (a longer token ends the program, by design).
+# Longest input per target. Long PGN inputs reach the import's comment and
+# move limits; the entries leave alone those the scanner must refuse.
 max_len() {
   case $1 in
-    pgn_scan | pgn_import) echo 2046 ;;
+    pgn_scan) echo 8192 ;;
+    pgn_import) echo 24000 ;;
     fen | dbspec) echo 256 ;;
     database | programs) echo 16384 ;;
     *) echo 4096 ;;

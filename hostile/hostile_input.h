@@ -35,13 +35,21 @@ std::string hostile_database_bytes(const std::string& index, const std::string& 
 // in-process. Both database files must be unchanged afterwards.
 std::string hostile_programs(const uint8_t* data, std::size_t size);
 
-// The PGN scanner over the bytes as a PGN file. Inputs of pgn_token_limit bytes
-// or more are not scanned (a token that long ends the program, as it should).
+// True when the bytes, as a PGN file, hold no token the scanner must refuse:
+// every line is shorter than pgn_in_process_limit, and every "{" has its "}"
+// (or the end of the file) nearer than that. A token of pgn_token_limit
+// characters ends the program by design, which an in-process run cannot
+// survive; the PGN entries below leave other inputs alone (the tests give them
+// to the built program instead).
+bool pgn_in_process(const uint8_t* data, std::size_t size);
+inline constexpr std::size_t pgn_in_process_limit = 2000;
+
+// The PGN scanner over the bytes as a PGN file (when pgn_in_process).
 std::string hostile_pgn_scan(const uint8_t* data, std::size_t size);
 
-// rktext -i -q -I over the bytes as a PGN file into a new database; every game
-// stored must then read back and replay without a defect. Same length limit as
-// the scanner.
+// rktext -i -q -I over the bytes as a PGN file into a new database (when
+// pgn_in_process); every game stored must then read back and replay without a
+// defect.
 std::string hostile_pgn_import(const uint8_t* data, std::size_t size);
 
 // read_fen on the bytes as the value of a FEN tag (up to the first NUL). A start

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "hostile/hostile_input.h"
-#include "rktext/pgn_scan.h"
 #include "testsupport/damage.h"
 #include "testsupport/fixture.h"
 #include "testsupport/run.h"
@@ -70,8 +69,8 @@ TEST(Replay, EveryKeptFuzzInput) {
     for (const auto& f : files) {
       const std::string bytes = read_file(f.string());
       EXPECT_EQ(feed(it->second, bytes), "") << f;
-      if ((target == "pgn_scan" || target == "pgn_import") &&
-          bytes.size() >= static_cast<std::size_t>(pgn_token_limit))
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      if ((target == "pgn_scan" || target == "pgn_import") && !pgn_in_process(data, bytes.size()))
         import_with_program(bytes, f.string());
       ++replayed;
     }
@@ -109,6 +108,20 @@ TEST(Replay, NastyPgn) {
   import_with_program("1. e4 {" + repeat("z", 3000) + "} *\n", "long comment");
   import_with_program("1. e4 {" + repeat("z ", 3000), "unclosed comment");
   import_with_program(repeat("[Event \"e\"]\n1. d4 d5 2. c4 1/2-1/2\n\n", 300), "many games");
+}
+
+TEST(Replay, PgnTheScannerMustRefuseIsLeftToTheProgram) {
+  auto fits = [](const std::string& pgn) {
+    return pgn_in_process(reinterpret_cast<const uint8_t*>(pgn.data()), pgn.size());
+  };
+  EXPECT_TRUE(fits(""));
+  EXPECT_TRUE(fits(repeat("1. e4 e5 {short} 2. Nf3 *\n", 1000)));
+  EXPECT_TRUE(fits(repeat("x", 1999) + "\n" + repeat("y", 1999)));
+  EXPECT_FALSE(fits(repeat("x", 2000)));
+  EXPECT_TRUE(fits("{" + repeat("\n", 1998) + "}" + repeat("z\n", 3000)));
+  EXPECT_FALSE(fits("{" + repeat("\n", 1999) + "}"));
+  EXPECT_FALSE(fits("{" + repeat("\n", 3000)));
+  EXPECT_TRUE(fits("{ {" + repeat("\n", 1990) + "}"));
 }
 
 TEST(Replay, NastyFen) {
@@ -197,8 +210,7 @@ TEST(Replay, NastyDatabases) {
   EXPECT_EQ(read_everything("", ""), "");
   EXPECT_EQ(read_everything(index, ""), "");
   EXPECT_EQ(read_everything(index.substr(0, 7), games), "");
-  EXPECT_EQ(read_everything(std::string("\xff\xff\xff\xff", 4) + index.substr(4), games),
-            "");
+  EXPECT_EQ(read_everything(std::string("\xff\xff\xff\xff", 4) + index.substr(4), games), "");
 
   // Every square code of the start block, and every move-number byte.
   std::vector<game_parts> parts = game_layout(db);

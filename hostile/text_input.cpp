@@ -90,8 +90,28 @@ std::string fen_round_trip(game_rec* g) {
 
 }  // namespace
 
+bool pgn_in_process(const uint8_t* data, std::size_t size) {
+  static_assert(pgn_in_process_limit < pgn_token_limit);
+  std::size_t line_start = 0;
+  std::size_t next_close = 0;  // position of the next "}" at or after i, or size
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      line_start = i + 1;
+      continue;
+    }
+    if (i + 1 - line_start >= pgn_in_process_limit) return false;
+    if (data[i] != '{') continue;
+    if (next_close <= i) {
+      next_close = i + 1;
+      while (next_close < size && data[next_close] != '}') ++next_close;
+    }
+    if (next_close - i >= pgn_in_process_limit) return false;
+  }
+  return true;
+}
+
 std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
-  if (size >= static_cast<std::size_t>(pgn_token_limit)) return "";
+  if (!pgn_in_process(data, size)) return "";
   const std::string path = scratch_path("scan.pgn");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
   std::FILE* in = std::fopen(path.c_str(), "r");
@@ -125,7 +145,7 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
 }
 
 std::string hostile_pgn_import(const uint8_t* data, std::size_t size) {
-  if (size >= static_cast<std::size_t>(pgn_token_limit)) return "";
+  if (!pgn_in_process(data, size)) return "";
   const std::string path = scratch_path("import.pgn");
   const std::string name = scratch_path("import");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
