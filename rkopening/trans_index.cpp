@@ -28,11 +28,11 @@ enum class search_mode { index, reference, check };
 // when the node is the list's head (the list is known by its head's id).
 struct node_info {
   book_node* node;
-  uint64_t key;         // position_key of the position after the node
-  uint32_t list;        // id of the head of the node's list
-  uint32_t same_key;    // next node in the same key bucket
-  uint32_t next_entry;  // next node whose child list is this node's child list
-  uint32_t candidate;   // stamp: the node matches the current search
+  uint64_t key;          // position_key of the position after the node
+  uint32_t list;         // id of the head of the node's list
+  uint32_t same_key;     // next node in the same key bucket
+  uint32_t next_entry;   // next node whose child list is this node's child list
+  uint32_t candidate;    // stamp: the node matches the current search
   uint32_t first_entry;  // a node whose child list this is (root_id: the first moves)
   uint32_t max_push;     // most boards saved on entering the list, over all paths
   uint32_t max_len;      // most nodes on a path to the list
@@ -200,6 +200,9 @@ book_node* index_find(const book_node* new_node, int h, const board& target) {
     if (infos[id].key == key && infos[id].node != new_node && leads_to(id, h, target))
       candidates.push_back(id);
   if (candidates.empty()) return nullptr;
+  // Every node can be reached from the first moves, and no search overflows
+  // here: a single candidate is met sooner or later.
+  if (candidates.size() == 1) return infos[candidates[0]].node;
 
   // The lists from which a candidate can be reached, found upwards through
   // the nodes that enter each list.
@@ -242,7 +245,8 @@ book_node* index_find(const book_node* new_node, int h, const board& target) {
     if (infos[n->id].candidate == s) return infos[n->id].node;
     if (n->child != nullptr) {
       const node_info& c = infos[n->child->id];
-      if (c.relevant == s && c.searched != s) frames.push_back({n->child, first_in_order(n->child)});
+      if (c.relevant == s && c.searched != s)
+        frames.push_back({n->child, first_in_order(n->child)});
     }
   }
   return nullptr;
@@ -280,10 +284,10 @@ bool index_reaches(const book_node* head, const book_node* target) {
 int trans_index_init() {
   trans_index_free();
   const char* m = std::getenv(trans_mode_variable);
-  mode = m == nullptr                        ? search_mode::index
+  mode = m == nullptr                       ? search_mode::index
          : std::strcmp(m, "reference") == 0 ? search_mode::reference
          : std::strcmp(m, "check") == 0     ? search_mode::check
-                                             : search_mode::index;
+                                            : search_mode::index;
   infos = static_cast<node_info*>(xalloc(first_capacity * sizeof(node_info)));
   buckets = static_cast<uint32_t*>(xalloc(first_capacity * sizeof(uint32_t)));
   if (infos == nullptr || buckets == nullptr) {

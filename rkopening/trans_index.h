@@ -66,5 +66,7 @@ book_node* trans_find(const book_node* new_node, int h, const board& target);
 bool trans_reaches(const book_node* head, const book_node* target);
 
 // True once some list can be entered with position_stack_size boards saved:
-// every trans_find is then the reference search.
+// every trans_find is then the reference search. Kept after trans_index_free,
+// until the next trans_index_init, so that a finished run can be asked.
+// Only a path of more than 511 moves leads to such a list.
 bool trans_index_may_overflow();

@@ -43,8 +43,9 @@ struct board_guard {
 };
 
 std::string coords(const move_entry& e) {
-  std::string s = {static_cast<char>('a' + file_of(e.from)), static_cast<char>('1' + rank_of(e.from)),
-                   static_cast<char>('a' + file_of(e.to)), static_cast<char>('1' + rank_of(e.to))};
+  std::string s = {static_cast<char>('a' + file_of(e.from)),
+                   static_cast<char>('1' + rank_of(e.from)), static_cast<char>('a' + file_of(e.to)),
+                   static_cast<char>('1' + rank_of(e.to))};
   if (e.promotion != 0) s += static_cast<char>(piece_letters[e.promotion & 7] - 'A' + 'a');
   return s;
 }
@@ -111,8 +112,10 @@ struct book_options {
 };
 
 const book_options option_sets[] = {
-    {"default", default_max_move, 1, 1}, {"-e", default_max_move, 1, 0},
-    {"-t", default_max_move, 0, 1},      {"-m 0", 0, 1, 1},
+    {"default", default_max_move, 1, 1},
+    {"-e", default_max_move, 1, 0},
+    {"-t", default_max_move, 0, 1},
+    {"-m 0", 0, 1, 1},
     {"-m 3", 3, 1, 1},
 };
 
@@ -173,7 +176,8 @@ TEST(RkopeningIndex, GeneratedOpeningsGiveTheReferenceBook) {
     rng r{seed};
     std::vector<fixture_game> games;
     const std::size_t n = 120 + r.below(150);
-    for (std::size_t k = 0; k < n; ++k) games.push_back(opening_game(r, 4 + static_cast<int>(r.below(30))));
+    for (std::size_t k = 0; k < n; ++k)
+      games.push_back(opening_game(r, 4 + static_cast<int>(r.below(30))));
     temp_dir dir;
     ASSERT_EQ(write_fixture_db(dir.file("games"), games), "");
     for (const auto& o : option_sets) {
@@ -192,12 +196,12 @@ TEST(RkopeningIndex, GeneratedOpeningsGiveTheReferenceBook) {
 // first game's 3...e5, whose continuation leads back to the new node: no link.
 TEST(RkopeningIndex, TranspositionIntoItsOwnContinuation) {
   temp_dir dir;
-  ASSERT_EQ(write_fixture_db(dir.file("games"),
-                             {game({"g1f3", "g8f6", "f3g1", "f6g8", "e2e4", "e7e5"}),
-                              game({"e2e4", "e7e5", "g1f3", "g8f6", "f3g1"}),
-                              game({"e2e4", "g8f6", "g1f3", "e7e5", "f3g1", "f6g8"}),
-                              game({"d2d4"})}),
-            "");
+  ASSERT_EQ(
+      write_fixture_db(dir.file("games"),
+                       {game({"g1f3", "g8f6", "f3g1", "f6g8", "e2e4", "e7e5"}),
+                        game({"e2e4", "e7e5", "g1f3", "g8f6", "f3g1"}),
+                        game({"e2e4", "g8f6", "g1f3", "e7e5", "f3g1", "f6g8"}), game({"d2d4"})}),
+      "");
   for (const auto& o : option_sets) {
     const book_result fast = expect_same_runs(dir, o);
     if (o.trans_search && o.max_move != 3) {
@@ -390,8 +394,9 @@ TEST(RkopeningIndex, ProgramRunsWithEitherSearch) {
   for (int k = 0; k < 300; ++k) games.push_back(opening_game(r, 24));
   temp_dir dir;
   ASSERT_EQ(write_fixture_db(dir.file("games"), games), "");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-v", "games"}, {"-q", "-e", "games"}, {"-v", "-m", "0", "games"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-v", "games"},
+                                               {"-q", "-e", "games"},
+                                               {"-v", "-m", "0", "games"}}) {
     setenv(trans_mode_variable, "reference", 1);
     const run_result reference = run_program(program, args, dir.path);
     const std::string reference_book = read_file(dir.file("games.fbk"));

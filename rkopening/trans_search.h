@@ -2,8 +2,10 @@
 // position, after a move of the same side, as a node just added.
 //
 // This is the reference search. It replays the whole tree for every call, in
-// a fixed order, so its cost grows with the tree; any faster search must give
-// the same node (or none) and the same position-stack messages.
+// a fixed order, so its cost grows with the number of paths through the tree;
+// the builder asks the transposition index (trans_index.h), which gives the
+// same node (or none) and the same position-stack messages, and falls back on
+// this search only where the stack could overflow.
 #pragma once
 
 #include "rkbase/chess/board.h"
