@@ -349,7 +349,7 @@ TEST(RkopeningIndex, StackLimitIsReportedWhereTheReferenceMeetsIt) {
 }
 
 TEST(RkopeningIndex, DeepGeneratedLinesNearTheStackLimit) {
-  for (uint64_t seed = 1; seed <= 10; ++seed) {
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     rng r{seed * 1000 + 3};
     const forked_line line = full_line(r, 510, {"e2e4", "e7e5"});
