@@ -1,5 +1,6 @@
 #include "rktext/pgn_scan.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -94,15 +95,15 @@ struct window {
   }
 };
 
-bool is_file(int c) { return c >= 'a' && c <= 'h'; }
-bool is_rank(int c) { return c >= '1' && c <= '8'; }
-bool is_piece(int c) {
+constexpr bool is_file(int c) { return c >= 'a' && c <= 'h'; }
+constexpr bool is_rank(int c) { return c >= '1' && c <= '8'; }
+constexpr bool is_piece(int c) {
   return c == 'B' || c == 'K' || c == 'N' || c == 'P' || c == 'Q' || c == 'R';
 }
-bool is_capture(int c) { return c == 'x' || c == 'X'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
-bool is_name_char(int c) {
+constexpr bool is_capture(int c) { return c == 'x' || c == 'X'; }
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool is_blank(int c) { return c == ' ' || c == '\t'; }
+constexpr bool is_name_char(int c) {
   return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
@@ -208,21 +209,23 @@ int match_literal(window& w, std::string_view text) {
 }
 
 // One row of the token table: a matcher function, or up to four move shapes
-// or literal texts, whichever is longest.
+// or literal texts, whichever is longest. A matcher function's row names the
+// characters its tokens can begin with.
 enum class row_kind { function, shapes, literals };
 struct token_row {
   int code;
   row_kind kind;
   int (*match)(window&, int*);
   std::array<std::string_view, 4> texts;
+  const char* first_chars;  // function rows only
 };
 
 // When several rows match at one place the longest match wins, and between
 // matches of equal length the earlier row.
 constexpr token_row token_rows[] = {
-    {tok_tag_first, row_kind::function, match_tag_line, {}},
-    {tok_white_number, row_kind::function, match_white_number, {}},
-    {tok_black_number, row_kind::function, match_black_number, {}},
+    {tok_tag_first, row_kind::function, match_tag_line, {}, "["},
+    {tok_white_number, row_kind::function, match_white_number, {}, "0123456789"},
+    {tok_black_number, row_kind::function, match_black_number, {}, "0123456789"},
     {tok_pawn_move, row_kind::shapes, nullptr, {"fr"}},
     {tok_pawn_promotion, row_kind::shapes, nullptr, {"fr=p"}},
     {tok_pawn_capture, row_kind::shapes, nullptr, {"fxfr", "ffr"}},
@@ -245,15 +248,64 @@ constexpr token_row token_rows[] = {
     {tok_dubious, row_kind::literals, nullptr, {"?!"}},
     {tok_brilliant, row_kind::literals, nullptr, {"!!"}},
     {tok_blunder, row_kind::literals, nullptr, {"??"}},
-    {tok_nag, row_kind::function, match_nag, {}},
+    {tok_nag, row_kind::function, match_nag, {}, "$"},
     {tok_white_wins, row_kind::literals, nullptr, {"1-0", "1:0"}},
     {tok_black_wins, row_kind::literals, nullptr, {"0-1", "0:1"}},
     {tok_result_unknown, row_kind::literals, nullptr, {"*"}},
     {tok_draw, row_kind::literals, nullptr, {"1/2", "1/2-1/2", "1/2:1/2", "draw"}},
-    {tok_comment, row_kind::function, match_comment, {}},
+    {tok_comment, row_kind::function, match_comment, {}, "{"},
     {tok_variation_start, row_kind::literals, nullptr, {"("}},
     {tok_variation_end, row_kind::literals, nullptr, {")"}},
 };
+
+constexpr bool shape_element_fits(char element, int c) {
+  switch (element) {
+    case 'f':
+      return is_file(c);
+    case 'r':
+      return is_rank(c);
+    case 'p':
+      return is_piece(c);
+    case 'x':
+      return is_capture(c);
+    default:  // the optional "=": absent, it takes nothing
+      return true;
+  }
+}
+
+// Whether a token of the row can begin with character c. Every matcher looks
+// at the first character before anything else and fails on one that does not
+// fit, so a row that cannot begin with it need not be tried.
+constexpr bool row_may_start(const token_row& row, int c) {
+  if (row.kind == row_kind::function) {
+    for (const char* p = row.first_chars; *p != '\0'; ++p)
+      if (static_cast<unsigned char>(*p) == c) return true;
+    return false;
+  }
+  for (const std::string_view& text : row.texts) {
+    if (text.empty()) break;
+    if (row.kind == row_kind::shapes ? shape_element_fits(text[0], c)
+                                     : static_cast<unsigned char>(text[0]) == c)
+      return true;
+  }
+  return false;
+}
+
+constexpr int row_count = static_cast<int>(std::size(token_rows));
+static_assert(row_count <= 64);
+
+// For every character, the rows a token beginning with it can match, one bit
+// per row in table order. Only those are tried: a token is looked for at every
+// word of the input.
+constexpr std::array<uint64_t, 256> make_rows_by_first_char() {
+  std::array<uint64_t, 256> rows{};
+  for (int c = 1; c < 256; ++c)
+    for (int r = 0; r < row_count; ++r)
+      if (row_may_start(token_rows[r], c)) rows[c] |= uint64_t{1} << r;
+  return rows;
+}
+constexpr std::array<uint64_t, 256> rows_by_first_char = make_rows_by_first_char();
+static_assert(rows_by_first_char['e'] != 0 && rows_by_first_char[0] == 0);
 
 int match_row(const token_row& row, window& w, int* code) {
   *code = row.code;
@@ -335,7 +387,8 @@ int pgn_lex() {
              available > pgn_token_limit, false};
     int best_code = 0;
     int best_length = 0;
-    for (const token_row& row : token_rows) {
+    for (uint64_t rows = rows_by_first_char[c]; rows != 0; rows &= rows - 1) {
+      const token_row& row = token_rows[std::countr_zero(rows)];
       int code = 0;
       int n = match_row(row, w, &code);
       if (n > best_length) {

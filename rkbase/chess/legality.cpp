@@ -1,24 +1,111 @@
 #include "rkbase/chess/legality.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/position.h"
+#include "rkbase/chess/rays.h"
+
+namespace {
+
+// The check tests run after every move written or read, so the attacks on the
+// king are counted from the king's square outwards instead of by generating
+// every move of the attacker: the count is the same, entry for entry, as the
+// number of the attacker's generated entries whose destination is that square
+// (the chess tests compare the two on random boards).
+
+constexpr board_step knight_jumps[] = {{-2, -1}, {-2, +1}, {+2, -1}, {+2, +1},
+                                       {-1, -2}, {-1, +2}, {+1, -2}, {+1, +2}};
+constexpr board_step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
+                                     {0, +1},  {+1, -1}, {+1, 0},  {+1, +1}};
+constexpr board_step straight_lines[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
+constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
+
+constexpr ray_room knight_room = make_ray_room(knight_jumps, false);
+constexpr ray_room king_room = make_ray_room(king_steps, false);
+constexpr ray_room straight_room = make_ray_room(straight_lines, true);
+constexpr ray_room diagonal_room = make_ray_room(diagonal_lines, true);
+
+// The piece type the generator reads from value v for the side with colour
+// value c (anything else, the other side's pieces included, gives no type
+// 1..6).
+constexpr int type_for(uint8_t v, int c) { return (v & 15) ^ c; }
+
+// Pieces of one type standing one step away from t in each direction.
+template <std::size_t n>
+int step_attackers(int t, int c, const board_step (&steps)[n], const ray_room& room, int type) {
+  int count = 0;
+  for (std::size_t k = 0; k < n; ++k)
+    if (room[t][k] != 0 && type_for(current_board[t + offset(steps[k])], c) == type) ++count;
+  return count;
+}
+
+// Sliding pieces that reach t along the lines: the first occupied square of
+// each line (empty means the value 0, as for the generator) holding one of the
+// two types. Whatever stands on t is a capture for them: it holds the other
+// side's king.
+template <std::size_t n>
+int line_attackers(int t, int c, const board_step (&lines)[n], const ray_room& room, int type,
+                   int queen_type) {
+  int count = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int delta = offset(lines[k]);
+    int sq = t;
+    for (int left = room[t][k]; left > 0; --left) {
+      sq += delta;
+      const uint8_t v = current_board[sq];
+      if (v == empty) continue;
+      const int found = type_for(v, c);
+      if (found == type || found == queen_type) ++count;
+      break;
+    }
+  }
+  return count;
+}
+
+// Pawn entries with destination t, as gen_moves lists them for a pawn on s
+// with ahead = s + d: the capture to ahead - 8 (not from the a-file) and to
+// ahead + 8 (not from the h-file), none from the pawn's own last rank (those
+// lead off the board), four when t lies on the last rank; and the en-passant
+// entries, whose destination the generator does not examine.
+int pawn_attackers(int t, int c) {
+  const int d = c ? -1 : 1;
+  const int last_rank = c ? 0 : 7;
+  const int ep_rank = c ? 3 : 4;
+  const int capture_entries = rank_of(t) == last_rank ? 4 : 1;
+  int count = 0;
+  // Towards the a-file: ahead - 8 == t.
+  const int from_right = t + 8 - d;
+  if (on_board(from_right) && type_for(current_board[from_right], c) == pawn) {
+    if (file_of(from_right) != 0 && rank_of(from_right) != last_rank) count += capture_entries;
+    if (rank_of(from_right) == ep_rank && file_of(from_right) - ep_state == 0) ++count;
+  }
+  // Towards the h-file: ahead + 8 == t.
+  const int from_left = t - 8 - d;
+  if (on_board(from_left) && type_for(current_board[from_left], c) == pawn) {
+    if (file_of(from_left) != 7 && rank_of(from_left) != last_rank) count += capture_entries;
+    if (rank_of(from_left) == ep_rank && file_of(from_left) - ep_state == -2) ++count;
+  }
+  return count;
+}
+
+}  // namespace
 
 int king_attack_count(int attacker) {
   const uint8_t target = attacker ? king : king | black_flag;
-  int sq = 0;
-  while (sq < 64 && current_board[sq] != target) ++sq;
-  if (sq == 64) return 0;
+  const void* found = std::memchr(current_board.data(), target, current_board.size());
+  if (found == nullptr) return 0;
+  const int t = static_cast<int>(static_cast<const uint8_t*>(found) - current_board.data());
 
-  // Attack mode stores nothing, so the list survives; its count is kept anyway.
-  const int saved_count = move_list.count;
-  attack_square = sq;
-  attack_count = 0;
-  gen_moves(attacker);
-  attack_square = attack_off;
-  move_list.count = saved_count;
-  return attack_count;
+  // Castling and pawn steps go to empty squares only, never onto a king.
+  const int c = attacker ? black_flag : 0;
+  return step_attackers(t, c, knight_jumps, knight_room, knight) +
+         step_attackers(t, c, king_steps, king_room, king) +
+         line_attackers(t, c, straight_lines, straight_room, rook, queen) +
+         line_attackers(t, c, diagonal_lines, diagonal_room, bishop, queen) + pawn_attackers(t, c);
 }
-
 int move_leaves_check(int mover, const move_entry& entry) {
   if (move_off_board(entry)) return 1;
   const board saved = current_board;
@@ -38,14 +125,20 @@ int no_legal_reply(int mover) {
   const int saved_flags = last_move_flags;
 
   const int count = gen_moves(mover ? 0 : 1);
+  // Whether a reply exists does not depend on the order the entries are tried
+  // in. The king's own entries go first: in check they are the likeliest to be
+  // legal, and most checks have a reply.
+  const uint8_t replying_king = mover ? king : king | black_flag;
   int found = 0;
-  for (int i = 0; i < count && !found; ++i) {
-    const move_entry& e = move_list.entries[i];
-    if (move_off_board(e)) continue;
-    current_board = saved;
-    ep_state = saved_ep_state;
-    make_move(e);
-    found = king_attack_count(mover) == 0;
+  for (int king_pass = 1; king_pass >= 0 && !found; --king_pass) {
+    for (int i = 0; i < count && !found; ++i) {
+      const move_entry& e = move_list.entries[i];
+      if (move_off_board(e) || (saved[e.from] == replying_king) != (king_pass == 1)) continue;
+      current_board = saved;
+      ep_state = saved_ep_state;
+      make_move(e);
+      found = king_attack_count(mover) == 0;
+    }
   }
 
   current_board = saved;

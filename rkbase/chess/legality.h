@@ -1,5 +1,5 @@
-// Check, legality and the lack of any legal reply, all built on gen_moves in
-// attack mode. Each test leaves current_board and ep_state as it found them.
+// Check, legality and the lack of any legal reply. Each test leaves
+// current_board and ep_state as it found them.
 #pragma once
 
 #include "rkbase/chess/movegen.h"
@@ -7,7 +7,9 @@
 // Number of attacker's generated moves (attacker 0 = White, else Black) that
 // land on the square of the other side's king; 0 when that king is not on the
 // board. Non-zero means that king is in check. A capture that promotes counts
-// four times. move_list and its count are unchanged.
+// four times. move_list and its count are unchanged. Counted from the king's
+// square outwards; the result equals the attack_count of gen_moves in attack
+// mode on that square, entry for entry.
 int king_attack_count(int attacker);
 
 // Plays entry for mover (0 = White, else Black) on a copy of the position and

@@ -1,7 +1,7 @@
 #include "rkbase/chess/move_text.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "rkbase/chess/board.h"
 
@@ -9,7 +9,11 @@ const char* move_number_text(int ply) {
   // Room for any 32-bit number, "...", the blank and the terminator.
   static char text[24];
   const long long number = (static_cast<long long>(ply) + 1) / 2;
-  std::snprintf(text, sizeof text, "%lld%s ", number, ply % 2 != 0 ? "." : "...");
+  // Put together by hand, not by a formatted print: the export writes a move
+  // number before most moves.
+  char* p = std::to_chars(text, text + sizeof text, number).ptr;
+  const char* tail = ply % 2 != 0 ? ". " : "... ";
+  std::memcpy(p, tail, std::strlen(tail) + 1);
   return text;
 }
 

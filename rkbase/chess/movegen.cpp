@@ -1,6 +1,11 @@
 #include "rkbase/chess/movegen.h"
 
+#include <bit>
+#include <cstring>
+#include <utility>
+
 #include "rkbase/chess/position.h"
+#include "rkbase/chess/rays.h"
 #include "rkbase/runtime/log.h"
 
 move_list_t move_list{};
@@ -9,12 +14,7 @@ int attack_count = 0;
 
 namespace {
 
-struct step {
-  int8_t file_step;
-  int8_t rank_step;
-};
-
-constexpr int offset(step d) { return d.file_step * 8 + d.rank_step; }
+using step = board_step;
 
 // Directions in the order they are scanned; this order is part of the stored
 // format. Square-index offsets in the comments.
@@ -55,62 +55,85 @@ constexpr uint8_t promotion_order[] = {queen, rook, bishop, knight};
 // and are never played or counted as attacks.
 constexpr int past_edge = 64;
 
+// How far each ray runs, looked up instead of testing file and rank at every
+// step: the walker generates the list before every move it replays.
+constexpr auto king_room = make_ray_room(king_steps, false);
+constexpr auto queen_room = make_ray_room(queen_steps, true);
+constexpr auto rook_room = make_ray_room(rook_steps, true);
+constexpr auto bishop_room = make_ray_room(bishop_steps, true);
+constexpr auto knight_room = make_ray_room(knight_steps, false);
+static_assert(queen_room[square_of(0, 0)][2] == 7 && queen_room[square_of(0, 0)][0] == 0);
+static_assert(knight_room[square_of(1, 0)][0] == 0 && knight_room[square_of(1, 0)][3] == 1);
+
+// Attack mode is decided once per generation: Attack selects which add_move
+// the generation is made with.
+template <bool Attack>
 inline void add_move(int from, int to, int promotion) {
-  if (attack_square != attack_off) {
+  if constexpr (Attack) {
     if (to == attack_square) ++attack_count;
     return;
+  } else {
+    if (move_list.count >= move_list_capacity) {
+      log_msg("movelist overflow!");
+      return;
+    }
+    move_list.entries[move_list.count++] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to),
+                                            static_cast<uint8_t>(promotion)};
   }
-  if (move_list.count >= move_list_capacity) {
-    log_msg("movelist overflow!");
-    return;
-  }
-  move_list.entries[move_list.count++] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to),
-                                          static_cast<uint8_t>(promotion)};
 }
 
 // A piece of the other side, or the marker, for the side with colour value c.
 inline bool enemy(uint8_t v, int c) { return (v ^ c) > 8; }
 
-inline void gen_ray(int from, int c, step d, bool slide) {
-  int file = file_of(from);
-  int rank = rank_of(from);
-  for (;;) {
-    file += d.file_step;
-    rank += d.rank_step;
-    if (file < 0 || file > 7 || rank < 0 || rank > 7) return;
-    const int sq = square_of(file, rank);
+// Moves along one ray: onto each empty square, and onto the first occupied one
+// when an enemy stands there. room says how far the ray stays on the board.
+template <bool Attack>
+inline void gen_ray(int from, int c, int delta, int room) {
+  int sq = from;
+  for (; room > 0; --room) {
+    sq += delta;
     const uint8_t v = current_board[sq];
     if (v == empty) {
-      add_move(from, sq, 0);
-      if (!slide) return;
+      add_move<Attack>(from, sq, 0);
     } else {
-      if (enemy(v, c)) add_move(from, sq, 0);
+      if (enemy(v, c)) add_move<Attack>(from, sq, 0);
       return;
     }
   }
 }
 
-template <size_t n>
-inline void gen_steps(int from, int c, const step (&steps)[n], bool slide) {
-  for (const step& d : steps) gen_ray(from, c, d, slide);
+// The directions one after the other, unrolled, so that each step is a constant.
+template <bool Attack, size_t n, size_t... k>
+inline void gen_directions(int from, int c, const step (&steps)[n], const ray_room& room,
+                           std::index_sequence<k...>) {
+  (gen_ray<Attack>(from, c, offset(steps[k]), room[from][k]), ...);
+}
+
+template <bool Attack, size_t n>
+inline void gen_steps(int from, int c, const step (&steps)[n], const ray_room& room) {
+  gen_directions<Attack>(from, c, steps, room, std::make_index_sequence<n>{});
 }
 
 // The board alone decides: no castling rights, no test for attacked squares.
+template <bool Attack>
 void gen_castling(int sq, int c) {
   const board& b = current_board;
-  if (b[sq + 24] == c + rook && b[sq + 8] == empty && b[sq + 16] == empty) add_move(sq, sq + 16, 0);
+  if (b[sq + 24] == c + rook && b[sq + 8] == empty && b[sq + 16] == empty)
+    add_move<Attack>(sq, sq + 16, 0);
   if (b[sq - 32] == c + rook && b[sq - 24] == empty && b[sq - 16] == empty && b[sq - 8] == empty)
-    add_move(sq, sq - 16, 0);
+    add_move<Attack>(sq, sq - 16, 0);
 }
 
+template <bool Attack>
 inline void add_pawn_move(int from, int to, int last_rank, int edge) {
   if (edge == 0 && rank_of(to) == last_rank) {
-    for (uint8_t p : promotion_order) add_move(from, to, p);
+    for (uint8_t p : promotion_order) add_move<Attack>(from, to, p);
   } else {
-    add_move(from, to + edge, 0);
+    add_move<Attack>(from, to + edge, 0);
   }
 }
 
+template <bool Attack>
 void gen_pawn(int s, int c) {
   const board& b = current_board;
   const int d = c ? -1 : 1;
@@ -123,21 +146,82 @@ void gen_pawn(int s, int c) {
   const int ahead = s + d;
 
   if (on_board(ahead) && b[ahead] == empty) {
-    if (rank == start_rank && b[s + 2 * d] == empty) add_move(s, s + 2 * d, 0);
-    add_pawn_move(s, ahead, last_rank, edge);
+    if (rank == start_rank && b[s + 2 * d] == empty) add_move<Attack>(s, s + 2 * d, 0);
+    add_pawn_move<Attack>(s, ahead, last_rank, edge);
   }
   if (file != 0 && on_board(ahead - 8) && enemy(b[ahead - 8], c))
-    add_pawn_move(s, ahead - 8, last_rank, edge);
+    add_pawn_move<Attack>(s, ahead - 8, last_rank, edge);
   if (file != 7 && on_board(ahead + 8) && enemy(b[ahead + 8], c))
-    add_pawn_move(s, ahead + 8, last_rank, edge);
+    add_pawn_move<Attack>(s, ahead + 8, last_rank, edge);
 
   // The destination is not examined. k = 0 is tested even while ep_state is 0,
   // which gives an a-file pawn an entry off the board (ahead - 8 < 0); it keeps
   // its place in the list.
   if (rank == ep_rank) {
     const int k = file - ep_state;
-    if (k == 0) add_move(s, static_cast<uint8_t>(ahead - 8), 0);
-    if (k == -2) add_move(s, static_cast<uint8_t>(ahead + 8), 0);
+    if (k == 0) add_move<Attack>(s, static_cast<uint8_t>(ahead - 8), 0);
+    if (k == -2) add_move<Attack>(s, static_cast<uint8_t>(ahead + 8), 0);
+  }
+}
+
+// One bit per square of the eight squares from base (bit i for square
+// base + i), set when the generator reads a piece of the side with colour
+// value c there: (value & 15) ^ c is 1..6.
+inline unsigned own_pieces_byte(int base, int c) {
+  if constexpr (std::endian::native != std::endian::little) {
+    unsigned bits = 0;
+    for (int i = 0; i < 8; ++i) {
+      const int type = (current_board[base + i] & 15) ^ c;
+      bits |= (type >= king && type <= pawn ? 1u : 0u) << i;
+    }
+    return bits;
+  }
+  uint64_t w;
+  std::memcpy(&w, current_board.data() + base, sizeof w);
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  const uint64_t type = (w & (15 * ones)) ^ (static_cast<uint64_t>(c) * ones);
+  // Each byte holds 0..15, so adding 127 or 121 carries into its own high bit
+  // only: set for a type of at least 1, and of at least 7.
+  const uint64_t in_range = (type + 127 * ones) & ~(type + 121 * ones) & (128 * ones);
+  // The high bits gathered into the top byte by a multiplication no carry disturbs.
+  return static_cast<unsigned>(((in_range >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+template <bool Attack>
+void gen_piece(int s, int c) {
+  switch ((current_board[s] & 15) ^ c) {
+    case king:
+      gen_steps<Attack>(s, c, king_steps, king_room);
+      if (s == (c ? square_of(4, 7) : square_of(4, 0))) gen_castling<Attack>(s, c);
+      break;
+    case queen:
+      gen_steps<Attack>(s, c, queen_steps, queen_room);
+      break;
+    case rook:
+      gen_steps<Attack>(s, c, rook_steps, rook_room);
+      break;
+    case bishop:
+      gen_steps<Attack>(s, c, bishop_steps, bishop_room);
+      break;
+    case knight:
+      gen_steps<Attack>(s, c, knight_steps, knight_room);
+      break;
+    case pawn:
+      gen_pawn<Attack>(s, c);
+      break;
+    default:
+      break;
+  }
+}
+
+// The side's pieces square by square in order, found eight squares at a
+// time: most squares are empty or hold the other side's pieces, which list
+// nothing.
+template <bool Attack>
+void gen_all(int c) {
+  for (int base = 0; base < 64; base += 8) {
+    for (unsigned bits = own_pieces_byte(base, c); bits != 0; bits &= bits - 1)
+      gen_piece<Attack>(base + std::countr_zero(bits), c);
   }
 }
 
@@ -146,31 +230,9 @@ void gen_pawn(int s, int c) {
 int gen_moves(int side) {
   const int c = side ? black_flag : 0;
   move_list.count = 0;
-  for (int s = 0; s < 64; ++s) {
-    const int type = (current_board[s] & 15) ^ c;
-    switch (type) {
-      case king:
-        gen_steps(s, c, king_steps, false);
-        if (s == (c ? square_of(4, 7) : square_of(4, 0))) gen_castling(s, c);
-        break;
-      case queen:
-        gen_steps(s, c, queen_steps, true);
-        break;
-      case rook:
-        gen_steps(s, c, rook_steps, true);
-        break;
-      case bishop:
-        gen_steps(s, c, bishop_steps, true);
-        break;
-      case knight:
-        gen_steps(s, c, knight_steps, false);
-        break;
-      case pawn:
-        gen_pawn(s, c);
-        break;
-      default:
-        break;
-    }
-  }
+  if (attack_square != attack_off)
+    gen_all<true>(c);
+  else
+    gen_all<false>(c);
   return move_list.count;
 }

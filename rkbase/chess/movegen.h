@@ -30,7 +30,8 @@ extern move_list_t move_list;
 
 // Attack mode: while attack_square is not attack_off, gen_moves stores nothing
 // and counts in attack_count the entries whose destination is attack_square.
-// king_attack_count uses it; other callers leave it alone.
+// It is the definition king_attack_count is held to (see legality.h); the
+// program paths leave it alone.
 constexpr int attack_off = 255;
 extern int attack_square;
 extern int attack_count;

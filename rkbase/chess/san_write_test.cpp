@@ -124,7 +124,12 @@ TEST(MoveText, MoveNumbers) {
                {0, "0... "},
                {65535, "32768. "},
                {65536, "32768... "},
-               {2147483647, "1073741824. "}};
+               {2147483647, "1073741824. "},
+               // A variation opened before a game's first move counts down.
+               {-1, "0. "},
+               {-2, "0... "},
+               {-3, "-1. "},
+               {-2147483647 - 1, "-1073741823... "}};
   for (const auto& c : cases) EXPECT_STREQ(move_number_text(c.ply), c.text) << c.ply;
 }
 
