@@ -61,6 +61,18 @@ if [ -z "$pgn_extract" ] && have_root_apt; then
 fi
 [ -z "$pgn_extract" ] && echo "pgn-extract is not installed and could not be installed: its rows are left out"
 
+find_polyglot() {
+  command -v polyglot 2>/dev/null && return
+  [ -x /usr/games/polyglot ] && echo /usr/games/polyglot
+}
+polyglot=$(find_polyglot)
+if [ -z "$polyglot" ] && have_root_apt; then
+  echo "installing the Debian package polyglot"
+  apt-get install -y polyglot >>"$log" 2>&1 || true
+  polyglot=$(find_polyglot)
+fi
+[ -z "$polyglot" ] && echo "polyglot is not installed and could not be installed: its row is left out"
+
 # ---------------------------------------------------------------- build
 declare -A built
 if [ "${RK_BENCH_NO_BUILD:-0}" != 1 ]; then
@@ -219,6 +231,17 @@ for size in "${sizes[@]}"; do
 
   measure "$size" "cp of the games file" "rm -f copy.cbf" cp corpus.cbf copy.cbf
 
+  # Polyglot's make-book builds a book from the same games as PGN. It cannot
+  # read games from set-up positions, which rkopening skips anyway.
+  if [ -n "$polyglot" ] && [ -f corpus.pgn ]; then
+    awk '/^\[Event /{ if (game != "" && !fen) printf "%s", game; game = ""; fen = 0 }
+         /^\[FEN /{ fen = 1 } { game = game $0 "\n" }
+         END { if (game != "" && !fen) printf "%s", game }' corpus.pgn >corpus_nofen.pgn
+    measure "$size" "polyglot make-book" "rm -f book.bin" "$polyglot" make-book -pgn corpus_nofen.pgn -bin book.bin
+  else
+    skip "$size" "polyglot make-book" "$([ -n "$polyglot" ] && echo "no PGN (rktext not built)" || echo "not installed")"
+  fi
+
   if [ -n "$pgn_extract" ] && [ -f corpus.pgn ]; then
     measure "$size" "pgn-extract -r (read+check)" "" "$pgn_extract" -r -s corpus.pgn
     # Anything but its closing count is a complaint about the corpus PGN.
@@ -277,6 +300,7 @@ for size in "${sizes[@]}"; do
   ratio "$size" "rkverify / pgn-extract -r (read+check)" "rkverify" "pgn-extract -r (read+check)"
   ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"
   ratio "$size" "rkjoin fast merge / cp of the games file" "rkjoin (fast merge)" "cp of the games file"
+  ratio "$size" "rkopening / polyglot make-book" "rkopening (book, 10 moves)" "polyglot make-book"
 done
 echo
 echo "outputs and per-job logs: $work"
