@@ -8,6 +8,7 @@
 #include "rkbase/runtime/program.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
+#include "rkbase/store/layout.h"
 #include "rkjoin/merge.h"
 #include "rkjoin/settings.h"
 #include "rkjoin/source.h"
@@ -47,13 +48,23 @@ int64_t copy_games(game_db* source, uint64_t total) {
 
 // Appends the source's index entries 1..count+1 to the output's, rebased so that
 // the source's first game lands at out_end. end is the source's entry count+1,
-// already read and checked.
+// already read and checked. The entries go in runs, one read and one write
+// each, not one seek, read, seek and write per game.
 bool rebase_index(game_db* source, uint32_t start, uint32_t end, uint32_t out_end) {
   game_db* out = join_output;
   const uint32_t c = out->count;
-  for (uint32_t i = 1; i <= source->count + 1; ++i) {
-    uint32_t offset = i == source->count + 1 ? end : index_game_offset(source, i);
-    if (index_write_entry(out, c + i, offset - start + out_end) != 4) return false;
+  const uint32_t last = source->count + 1;
+  uint32_t offsets[index_run_entries];
+  for (uint32_t first = 1; first <= last;) {
+    const uint32_t n = std::min(index_run_entries, last - first + 1);
+    // Entry count+1 is the end already read; the games before it are read here.
+    const uint32_t games = first + n - 1 == last ? n - 1 : n;
+    index_read_offsets(source, first, games, offsets);
+    if (games < n) offsets[games] = end;
+    for (uint32_t i = 0; i < n; ++i) offsets[i] = offsets[i] - start + out_end;
+    if (index_write_offsets(out, c + first, n, offsets) != static_cast<long>(n * index_entry_size))
+      return false;
+    first += n;
   }
   return true;
 }

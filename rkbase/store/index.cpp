@@ -76,6 +76,41 @@ long index_write_entry(game_db* db, uint32_t n, uint32_t offset) {
   return file_write_u32(db->index, offset + n + 1);
 }
 
+void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offsets) {
+  constexpr uint32_t run_entries = index_run_entries;
+  uint8_t b[run_entries * index_entry_size];
+  for (uint32_t done = 0; done < n;) {
+    const uint32_t k = n - done < run_entries ? n - done : run_entries;
+    const std::size_t bytes = std::size_t{k} * index_entry_size;
+    const uint32_t from = first + done;
+    if (pread(db->index->fd, b, bytes, entry_pos(from)) == static_cast<ssize_t>(bytes)) {
+      for (uint32_t i = 0; i < k; ++i)
+        offsets[done + i] = get_be32(b + std::size_t{i} * index_entry_size) - (from + i) - 1;
+    } else {
+      for (uint32_t i = 0; i < k; ++i) offsets[done + i] = index_game_offset(db, from + i);
+    }
+    done += k;
+  }
+}
+
+long index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets) {
+  constexpr uint32_t run_entries = index_run_entries;
+  uint8_t b[run_entries * index_entry_size];
+  lseek(db->index->fd, entry_pos(first), SEEK_SET);
+  long written = 0;
+  for (uint32_t done = 0; done < n;) {
+    const uint32_t k = n - done < run_entries ? n - done : run_entries;
+    for (uint32_t i = 0; i < k; ++i)
+      put_be32(b + std::size_t{i} * index_entry_size, offsets[done + i] + (first + done + i) + 1);
+    const long bytes = static_cast<long>(k * index_entry_size);
+    const long w = file_write(db->index, b, static_cast<std::size_t>(bytes));
+    written += w > 0 ? w : 0;
+    if (w != bytes) break;
+    done += k;
+  }
+  return written;
+}
+
 int index_seek_game(game_db* db, const game_rec* g) {
   uint32_t v = 0;
   if (!read_entry(db, g->number, &v)) return -1;

@@ -37,6 +37,23 @@ uint32_t index_append_offset(game_db* db);
 // of bytes written (4 on success; fewer after "error writing file \"%s\"").
 long index_write_entry(game_db* db, uint32_t n, uint32_t offset);
 
+// Entries are moved in runs of this many by the two calls below: one read or
+// write per run instead of a seek and a read or write per game, for callers
+// that walk the whole index (the fast merge).
+constexpr uint32_t index_run_entries = 1024;
+
+// index_game_offset of games first .. first + n - 1 into offsets, one read per
+// run of entries. A run that cannot be read whole is read entry by entry with
+// index_game_offset, with its messages and its index_no_offset. Leaves the
+// index position undefined.
+void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offsets);
+
+// Writes entries first .. first + n - 1 for the n offsets, each as
+// index_write_entry writes it, with one seek and one write per run of entries,
+// stopping at the first write that fails. Returns the number of bytes written
+// (4n on success; fewer after "error writing file \"%s\"").
+long index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets);
+
 // Seeks the games file to the offset of game g->number. 0, or -1 when the entry
 // could not be read (after file_read's message).
 int index_seek_game(game_db* db, const game_rec* g);
