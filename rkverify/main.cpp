@@ -26,11 +26,18 @@ constexpr std::array<const char*, 6> usage_lines = {
 struct totals {
   int checked = 0;
   int errors = 0;
+  // Databases that could not be checked at all (missing, damaged index, no
+  // duplicates file): not counted as errors in the summary, but the run must
+  // not report success for them.
+  int unchecked = 0;
 };
 
 void check(const char* name, totals* t) {
   int r = check_database(name);
-  if (r < 0) return;
+  if (r < 0) {
+    ++t->unchecked;
+    return;
+  }
   t->errors += r;
   ++t->checked;
 }
@@ -77,11 +84,14 @@ int main(int argc, char* argv[]) {
   totals t;
   for (int k = opt_index; k < argc; ++k) {
     if (dbspec_begin(argv[k]) != 0) return 1;
-    while (const char* name = dbspec_next()) check(name, &t);
+    int found = 0;
+    for (const char* name; (name = dbspec_next()) != nullptr; ++found) check(name, &t);
+    if (found == 0) ++t.unchecked;  // reported by dbspec_next
     dbspec_end();
   }
   if (list_name != nullptr) check_list(list_name, &t);
   if (!verify_quiet && t.checked > 0)
     log_out("files checked: %d, total errors: %d\n", t.checked, t.errors);
-  return t.errors != 0 ? 2 : 0;
+  if (t.errors != 0) return 2;
+  return t.unchecked != 0 ? 1 : 0;
 }

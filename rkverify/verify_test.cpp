@@ -114,15 +114,18 @@ TEST_F(VerifyTest, TotalsOverSeveralDatabasesAndTheListFile) {
             "files checked: 3, total errors: 2\n");
 }
 
-TEST_F(VerifyTest, NothingCheckedIsNotAnError) {
+// Nothing found to check, or a database that could not be checked, is no
+// error in the summary, but the run fails: a checker must not report success
+// for a database it never read.
+TEST_F(VerifyTest, NothingCheckedFailsTheRun) {
   run_result r = verify({"-q", "nothing*"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("nothing*.cbf: ", 0), 0u) << r.out;
   EXPECT_EQ(r.out.find("files checked"), std::string::npos);
 
   make("db", {game("e2e4")});
   run_result nodup = verify({"-d", "nodir/dup.txt", "db"});
-  EXPECT_EQ(nodup.status, 0);
+  EXPECT_EQ(nodup.status, 1);
   EXPECT_EQ(after_banner(nodup.out), "error opening \"nodir/dup.txt\"\n");
 }
 
