@@ -1,14 +1,6 @@
 #include "hostile/fault_runs.h"
 
 // The store headers come first: they include <fcntl.h> in their own way.
-#include "rkbase/runtime/log.h"
-#include "rkbase/store/db.h"
-#include "rkbase/store/game.h"
-#include "rkbase/store/index.h"
-#include "rkbase/walk/walker.h"
-#include "testsupport/run.h"
-#include "testsupport/tmpdir.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -18,6 +10,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/index.h"
+#include "rkbase/walk/walker.h"
+#include "testsupport/run.h"
+#include "testsupport/tmpdir.h"
 
 namespace {
 
@@ -58,8 +58,10 @@ std::vector<std::string> run_environment(const write_limit& limit) {
   std::string asan_options;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string v = *e;
-    if (v.rfind("ASAN_OPTIONS=", 0) == 0) asan_options = v.substr(13);
-    else if (v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("RK_DISK_SPACE=", 0) != 0) env.push_back(v);
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan_options = v.substr(13);
+    else if (v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("RK_DISK_SPACE=", 0) != 0)
+      env.push_back(v);
   }
   if (limit.disk_space >= 0) {
     env.push_back(std::string("LD_PRELOAD=") + RK_FULL_DISK_LIB);

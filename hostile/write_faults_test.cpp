@@ -84,9 +84,8 @@ append_costs costs_of(const stored_db& before, const stored_db& reference) {
 uint32_t games_that_fit(const stored_db& before, const append_costs& c, fault f, long limit) {
   uint32_t n = before.count;
   for (std::size_t k = 0; k < c.game_end.size(); ++k) {
-    const bool fits = f == fault::file_size
-                          ? c.game_end[k] <= limit && c.entry_end[k] <= limit
-                          : c.space_all[k] <= limit;
+    const bool fits = f == fault::file_size ? c.game_end[k] <= limit && c.entry_end[k] <= limit
+                                            : c.space_all[k] <= limit;
     if (!fits) break;
     ++n;
   }
@@ -155,9 +154,8 @@ void run_cut_points(const temp_dir& dir, const writer& w, fault f, long steps) {
 
     uint32_t expected;
     if (w.all_or_nothing) {
-      const bool fits = f == fault::file_size
-                            ? static_cast<long>(complete.cbf.size()) <= limit
-                            : growth <= limit;
+      const bool fits =
+          f == fault::file_size ? static_cast<long>(complete.cbf.size()) <= limit : growth <= limit;
       expected = fits ? reference.count : before.count;
     } else {
       expected = games_that_fit(before, costs, f, limit);
@@ -166,7 +164,8 @@ void run_cut_points(const temp_dir& dir, const writer& w, fault f, long steps) {
     if (after.count < reference.count) {
       EXPECT_NE(r.out.find(write_failed), std::string::npos) << r.out;
       EXPECT_NE(std::find(w.statuses.begin(), w.statuses.end(), r.status), w.statuses.end())
-          << "status " << r.status << "\n" << r.out;
+          << "status " << r.status << "\n"
+          << r.out;
       // A failed fast merge cuts the output back to what it was.
       if (w.all_or_nothing) {
         db_files now = save_db(db);
@@ -221,17 +220,15 @@ TEST_P(write_faults, pgn_import_going_on_after_errors) {
   ASSERT_EQ(run_program("rktext", args, dir.path).status, 0);
   const stored_db reference = read_stored(db);
   const db_files complete = save_db(db);
-  const std::set<std::string> stored(reference.games.begin() + before.count,
-                                     reference.games.end());
+  const std::set<std::string> stored(reference.games.begin() + before.count, reference.games.end());
   const append_costs costs = costs_of(before, reference);
   const std::vector<long> limits =
-      f == fault::file_size
-          ? cut_points(static_cast<long>(start.cbf.size()),
-                       static_cast<long>(complete.cbf.size()), costs.game_end, 20)
-          : cut_points(0, costs.space_all.back(), costs.space_game, 20);
+      f == fault::file_size ? cut_points(static_cast<long>(start.cbf.size()),
+                                         static_cast<long>(complete.cbf.size()), costs.game_end, 20)
+                            : cut_points(0, costs.space_all.back(), costs.space_game, 20);
   for (long limit : limits) {
-    const std::string what = std::string("rktext -I with ") + fault_name(f) + " " +
-                             std::to_string(limit);
+    const std::string what =
+        std::string("rktext -I with ") + fault_name(f) + " " + std::to_string(limit);
     SCOPED_TRACE(what);
     ASSERT_TRUE(restore_db(db, start));
     limited_run r = run_limited("rktext", args, dir.path, limit_of(f, limit));
@@ -296,8 +293,8 @@ TEST_P(write_faults, sort) {
   }
 
   for (long limit : limits) {
-    const std::string what = std::string("rkorder with ") + fault_name(f) + " " +
-                             std::to_string(limit);
+    const std::string what =
+        std::string("rkorder with ") + fault_name(f) + " " + std::to_string(limit);
     SCOPED_TRACE(what);
     for (const char* name : {"backup.cbf", "backup.cbi"}) std::remove(dir.file(name).c_str());
     ASSERT_TRUE(restore_db(db, start));
@@ -340,7 +337,8 @@ TEST_P(write_faults, sort) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(limits, write_faults, ::testing::Values(fault::file_size, fault::disk_space),
+INSTANTIATE_TEST_SUITE_P(limits, write_faults,
+                         ::testing::Values(fault::file_size, fault::disk_space),
                          [](const ::testing::TestParamInfo<fault>& i) {
                            return std::string(i.param == fault::file_size ? "file_size"
                                                                           : "disk_space");
