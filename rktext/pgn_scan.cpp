@@ -217,7 +217,7 @@ struct token_row {
   row_kind kind;
   int (*match)(window&, int*);
   std::array<std::string_view, 4> texts;
-  const char* first_chars;  // function rows only
+  const char* first_chars = nullptr;  // function rows only
 };
 
 // When several rows match at one place the longest match wins, and between
