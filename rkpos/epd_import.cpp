@@ -18,6 +18,7 @@
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/move_data.h"
+#include "rkbase/walk/stored_text.h"
 #include "rkpos/epd_line.h"
 #include "rkpos/epd_position.h"
 #include "rkpos/settings.h"
@@ -82,11 +83,19 @@ int epd_op_id(char* text) {
     error_at_line("id operand error");
     return -1;
   }
+  // The identifier is stored in the stored character set, converted whole
+  // before it is cut so that the cut counts stored bytes. Its quotes are ASCII
+  // and stay where they are.
+  char word[epd_line_size];
+  std::memcpy(word, w, static_cast<std::size_t>(len));
+  word[len] = '\0';
+  char id[stored_text_growth * epd_line_size];
+  len = static_cast<int>(stored_from_text(word, id, sizeof id));
   // A game stores 47 bytes of players text. A longer identifier is cut inside
   // its quotes, so that the text still ends in one and reads back as an id.
   constexpr int room = static_cast<int>(text_max_written - (sizeof id_prefix - 1));
   const int keep = len <= room ? len : room - 1;
-  int n = std::snprintf(g->players, sizeof g->players, "%s%.*s", id_prefix, keep, w);
+  int n = std::snprintf(g->players, sizeof g->players, "%s%.*s", id_prefix, keep, id);
   if (keep < len) n += std::snprintf(g->players + n, sizeof g->players - n, "\"");
   g->players_len = static_cast<uint16_t>(n);
   return 0;

@@ -1,7 +1,8 @@
 // EPD import: every line of an EPD file becomes one game appended to the
 // database, starting from the line's position and holding the moves of its
 // "pv" operation (else "pm", else "bm"; only their first move). "fmvn" sets
-// the move number, "id" the players text.
+// the move number, "id" the players text (the identifier turned into the
+// stored character set, stored_text.h).
 #pragma once
 
 #include <cstddef>

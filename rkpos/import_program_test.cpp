@@ -137,6 +137,24 @@ TEST_F(Import, FmvnAndId) {
                                                "id \"" + std::string(41, 'i') + "\"; \n");
 }
 
+// An identifier with accented letters is stored in the stored character set,
+// whether the file is UTF-8 or Latin-1, and its length counts stored bytes:
+// forty letters of two UTF-8 bytes each fit whole.
+TEST_F(Import, IdLettersInTheStoredCharacterSet) {
+  const std::string s = start;
+  std::string e40;
+  for (int i = 0; i < 40; ++i) e40 += "\xC3\xA9";
+  const run_result r = imported(s + "id \"Caf\xC3\xA9-\xC3\x91\xC5\x82\xE7\x8E\x8B\";\n" +  // UTF-8
+                                s + "id \"Caf\xE9-\xD1\";\n" +  // Latin-1
+                                s + "id \"" + e40 + "\";\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::vector<stored_game> games = read_games(dir.file("db"));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[0].players, "ID: \"Caf\x82-\xA5l?\"");
+  EXPECT_EQ(games[1].players, "ID: \"Caf\x82-\xA5\"");
+  EXPECT_EQ(games[2].players, "ID: \"" + std::string(40, '\x82') + "\"");
+}
+
 TEST_F(Import, ErrorsEndTheImportAndKeepTheGamesBefore) {
   const std::string good = std::string(start) + "pm e4;\n";
   struct {

@@ -9,6 +9,7 @@
 #include "rkbase/runtime/strings.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/walk/stored_text.h"
 #include "rktext/fen_read.h"
 #include "rktext/import_game.h"
 #include "rktext/pgn_scan.h"
@@ -77,10 +78,14 @@ char* tag_value(char* line) {
   return value;
 }
 
-// Replaces the saved value by a copy of value, passed through tidy (may be
-// null). -1 when memory is short.
+// Replaces the saved value by a copy of value in the stored character set,
+// passed through tidy (may be null). -1 when memory is short.
 int save(saved_tag which, const char* value, void (*tidy)(char*)) {
-  char* copy = xstrdup(value);
+  // The whole value is converted before tidying and the text limits, so that
+  // both see stored bytes; a value of the scanner's longest token fits.
+  char text[stored_text_growth * pgn_token_limit];
+  stored_from_text(value, text, sizeof text);
+  char* copy = xstrdup(text);
   if (copy == nullptr) return -1;
   if (tidy) tidy(copy);
   std::free(game.saved[which]);

@@ -8,7 +8,9 @@
 // imported (import_game.h). The value runs from the line's first double quote
 // to the next one that is not escaped (\" and \\ stand for " and \). An empty
 // value and "?" are ignored, and so is every tag with no meaning here (also
-// the tags of any other name, tok_tag_other). Event and Site are saved tidied
+// the tags of any other name, tok_tag_other). The values of Event, Site,
+// Round, White, Black and Annotator are turned into the stored character set
+// (stored_from_text: UTF-8, else Latin-1), then Event and Site are saved tidied
 // (tidy_spaces), Round as it is, White, Black and Annotator normalised
 // (normalise_name), for finish_texts; Date gives the year, Result the result
 // code, WhiteElo and BlackElo the ratings, ECO the ECO fields, FEN the start

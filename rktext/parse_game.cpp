@@ -7,6 +7,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/move_data.h"
+#include "rkbase/walk/stored_text.h"
 #include "rktext/annotation.h"
 #include "rktext/import_game.h"
 #include "rktext/import_tags.h"
@@ -32,6 +33,14 @@ int carried_length = 0;
 
 // A game failed in its tag section: its remaining tag lines are passed over.
 bool skip_tag_section = false;
+
+// The comment token's text in the stored character set; valid until the
+// next call. A comment of the scanner's longest token fits whole.
+const char* stored_comment_text() {
+  static char text[stored_text_growth * pgn_token_limit];
+  stored_from_text(token_text, text, sizeof text);
+  return text;
+}
 
 int next_token() {
   if (!carried) return pgn_lex();
@@ -250,9 +259,9 @@ int parse_game(int a) {
           break;
         }
         if (game.anchor.byte_pos < 0)
-          add_game_comment(token_text);
+          add_game_comment(stored_comment_text());
         else
-          store_comment(token_text);
+          store_comment(stored_comment_text());
         break;
       case tok_check:
       case tok_mate:
