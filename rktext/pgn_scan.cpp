@@ -291,6 +291,23 @@ constexpr bool row_may_start(const token_row& row, int c) {
   return false;
 }
 
+// Whether a token of the row can have character c in its second place (-1:
+// the input ends after the first). A matcher function's row and a row with a
+// one-character text are always tried; move shapes and literal texts fail at
+// once on a second character that does not fit (no shape begins with the
+// optional "=").
+constexpr bool row_may_continue(const token_row& row, int c) {
+  if (row.kind == row_kind::function) return true;
+  for (const std::string_view& text : row.texts) {
+    if (text.empty()) break;
+    if (text.size() < 2) return true;
+    if (row.kind == row_kind::shapes ? shape_element_fits(text[1], c)
+                                     : static_cast<unsigned char>(text[1]) == c)
+      return true;
+  }
+  return false;
+}
+
 constexpr int row_count = static_cast<int>(std::size(token_rows));
 static_assert(row_count <= 64);
 
@@ -306,6 +323,17 @@ constexpr std::array<uint64_t, 256> make_rows_by_first_char() {
 }
 constexpr std::array<uint64_t, 256> rows_by_first_char = make_rows_by_first_char();
 static_assert(rows_by_first_char['e'] != 0 && rows_by_first_char[0] == 0);
+
+// The same for the second character: entry c + 1 for character c, entry 0 for
+// an input that ends after the first.
+constexpr std::array<uint64_t, 257> make_rows_by_second_char() {
+  std::array<uint64_t, 257> rows{};
+  for (int c = -1; c < 256; ++c)
+    for (int r = 0; r < row_count; ++r)
+      if (row_may_continue(token_rows[r], c)) rows[c + 1] |= uint64_t{1} << r;
+  return rows;
+}
+constexpr std::array<uint64_t, 257> rows_by_second_char = make_rows_by_second_char();
 
 int match_row(const token_row& row, window& w, int* code) {
   *code = row.code;
@@ -387,7 +415,11 @@ int pgn_lex() {
              available > pgn_token_limit, false};
     int best_code = 0;
     int best_length = 0;
-    for (uint64_t rows = rows_by_first_char[c]; rows != 0; rows &= rows - 1) {
+    // The window holds two characters whenever the input goes on behind the
+    // first, so looking at the second never asks beyond it.
+    const int second = w.size > 1 ? w.text[1] : -1;
+    const uint64_t candidates = rows_by_first_char[c] & rows_by_second_char[second + 1];
+    for (uint64_t rows = candidates; rows != 0; rows &= rows - 1) {
       const token_row& row = token_rows[std::countr_zero(rows)];
       int code = 0;
       int n = match_row(row, w, &code);

@@ -116,7 +116,8 @@ move_key read_key(int type, const char* text, bool black) {
 }
 
 bool fits(const move_key& k, const move_entry& e, int side) {
-  if (move_off_board(e) || e.to != k.to || current_board[e.from] != k.piece) return false;
+  // The destination first: it rules out nearly every entry of the list.
+  if (e.to != k.to || move_off_board(e) || current_board[e.from] != k.piece) return false;
   if (k.file_given && file_of(e.from) != k.from_file) return false;
   if (k.rank_given && rank_of(e.from) != k.from_rank) return false;
   if (k.promotion_given && e.promotion != k.promotion) return false;
