@@ -47,6 +47,8 @@ bool stands_on_entry(int p) {
 }
 
 void write_symbols() {
+  // Most moves carry no symbol, and a code of 0 writes nothing in any format.
+  if (movetext.move_eval == 0 && movetext.position_eval == 0 && movetext.prefix == 0) return;
   if (text_format == format_cb) {
     if (movetext.move_eval != 0) out_text(move_eval_text(movetext.move_eval));
     if (movetext.position_eval != 0) out_text(position_eval_text(movetext.position_eval));
