@@ -7,6 +7,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rkbase/walk/translate.h"
 #include "rkbase/walk/walker.h"
 #include "rkpos/epd_ops.h"
 #include "rkpos/epd_position.h"
@@ -61,7 +62,7 @@ int epd_export(game_db* db, std::FILE* out, uint32_t first, uint32_t last) {
       const int move = (g->start_ply + 1) / 2;
       if (move >= 2) epd_op_number(op_fmvn, move);
       if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
-        epd_op_set(op_id, g->players + sizeof id_prefix - 1);
+        epd_op_set(op_id, translate_cstring(g->players + sizeof id_prefix - 1));
       walk_moves(g, epd_export_callback);
 
       const char* sm = epd_op_value(op_sm);

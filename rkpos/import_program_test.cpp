@@ -153,6 +153,12 @@ TEST_F(Import, IdLettersInTheStoredCharacterSet) {
   EXPECT_EQ(games[0].players, "ID: \"Caf\x82-\xA5l?\"");
   EXPECT_EQ(games[1].players, "ID: \"Caf\x82-\xA5\"");
   EXPECT_EQ(games[2].players, "ID: \"" + std::string(40, '\x82') + "\"");
+
+  // Exported, the stored letters read as plain characters, like every stored text.
+  ASSERT_EQ(rkpos({"-e", "-q", "out.epd", "db"}).status, 0);
+  const std::string epd = read_file(dir.file("out.epd"));
+  EXPECT_NE(epd.find("id \"Cafe-Nl?\";"), std::string::npos) << epd;
+  EXPECT_NE(epd.find("id \"Cafe-N\";"), std::string::npos) << epd;
 }
 
 TEST_F(Import, ErrorsEndTheImportAndKeepTheGamesBefore) {

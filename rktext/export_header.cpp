@@ -78,7 +78,13 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator) {
   if (g->eco_letter != 0) std::fprintf(out, "[ECO \"%c%02d\"]\n", g->eco_letter, g->eco_number);
   if (g->white_elo != 0) std::fprintf(out, "[WhiteElo \"%d\"]\n", g->white_elo);
   if (g->black_elo != 0) std::fprintf(out, "[BlackElo \"%d\"]\n", g->black_elo);
-  if (annotator != nullptr) write_tag_value("[Annotator \"", annotator, "\"]\n", true);
+  if (annotator != nullptr) {
+    // The annotator is cut out of the stored source text, so like every other
+    // stored text it is written translated into plain characters.
+    char name[translate_buffer_size];
+    std::strcpy(name, translate_cstring(annotator));
+    write_tag_value("[Annotator \"", name, "\"]\n", true);
+  }
 }
 
 }  // namespace

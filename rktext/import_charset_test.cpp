@@ -69,7 +69,8 @@ TEST(ImportCharset, Utf8TextIsStoredInTheStoredSetAndExportedTransliterated) {
   EXPECT_EQ(e.status, 0);
   const std::string pgn = file_bytes(dir.file("out.pgn"));
   for (const char* line : {"[Site \"Torneo Nandu, Rio\"]", "[White \"Fernandez, Jose\"]",
-                           "[Black \"Mueller, Juergen\"]", "{Debut} 1. e4 {Tres bien} 1... e5 1-0"})
+                           "[Black \"Mueller, Juergen\"]", "[Annotator \"Canas, L.\"]",
+                           "{Debut} 1. e4 {Tres bien} 1... e5 1-0"})
     EXPECT_NE(pgn.find(line), std::string::npos) << line << " in\n" << pgn;
 }
 
