@@ -106,6 +106,7 @@ int king_attack_count(int attacker) {
          line_attackers(t, c, straight_lines, straight_room, rook, queen) +
          line_attackers(t, c, diagonal_lines, diagonal_room, bishop, queen) + pawn_attackers(t, c);
 }
+
 int move_leaves_check(int mover, const move_entry& entry) {
   if (move_off_board(entry)) return 1;
   const board saved = current_board;

@@ -158,8 +158,7 @@ TEST(MoveGen, ListsWhatThePlainScanListsOnRandomBoards) {
     random_board(rng, round % 4 == 0 ? 70 : 35);
     // Now and then a crowd of White queens, for lists past 128 entries.
     if (round % 200 == 0)
-      for (int s = 0; s < 64; ++s)
-        current_board[s] = rng() % 5 == 0 ? queen : empty;
+      for (int s = 0; s < 64; ++s) current_board[s] = rng() % 5 == 0 ? queen : empty;
     for (int side = 0; side < 2; ++side) {
       plain_list expected;
       expected.generate(side);
@@ -179,7 +178,7 @@ TEST(MoveGen, ListsWhatThePlainScanListsOnRandomBoards) {
         const move_entry& e = expected.entries[i];
         ASSERT_TRUE(a.from == e.from && a.to == e.to && a.promotion == e.promotion)
             << "round " << round << " side " << side << " entry " << i;
-        if (rank_of(e.from) == (side ? 3 : 4) && (e.to ^ e.from) > 7 &&
+        if (rank_of(e.from) == (side ? 3 : 4) && e.to < 64 && (e.to ^ e.from) > 7 &&
             current_board[e.to] == empty)
           ++en_passant;
         if ((current_board[e.from] & 7) == king && (e.to - e.from == 16 || e.from - e.to == 16))
