@@ -102,16 +102,28 @@ inline void gen_ray(int from, int c, int delta, int room) {
   }
 }
 
-// The directions one after the other, unrolled, so that each step is a constant.
-template <bool Attack, size_t n, size_t... k>
-inline void gen_directions(int from, int c, const step (&steps)[n], const ray_room& room,
-                           std::index_sequence<k...>) {
-  (gen_ray<Attack>(from, c, offset(steps[k]), room[from][k]), ...);
+// One step of a piece that does not slide (room 0 or 1): onto an empty square
+// or an enemy.
+template <bool Attack>
+inline void gen_step(int from, int c, int delta, int room) {
+  if (room == 0) return;
+  const uint8_t v = current_board[from + delta];
+  if (v == empty || enemy(v, c)) add_move<Attack>(from, from + delta, 0);
 }
 
-template <bool Attack, size_t n>
+// The directions one after the other, unrolled, so that each step is a constant.
+template <bool Attack, bool Slide, size_t n, size_t... k>
+inline void gen_directions(int from, int c, const step (&steps)[n], const ray_room& room,
+                           std::index_sequence<k...>) {
+  if constexpr (Slide)
+    (gen_ray<Attack>(from, c, offset(steps[k]), room[from][k]), ...);
+  else
+    (gen_step<Attack>(from, c, offset(steps[k]), room[from][k]), ...);
+}
+
+template <bool Attack, bool Slide, size_t n>
 inline void gen_steps(int from, int c, const step (&steps)[n], const ray_room& room) {
-  gen_directions<Attack>(from, c, steps, room, std::make_index_sequence<n>{});
+  gen_directions<Attack, Slide>(from, c, steps, room, std::make_index_sequence<n>{});
 }
 
 // The board alone decides: no castling rights, no test for attacked squares.
@@ -191,20 +203,20 @@ template <bool Attack>
 void gen_piece(int s, int c) {
   switch ((current_board[s] & 15) ^ c) {
     case king:
-      gen_steps<Attack>(s, c, king_steps, king_room);
+      gen_steps<Attack, false>(s, c, king_steps, king_room);
       if (s == (c ? square_of(4, 7) : square_of(4, 0))) gen_castling<Attack>(s, c);
       break;
     case queen:
-      gen_steps<Attack>(s, c, queen_steps, queen_room);
+      gen_steps<Attack, true>(s, c, queen_steps, queen_room);
       break;
     case rook:
-      gen_steps<Attack>(s, c, rook_steps, rook_room);
+      gen_steps<Attack, true>(s, c, rook_steps, rook_room);
       break;
     case bishop:
-      gen_steps<Attack>(s, c, bishop_steps, bishop_room);
+      gen_steps<Attack, true>(s, c, bishop_steps, bishop_room);
       break;
     case knight:
-      gen_steps<Attack>(s, c, knight_steps, knight_room);
+      gen_steps<Attack, false>(s, c, knight_steps, knight_room);
       break;
     case pawn:
       gen_pawn<Attack>(s, c);
