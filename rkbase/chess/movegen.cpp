@@ -1,11 +1,11 @@
 #include "rkbase/chess/movegen.h"
 
 #include <bit>
-#include <cstring>
 #include <utility>
 
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/rays.h"
+#include "rkbase/chess/side_pieces.h"
 #include "rkbase/runtime/log.h"
 
 move_list_t move_list{};
@@ -176,29 +176,6 @@ void gen_pawn(int s, int c) {
   }
 }
 
-// One bit per square of the eight squares from base (bit i for square
-// base + i), set when the generator reads a piece of the side with colour
-// value c there: (value & 15) ^ c is 1..6.
-inline unsigned own_pieces_byte(int base, int c) {
-  if constexpr (std::endian::native != std::endian::little) {
-    unsigned bits = 0;
-    for (int i = 0; i < 8; ++i) {
-      const int type = (current_board[base + i] & 15) ^ c;
-      bits |= (type >= king && type <= pawn ? 1u : 0u) << i;
-    }
-    return bits;
-  }
-  uint64_t w;
-  std::memcpy(&w, current_board.data() + base, sizeof w);
-  constexpr uint64_t ones = 0x0101010101010101ULL;
-  const uint64_t type = (w & (15 * ones)) ^ (static_cast<uint64_t>(c) * ones);
-  // Each byte holds 0..15, so adding 127 or 121 carries into its own high bit
-  // only: set for a type of at least 1, and of at least 7.
-  const uint64_t in_range = (type + 127 * ones) & ~(type + 121 * ones) & (128 * ones);
-  // The high bits gathered into the top byte by a multiplication no carry disturbs.
-  return static_cast<unsigned>(((in_range >> 7) * 0x0102040810204080ULL) >> 56);
-}
-
 template <bool Attack>
 void gen_piece(int s, int c) {
   switch ((current_board[s] & 15) ^ c) {
@@ -226,15 +203,12 @@ void gen_piece(int s, int c) {
   }
 }
 
-// The side's pieces square by square in order, found eight squares at a
-// time: most squares are empty or hold the other side's pieces, which list
-// nothing.
+// The side's pieces square by square in order: most squares are empty or
+// hold the other side's pieces, which list nothing.
 template <bool Attack>
 void gen_all(int c) {
-  for (int base = 0; base < 64; base += 8) {
-    for (unsigned bits = own_pieces_byte(base, c); bits != 0; bits &= bits - 1)
-      gen_piece<Attack>(base + std::countr_zero(bits), c);
-  }
+  for (uint64_t pieces = side_pieces(current_board, c); pieces != 0; pieces &= pieces - 1)
+    gen_piece<Attack>(std::countr_zero(pieces), c);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The squares holding a piece of one side, as the generator reads the board,
+// found eight squares at a time: the generator visits only these, and the
+// check test looks no further when none of them stands where it could attack.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "rkbase/chess/board.h"
+
+// Bit s set when square s of b holds a piece of the side with colour value c
+// (0 White, black_flag Black) as the generator reads it: (value & 15) ^ c is a
+// piece type 1..6. Any other value, the other side's pieces and the marker
+// included, gives no bit.
+inline uint64_t side_pieces(const board& b, int c) {
+  uint64_t pieces = 0;
+  for (int base = 0; base < 64; base += 8) {
+    unsigned bits = 0;
+    if constexpr (std::endian::native != std::endian::little) {
+      for (int i = 0; i < 8; ++i) {
+        const int type = (b[base + i] & 15) ^ c;
+        bits |= (type >= king && type <= pawn ? 1u : 0u) << i;
+      }
+    } else {
+      uint64_t w;
+      std::memcpy(&w, b.data() + base, sizeof w);
+      constexpr uint64_t ones = 0x0101010101010101ULL;
+      const uint64_t type = (w & (15 * ones)) ^ (static_cast<uint64_t>(c) * ones);
+      // Each byte holds 0..15, so adding 127 or 121 carries into its own high
+      // bit only: set for a type of at least 1, and of at least 7.
+      const uint64_t in_range = (type + 127 * ones) & ~(type + 121 * ones) & (128 * ones);
+      // The high bits gathered into the top byte by a multiplication that no
+      // carry disturbs.
+      bits = static_cast<unsigned>(((in_range >> 7) * 0x0102040810204080ULL) >> 56);
+    }
+    pieces |= uint64_t{bits} << base;
+  }
+  return pieces;
+}
