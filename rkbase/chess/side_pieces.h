@@ -1,6 +1,6 @@
 // The squares holding a piece of one side, as the generator reads the board,
-// found eight squares at a time: the generator visits only these, and the
-// check test looks no further when none of them stands where it could attack.
+// found eight squares at a time: the generator visits only these, where most
+// squares are empty or hold the other side's pieces.
 #pragma once
 
 #include <bit>
