@@ -48,15 +48,20 @@ void read_piece() {
     held_cr = false;
     if (n == 0 || raw[0] != '\n') buffer[end++] = '\r';
   }
-  for (; i < n; ++i) {
-    if (raw[i] == '\r') {
-      if (i + 1 == n) {
-        held_cr = true;
-        continue;
-      }
-      if (raw[i + 1] == '\n') continue;
-    }
-    buffer[end++] = raw[i];
+  // The text between carriage returns is copied in runs.
+  while (i < n) {
+    const void* cr = std::memchr(raw + i, '\r', n - i);
+    const std::size_t stop =
+        cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - raw) : n;
+    std::memcpy(buffer + end, raw + i, stop - i);
+    end += static_cast<int>(stop - i);
+    i = stop;
+    if (i == n) break;
+    if (i + 1 == n)
+      held_cr = true;
+    else if (raw[i + 1] != '\n')
+      buffer[end++] = '\r';
+    ++i;
   }
   if (n == 0) input_done = true;
 }
