@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr std::size_t spec_max = 200;
+constexpr std::size_t typed_max = 200;
 
 // A directory with databases of mixed letter case, a hidden one, other files
 // and a subdirectory holding one more database.
-const std::string& spec_dir() {
+const std::string& pattern_dir() {
   static std::string dir;
   if (dir.empty()) {
-    dir = scratch_path("spec");
+    dir = scratch_path("patterns");
     std::filesystem::create_directories(dir + "/sub.cbf");
     for (const char* name : {"GAMES.cbf", "games.cbi", "Other.CBF", "other.cbi", "x.txt",
                              ".hidden.cbf", "a.b.cbf", "sub.cbf/in.cbf", "sub.cbf/in.cbi"})
@@ -58,11 +58,11 @@ std::string hostile_list_file(const uint8_t* data, std::size_t size) {
 }
 
 std::string hostile_dbspec(const uint8_t* data, std::size_t size) {
-  std::string typed(reinterpret_cast<const char*>(data), size < spec_max ? size : spec_max);
+  std::string typed(reinterpret_cast<const char*>(data), size < typed_max ? size : typed_max);
   typed.resize(std::strlen(typed.c_str()));
-  std::string spec = spec_dir() + "/" + typed;
-  is_directory(spec.c_str());
-  if (dbspec_begin(spec.data()) != 0) return "dbspec_begin failed with memory to spare";
+  std::string path = pattern_dir() + "/" + typed;
+  is_directory(path.c_str());
+  if (dbspec_begin(path.data()) != 0) return "dbspec_begin failed with memory to spare";
   std::string fault;
   // A search that is confined to one directory listing cannot give more names
   // than a generous bound; more means it does not end.
@@ -71,7 +71,7 @@ std::string hostile_dbspec(const uint8_t* data, std::size_t size) {
     if (name == nullptr) break;
     if (names > 100000)
       fault = "dbspec_next does not end";
-    else if (std::strlen(name) > spec.size() + 4096)
+    else if (std::strlen(name) > path.size() + 4096)
       fault = "a name longer than any path";
   }
   dbspec_end();

@@ -173,11 +173,11 @@ TEST(Replay, NastyNames) {
       repeat("x.y.z ", 50),
   };
   for (const std::string& l : lists) EXPECT_EQ(feed(hostile_list_file, l), "") << l.substr(0, 60);
-  const std::vector<std::string> specs = {
-      "",     "*", "?",  "*.*",   "sub.cbf",   "sub.cbf/*",       "../spec/*",      "\\",
+  const std::vector<std::string> patterns = {
+      "",     "*", "?",  "*.*",   "sub.cbf",   "sub.cbf/*",       "../patterns/*",      "\\",
       "a\\*", ".", "..", "games", "GAMES.CBI", repeat("*?", 100), "nothing/here/*",
   };
-  for (const std::string& s : specs) EXPECT_EQ(feed(hostile_dbspec, s), "") << s;
+  for (const std::string& s : patterns) EXPECT_EQ(feed(hostile_dbspec, s), "") << s;
 }
 
 // Every reader, and every program that reads, over the index and games bytes.
