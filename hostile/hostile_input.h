@@ -66,7 +66,7 @@ std::string hostile_epd_import(const uint8_t* data, std::size_t size);
 std::string hostile_list_file(const uint8_t* data, std::size_t size);
 
 // dbspec_begin/dbspec_next/dbspec_end on the bytes (up to the first NUL, at most
-// 200 of them) as a database specification typed in a scratch directory that
+// 200 of them) as a database name pattern typed in a scratch directory that
 // holds a few databases, other files and a subdirectory.
 std::string hostile_dbspec(const uint8_t* data, std::size_t size);
 

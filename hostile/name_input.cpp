@@ -1,4 +1,4 @@
-// Name readers over arbitrary bytes: list files and database specifications.
+// Name readers over arbitrary bytes: list files and database name patterns.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
