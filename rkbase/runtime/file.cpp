@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,7 +107,25 @@ file_handle* file_open(const char* name, const char* mode) {
   char* real = nullptr;
   if (flags >= 0 && (flags & O_CREAT) == 0) real = file_real_name(name);
   const char* path = real ? real : name;
-  int fd = flags < 0 ? -1 : open(path, flags, create_perms);
+  // O_NONBLOCK keeps a FIFO of the name from stopping the open until a writer
+  // comes; only regular files are kept.
+  int fd = flags < 0 ? -1 : open(path, flags | O_NONBLOCK, create_perms);
+  // A directory is no file at all (as when opened for writing).
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    log_msg("error opening file \"%s\" (not a regular file)", name);
+    std::free(real);
+    return nullptr;
+  }
+  if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    fd = -1;
+  }
   if (fd < 0) {
     log_msg("error opening file \"%s\"", name);
     std::free(real);
@@ -270,5 +289,41 @@ int file_rename(file_handle* f, const char* new_base) {
   }
   std::free(f->name);
   f->name = new_name;
+  return 0;
+}
+
+int file_lock(file_handle* f, bool exclusive) {
+  if (flock(f->fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+  if (errno == EWOULDBLOCK) return -1;
+  log_msg("error locking file \"%s\"", f->name);
+  return -2;
+}
+
+bool file_is(const file_handle* f, const char* path) {
+  struct stat open_st;
+  struct stat path_st;
+  return f != nullptr && fstat(f->fd, &open_st) == 0 && stat(path, &path_st) == 0 &&
+         open_st.st_dev == path_st.st_dev && open_st.st_ino == path_st.st_ino;
+}
+
+int file_sync(file_handle* f) {
+  if (fsync(f->fd) == 0) return 0;
+  log_msg("error writing file \"%s\"", f->name);
+  return -1;
+}
+
+int file_sync_dir(const char* path) {
+  int dir_len = name_dir_len(path);
+  std::string dir = dir_part(path, dir_len);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  // A directory that cannot be opened or synced (some file systems refuse
+  // fsync on directories) is reported, as its renames may not have reached
+  // the disk.
+  if (fd < 0 || (fsync(fd) != 0 && errno != EINVAL)) {
+    if (fd >= 0) close(fd);
+    log_msg("error writing directory \"%s\"", dir.c_str());
+    return -1;
+  }
+  close(fd);
   return 0;
 }

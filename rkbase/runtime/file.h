@@ -31,6 +31,9 @@ struct file_handle {
 // component is resolved as by file_real_name (exact name first, else the one
 // entry of its directory that matches ignoring case); the handle keeps the real
 // name. Modes starting with "w" use name exactly as given.
+// Only regular files are opened: a FIFO or device of the name gives
+// "error opening file \"%s\" (not a regular file)" (and a FIFO never stops the
+// open waiting for a writer); a directory gives the plain message below.
 // Returns a new handle (release with file_close) or null after
 // "error opening file \"%s\"" (name as given) or "memory exhausted".
 file_handle* file_open(const char* name, const char* mode);
@@ -99,3 +102,24 @@ bool file_exists_any_case(const char* path);
 
 // Size in bytes of the open file, or -1 when it cannot be learned. No message.
 long file_size(const file_handle* f);
+
+// Takes an advisory lock on the whole open file without waiting: shared (any
+// number of holders) or exclusive (one holder, no shared ones). The lock
+// belongs to this open file and ends when it is closed or the process ends,
+// so no lock outlives its holder. Returns 0; -1 when another open file holds a
+// lock that conflicts (no message: the caller knows what the file belongs
+// to); -2 after "error locking file \"%s\"".
+int file_lock(file_handle* f, bool exclusive);
+
+// True when path names the very file f has open (same device and inode). No
+// message; false when either cannot be examined.
+bool file_is(const file_handle* f, const char* path);
+
+// Makes the file's data reach the disk (fsync). 0, or -1 after
+// "error writing file \"%s\"".
+int file_sync(file_handle* f);
+
+// Makes the entries of the directory holding path reach the disk, so that a
+// rename or a new file there survives a power cut. 0, or -1 after
+// "error writing directory \"%s\"".
+int file_sync_dir(const char* path);

@@ -256,3 +256,52 @@ TEST_F(FileTest, SizeOfAnOpenFile) {
 }
 
 }  // namespace
+
+TEST_F(FileTest, OnlyRegularFilesOpenAndAFifoNeverWaits) {
+  ASSERT_EQ(mkfifo(path("pipe.cbf").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(path("dir.cbf").c_str(), 0700), 0);
+  for (const char* mode : {"rb", "r+b"}) {
+    file_handle* f = nullptr;
+    std::string out = output_of([&] { f = file_open(path("pipe.cbf").c_str(), mode); });
+    EXPECT_EQ(f, nullptr) << mode;
+    EXPECT_EQ(out, "error opening file \"" + path("pipe.cbf") + "\" (not a regular file)\n");
+    out = output_of([&] { f = file_open(path("dir.cbf").c_str(), mode); });
+    EXPECT_EQ(f, nullptr) << mode;
+    EXPECT_EQ(out, "error opening file \"" + path("dir.cbf") + "\"\n");
+  }
+}
+
+TEST_F(FileTest, LocksConflictBetweenOpenFilesAndEndWithThem) {
+  ASSERT_TRUE(write_file(path("games.cbi"), "1234"));
+  file_handle* a = file_open(path("games.cbi").c_str(), "rb");
+  file_handle* b = file_open(path("games.cbi").c_str(), "rb");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  // Shared locks go together; an exclusive one goes with none.
+  EXPECT_EQ(file_lock(a, false), 0);
+  EXPECT_EQ(file_lock(b, false), 0);
+  EXPECT_EQ(output_of([&] { EXPECT_EQ(file_lock(b, true), -1); }), "");
+  file_close(a);
+  EXPECT_EQ(file_lock(b, true), 0);
+  file_handle* c = file_open(path("games.cbi").c_str(), "rb");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(file_lock(c, false), -1);
+  file_close(b);
+  EXPECT_EQ(file_lock(c, false), 0);
+  file_close(c);
+}
+
+TEST_F(FileTest, SameFileByDeviceAndInode) {
+  ASSERT_TRUE(write_file(path("games.cbf"), "abc"));
+  ASSERT_TRUE(write_file(path("other.cbf"), "abc"));
+  ASSERT_EQ(symlink(path("games.cbf").c_str(), path("link.pgn").c_str()), 0);
+  file_handle* f = file_open(path("games.cbf").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(file_is(f, path("games.cbf").c_str()));
+  EXPECT_TRUE(file_is(f, path("link.pgn").c_str()));
+  EXPECT_FALSE(file_is(f, path("other.cbf").c_str()));
+  EXPECT_FALSE(file_is(f, path("missing").c_str()));
+  EXPECT_EQ(file_sync(f), 0);
+  EXPECT_EQ(file_sync_dir(f->name), 0);
+  file_close(f);
+}
