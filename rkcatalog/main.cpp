@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "rkbase/runtime/getopt.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkcatalog/list_line.h"
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
   name_cut_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
 
-  if (!quiet) print_banner("RKCATALOG", "1.0", __DATE__, __TIME__);
+  if (!quiet) print_banner(program_id::catalog, __DATE__, __TIME__);
   game_db* db = db_open(name);
   if (db == nullptr) return 1;
   const uint32_t selected = range_clamp(&first, &last, db->count);

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rkbase/cli/db_pattern.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/listfile.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/alloc.h"
-#include "rkbase/runtime/dbspec.h"
-#include "rkbase/runtime/getopt.h"
-#include "rkbase/runtime/listfile.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkjoin/merge.h"
 #include "rkjoin/settings.h"
@@ -31,12 +31,12 @@ int merge(const char* name) { return join_fast ? merge_fast(name) : merge_slow(n
 // Merges every database the pattern names, stopping at the first failure.
 // 0, -1 after a failed merge, -2 when the expansion could not start.
 int merge_pattern(char* pattern) {
-  if (dbspec_begin(pattern) != 0) return -2;
+  if (db_pattern_begin(pattern) != 0) return -2;
   int result = 0;
-  while (const char* name = dbspec_next()) {
+  while (const char* name = db_pattern_next()) {
     if ((result = merge(name)) != 0) break;
   }
-  dbspec_end();
+  db_pattern_end();
   return result;
 }
 
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
   }
   if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
 
-  if (!join_quiet) print_banner("RKJOIN", "1.0", __DATE__, __TIME__);
+  if (!join_quiet) print_banner(program_id::join, __DATE__, __TIME__);
   if (output_name == nullptr) {
     log_msg("no output database specified");
     return 1;

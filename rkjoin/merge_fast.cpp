@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "rkbase/cli/program.h"
 #include "rkbase/runtime/file.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"

@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/alloc.h"
-#include "rkbase/runtime/getopt.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/runtime/number.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkopening/build_book.h"
 #include "rkopening/settings.h"
 
@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
   char* name = xstrdup(argv[opt_index]);
   if (name == nullptr) return 255;
   name_cut_ext(name);
-  if (book_quiet <= 0) print_banner("RKOPENING", "1.1", __DATE__, __TIME__);
+  if (book_quiet <= 0) print_banner(program_id::opening, __DATE__, __TIME__);
   const int status = build_book(name);
   std::free(name);
   return status;

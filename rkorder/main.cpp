@@ -1,11 +1,11 @@
 // rkorder: sorts databases by a key string and rewrites them in the new order.
 #include <cstdio>
 
-#include "rkbase/runtime/getopt.h"
-#include "rkbase/runtime/listfile.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/listfile.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkorder/settings.h"
 #include "rkorder/sort_database.h"
 #include "rkorder/sort_keys.h"
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
   }
   if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
 
-  if (!order_quiet) print_banner("RKORDER - database sorter", "1.0", __DATE__, __TIME__);
+  if (!order_quiet) print_banner(program_id::order, __DATE__, __TIME__);
 
   int result = 0;
   for (int k = opt_index; k < argc && result == 0; ++k) result = sort_database(argv[k]);

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
-#include "rkbase/runtime/getopt.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkpos/epd_export.h"
 #include "rkpos/epd_import.h"
@@ -91,7 +91,7 @@ int main(int argc, char* argv[]) {
   char* db_name = argv[opt_index + 1];
   name_cut_ext(db_name);
 
-  if (!pos_quiet) print_banner("RKPOS - EPD converter", "1.0", __DATE__, __TIME__);
+  if (!pos_quiet) print_banner(program_id::pos, __DATE__, __TIME__);
 
   game_db* db = open_database(db_name);
   if (db == nullptr) return 1;

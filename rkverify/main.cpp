@@ -2,12 +2,12 @@
 #include <array>
 #include <cstdio>
 
-#include "rkbase/runtime/dbspec.h"
-#include "rkbase/runtime/getopt.h"
-#include "rkbase/runtime/listfile.h"
+#include "rkbase/cli/db_pattern.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/listfile.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkverify/check_database.h"
 #include "rkverify/duplicates.h"
 #include "rkverify/settings.h"
@@ -80,14 +80,14 @@ int main(int argc, char* argv[]) {
   }
   if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
 
-  if (!verify_quiet) print_banner("RKVERIFY", "1.1", __DATE__, __TIME__);
+  if (!verify_quiet) print_banner(program_id::verify, __DATE__, __TIME__);
   totals t;
   for (int k = opt_index; k < argc; ++k) {
-    if (dbspec_begin(argv[k]) != 0) return 1;
+    if (db_pattern_begin(argv[k]) != 0) return 1;
     int found = 0;
-    for (const char* name; (name = dbspec_next()) != nullptr; ++found) check(name, &t);
-    if (found == 0) ++t.unchecked;  // reported by dbspec_next
-    dbspec_end();
+    for (const char* name; (name = db_pattern_next()) != nullptr; ++found) check(name, &t);
+    if (found == 0) ++t.unchecked;  // reported by db_pattern_next
+    db_pattern_end();
   }
   if (list_name != nullptr) check_list(list_name, &t);
   if (!verify_quiet && t.checked > 0)
