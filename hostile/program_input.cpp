@@ -59,13 +59,11 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
     if (fault.empty() && status != 0) fault = status_fault("epd_export", status);
   }
 
-  verify_quiet = 1;
-  verify_first = 1;
-  verify_last = 4294967295u;
   const std::string dups = scratch_path("dups.txt");
-  verify_duplicates = dups.c_str();
-  status = check_database(name.c_str());
-  verify_duplicates = nullptr;
+  verify_options verify;
+  verify.quiet = 1;
+  verify.duplicates = dups.c_str();
+  status = check_database(&verify, name.c_str());
   if (fault.empty() && status < -1) fault = status_fault("check_database", status);
 
   book_quiet = 1;
