@@ -67,14 +67,9 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
   status = check_database(&verify, name.c_str());
   if (fault.empty() && status < -1) fault = status_fault("check_database", status);
 
-  book_quiet = 1;
-  book_verbose = 0;
-  book_first = 1;
-  book_last = 4294967295u;
-  book_max_move = default_max_move;
-  book_trans_search = 1;
-  book_eliminate = 1;
-  status = build_book(name.c_str());
+  opening_options opening;
+  opening.quiet = 1;
+  status = build_book(&opening, name.c_str());
   if (fault.empty() && status != 0 && status != 1 && status != 255)
     fault = status_fault("build_book", status);
 
