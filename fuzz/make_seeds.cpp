@@ -95,7 +95,8 @@ const char* const list_seeds[] = {
     "a b\tc\r\nd#e\n#only a comment",
 };
 
-const char* const spec_seeds[] = {"*", "GAMES", "g?mes.cbf", "sub.cbf", "sub.cbf/*", "*.cbi", ""};
+const char* const pattern_seeds[] = {"*",         "GAMES", "g?mes.cbf", "sub.cbf",
+                                     "sub.cbf/*", "*.cbi", ""};
 
 }  // namespace
 
@@ -156,7 +157,7 @@ int main(int argc, char* argv[]) {
   n = 0;
   for (const char* l : list_seeds) put("list_file", n++, l);
   n = 0;
-  for (const char* s : spec_seeds) put("dbspec", n++, s);
+  for (const char* s : pattern_seeds) put("db_pattern", n++, s);
   std::printf("seeds written to %s\n", out_dir.c_str());
   return 0;
 }

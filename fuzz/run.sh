@@ -15,7 +15,7 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${RK_FUZZ_BUILD:-$root/build-fuzz}
-all=(database programs pgn_scan pgn_import fen epd_import list_file dbspec)
+all=(database programs pgn_scan pgn_import fen epd_import list_file db_pattern)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
@@ -37,7 +37,7 @@ max_len() {
   case $1 in
     pgn_scan) echo 8192 ;;
     pgn_import) echo 24000 ;;
-    fen | dbspec) echo 256 ;;
+    fen | db_pattern) echo 256 ;;
     database | programs) echo 16384 ;;
     *) echo 4096 ;;
   esac

@@ -65,10 +65,10 @@ std::string hostile_epd_import(const uint8_t* data, std::size_t size);
 // list_word_max characters, upper case, without blanks or "#".
 std::string hostile_list_file(const uint8_t* data, std::size_t size);
 
-// dbspec_begin/dbspec_next/dbspec_end on the bytes (up to the first NUL, at most
-// 200 of them) as a database name pattern typed in a scratch directory that
-// holds a few databases, other files and a subdirectory.
-std::string hostile_dbspec(const uint8_t* data, std::size_t size);
+// db_pattern_begin/db_pattern_next/db_pattern_end on the bytes (up to the
+// first NUL, at most 200 of them) as a database name pattern typed in a
+// scratch directory that holds a few databases, other files and a subdirectory.
+std::string hostile_db_pattern(const uint8_t* data, std::size_t size);
 
 // The process's scratch directory (made on first use, removed at exit).
 const std::string& hostile_scratch();

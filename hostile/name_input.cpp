@@ -7,8 +7,8 @@
 
 #include "hostile/hostile_input.h"
 #include "hostile/scratch.h"
-#include "rkbase/runtime/dbspec.h"
-#include "rkbase/runtime/listfile.h"
+#include "rkbase/cli/db_pattern.h"
+#include "rkbase/cli/listfile.h"
 
 namespace {
 
@@ -57,24 +57,24 @@ std::string hostile_list_file(const uint8_t* data, std::size_t size) {
   return fault;
 }
 
-std::string hostile_dbspec(const uint8_t* data, std::size_t size) {
+std::string hostile_db_pattern(const uint8_t* data, std::size_t size) {
   std::string typed(reinterpret_cast<const char*>(data), size < typed_max ? size : typed_max);
   typed.resize(std::strlen(typed.c_str()));
   std::string path = pattern_dir() + "/" + typed;
   is_directory(path.c_str());
-  if (dbspec_begin(path.data()) != 0) return "dbspec_begin failed with memory to spare";
+  if (db_pattern_begin(path.data()) != 0) return "db_pattern_begin failed with memory to spare";
   std::string fault;
   // A search that is confined to one directory listing cannot give more names
   // than a generous bound; more means it does not end.
   for (int names = 0; fault.empty(); ++names) {
-    const char* name = dbspec_next();
+    const char* name = db_pattern_next();
     if (name == nullptr) break;
     if (names > 100000)
-      fault = "dbspec_next does not end";
+      fault = "db_pattern_next does not end";
     else if (std::strlen(name) > path.size() + 4096)
       fault = "a name longer than any path";
   }
-  dbspec_end();
-  if (fault.empty() && dbspec_next() != nullptr) fault = "a name after dbspec_end";
+  db_pattern_end();
+  if (fault.empty() && db_pattern_next() != nullptr) fault = "a name after db_pattern_end";
   return fault;
 }

@@ -52,30 +52,24 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
   log_quiet = 0;
   if (db != nullptr) {
     std::FILE* out = std::fopen(scratch_path("out.epd").c_str(), "w");
-    pos_quiet = 1;
-    status = out ? epd_export(db, out, 1, db->count) : 0;
+    pos_options pos;
+    pos.quiet = 1;
+    status = out ? epd_export(&pos, db, out, 1, db->count) : 0;
     if (out) std::fclose(out);
     db_close(db);
     if (fault.empty() && status != 0) fault = status_fault("epd_export", status);
   }
 
-  verify_quiet = 1;
-  verify_first = 1;
-  verify_last = 4294967295u;
   const std::string dups = scratch_path("dups.txt");
-  verify_duplicates = dups.c_str();
-  status = check_database(name.c_str());
-  verify_duplicates = nullptr;
+  verify_options verify;
+  verify.quiet = 1;
+  verify.duplicates = dups.c_str();
+  status = check_database(&verify, name.c_str());
   if (fault.empty() && status < -1) fault = status_fault("check_database", status);
 
-  book_quiet = 1;
-  book_verbose = 0;
-  book_first = 1;
-  book_last = 4294967295u;
-  book_max_move = default_max_move;
-  book_trans_search = 1;
-  book_eliminate = 1;
-  status = build_book(name.c_str());
+  opening_options opening;
+  opening.quiet = 1;
+  status = build_book(&opening, name.c_str());
   if (fault.empty() && status != 0 && status != 1 && status != 255)
     fault = status_fault("build_book", status);
 

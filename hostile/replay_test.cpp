@@ -28,7 +28,7 @@ const std::map<std::string, entry_fn> entries = {
     {"fen", hostile_fen},
     {"epd_import", hostile_epd_import},
     {"list_file", hostile_list_file},
-    {"dbspec", hostile_dbspec},
+    {"db_pattern", hostile_db_pattern},
 };
 
 std::string feed(entry_fn f, const std::string& bytes) {
@@ -174,10 +174,10 @@ TEST(Replay, NastyNames) {
   };
   for (const std::string& l : lists) EXPECT_EQ(feed(hostile_list_file, l), "") << l.substr(0, 60);
   const std::vector<std::string> patterns = {
-      "",     "*", "?",  "*.*",   "sub.cbf",   "sub.cbf/*",       "../patterns/*",      "\\",
+      "",     "*", "?",  "*.*",   "sub.cbf",   "sub.cbf/*",       "../patterns/*",  "\\",
       "a\\*", ".", "..", "games", "GAMES.CBI", repeat("*?", 100), "nothing/here/*",
   };
-  for (const std::string& s : patterns) EXPECT_EQ(feed(hostile_dbspec, s), "") << s;
+  for (const std::string& s : patterns) EXPECT_EQ(feed(hostile_db_pattern, s), "") << s;
 }
 
 // Every reader, and every program that reads, over the index and games bytes.

@@ -202,8 +202,9 @@ std::string hostile_epd_import(const uint8_t* data, std::size_t size) {
     db_close(db);
     return "cannot open the scratch file";
   }
-  pos_quiet = 1;
-  const int r = epd_import(db, in, "import.epd");
+  pos_options pos;
+  pos.quiet = 1;
+  const int r = epd_import(&pos, db, in, "import.epd");
   std::fclose(in);
   db_close(db);
   if (r != 1 && r != -1) return "epd_import result " + std::to_string(r);

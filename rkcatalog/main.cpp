@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "rkbase/runtime/getopt.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkcatalog/list_line.h"
 #include "rkcatalog/pager.h"
+#include "rkcatalog/settings.h"
 
 namespace {
 
@@ -47,16 +48,14 @@ void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pa
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  int quiet = 0;
-  uint32_t first = 1;
-  uint32_t last = 4294967295u;
+  catalog_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:")) != -1;) {
     switch (c) {
       case 'q':
-        ++quiet;
+        ++options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &first, &last) != 0) return 1;
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
         return print_usage(usage_lines);
@@ -67,9 +66,11 @@ int main(int argc, char* argv[]) {
   name_cut_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
 
-  if (!quiet) print_banner("RKCATALOG", "1.0", __DATE__, __TIME__);
+  if (!options.quiet) print_banner(program_id::catalog, __DATE__, __TIME__);
   game_db* db = db_open(name);
   if (db == nullptr) return 1;
+  uint32_t first = options.first;
+  uint32_t last = options.last;
   const uint32_t selected = range_clamp(&first, &last, db->count);
   game_rec* g = game_new();
   if (g == nullptr) {

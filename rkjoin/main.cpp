@@ -1,16 +1,15 @@
 // rkjoin: merges databases into one output database.
 #include <array>
-#include <cstdio>
 #include <cstdlib>
+#include <span>
 
+#include "rkbase/cli/each_database.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/alloc.h"
-#include "rkbase/runtime/dbspec.h"
-#include "rkbase/runtime/getopt.h"
-#include "rkbase/runtime/listfile.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkjoin/merge.h"
 #include "rkjoin/settings.h"
@@ -26,38 +25,15 @@ constexpr std::array<const char*, 6> usage_lines = {
     "  -s\t\tslow merge (with error checking)",
 };
 
-int merge(const char* name) { return join_fast ? merge_fast(name) : merge_slow(name); }
-
-// Merges every database the pattern names, stopping at the first failure.
-// 0, -1 after a failed merge, -2 when the expansion could not start.
-int merge_pattern(char* pattern) {
-  if (dbspec_begin(pattern) != 0) return -2;
-  int result = 0;
-  while (const char* name = dbspec_next()) {
-    if ((result = merge(name)) != 0) break;
-  }
-  dbspec_end();
-  return result;
-}
-
-// Merges every database the list file names, stopping at the first failure.
-int merge_list(const char* list_name) {
-  std::FILE* list = std::fopen(list_name, "r");
-  if (list == nullptr) {
-    log_msg("error opening listfile \"%s\"", list_name);
-    return 0;
-  }
-  int result = 0;
-  while (const char* name = list_next_word(list)) {
-    if ((result = merge(name)) != 0) break;
-  }
-  std::fclose(list);
-  return result;
+// The loop's callback: merges one source into the run's output.
+int merge(const char* name, void* context) {
+  auto* run = static_cast<join_run*>(context);
+  return run->options->fast ? merge_fast(run, name) : merge_slow(run, name);
 }
 
 // Opens the output database, creating it only when neither of its files exists,
 // so that a games file whose index is missing or damaged is never emptied.
-game_db* open_output(const char* name) {
+game_db* open_output(const join_options* options, const char* name) {
   log_quiet = 1;
   game_db* db = db_open(name);
   log_quiet = 0;
@@ -66,22 +42,23 @@ game_db* open_output(const char* name) {
     log_msg("error opening database %s", name);
     return nullptr;
   }
-  if (!join_quiet) log_out("creating database %s\n", name);
+  if (!options->quiet) log_out("creating database %s\n", name);
   return db_create(name);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  join_options options;
   const char* list_name = nullptr;
   char* output_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "qr:o:f:st")) != -1;) {
     switch (c) {
       case 'q':
-        ++join_quiet;
+        ++options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &join_first, &join_last) != 0) return 1;
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
       case 'o':
         output_name = opt_arg;
@@ -90,7 +67,7 @@ int main(int argc, char* argv[]) {
         list_name = opt_arg;
         break;
       case 's':
-        join_fast = 0;
+        options.fast = false;
         break;
       default:  // 't' too: it has no meaning
         return print_usage(usage_lines);
@@ -98,36 +75,33 @@ int main(int argc, char* argv[]) {
   }
   if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
 
-  if (!join_quiet) print_banner("RKJOIN", "1.0", __DATE__, __TIME__);
+  if (!options.quiet) print_banner(program_id::join, __DATE__, __TIME__);
   if (output_name == nullptr) {
     log_msg("no output database specified");
     return 1;
   }
   name_cut_ext(output_name);
-  join_output_name = output_name;
-  join_output = open_output(output_name);
-  if (join_output == nullptr) return 1;
-  if (join_fast) {
-    join_buffer = static_cast<uint8_t*>(xalloc(join_block_size));
-    if (join_buffer == nullptr) {
-      db_close(join_output);
+  join_run run;
+  run.options = &options;
+  run.output_name = output_name;
+  run.output = open_output(&options, output_name);
+  if (run.output == nullptr) return 1;
+  if (options.fast) {
+    run.buffer = static_cast<uint8_t*>(xalloc(join_block_size));
+    if (run.buffer == nullptr) {
+      db_close(run.output);
       return 1;
     }
   }
 
-  bool failed = false;
-  for (int k = opt_index; k < argc; ++k) {
-    int result = merge_pattern(argv[k]);
-    if (result == -2) {
-      std::free(join_buffer);
-      db_close(join_output);
-      return 1;
-    }
-    if (result != 0) failed = true;
-  }
-  if (list_name != nullptr && merge_list(list_name) != 0) failed = true;
-
-  std::free(join_buffer);
-  db_close(join_output);
-  return failed ? 1 : 0;
+  // The sources of one pattern, and those of the list file, are merged until
+  // the first failure; the next pattern is still merged. A list file that
+  // cannot be opened has been reported and fails nothing.
+  database_loop loop{operand_kind::patterns, on_failure::next_operand};
+  const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
+                                       list_name, &loop, merge, &run);
+  std::free(run.buffer);
+  db_close(run.output);
+  if (walked == each_database_no_expansion) return 1;
+  return loop.failures != 0 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
-// Merging one source database into the output database join_output.
+// Merging one source database into the output database of the run.
 #pragma once
+
+struct join_run;
 
 // Fast merge: copies the source's games file, from its first game to its
 // physical end, onto the end of the output's games file and appends the
@@ -11,13 +13,13 @@
 // Returns 0 on success and for the output database itself ("ignoring ..."),
 // -1 on failure (after its message: the source cannot be opened, its games file
 // is shorter than its index says, a read or write failed).
-int merge_fast(const char* name);
+int merge_fast(join_run* run, const char* name);
 
-// Slow merge: reads games join_first..join_last of the source (clamped to its
+// Slow merge: reads games first..last of the run's options (clamped to its
 // count) with game_read and appends every readable game that is not marked
 // deleted as a new game of the output (re-encoded, new numbers, texts cut to 47
 // bytes). Unreadable games are reported by the read and passed over. The
 // output's count is written at the end and covers only completely written games.
 // Returns 0 on success and for the output database itself, -1 when the source
 // cannot be opened or a write to the output failed.
-int merge_slow(const char* name);
+int merge_slow(join_run* run, const char* name);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "rkbase/cli/program.h"
 #include "rkbase/runtime/file.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
@@ -30,16 +30,16 @@ void cut_back(game_db* out, uint32_t games_end, long index_size) {
 // Copies the source's games file from offset start to its end onto the output
 // at its current position. Returns the number of bytes copied, or -1 after a
 // read or write message.
-int64_t copy_games(game_db* source, uint64_t total) {
+int64_t copy_games(join_run* run, game_db* source, uint64_t total) {
   uint64_t copied = 0;
   while (copied < total) {
     std::size_t want =
         static_cast<std::size_t>(std::min<uint64_t>(join_block_size, total - copied));
-    long got = file_read(source->games, join_buffer, want);
+    long got = file_read(source->games, run->buffer, want);
     if (got <= 0) return -1;
-    if (file_write(join_output->games, join_buffer, static_cast<std::size_t>(got)) < got) return -1;
+    if (file_write(run->output->games, run->buffer, static_cast<std::size_t>(got)) < got) return -1;
     copied += static_cast<uint64_t>(got);
-    if (!join_quiet) log_out("%d%%\r", percent_of(copied, total));
+    if (!run->options->quiet) log_out("%d%%\r", percent_of(copied, total));
     // A file that ended early is judged by the caller against its index.
     if (static_cast<std::size_t>(got) < want) break;
   }
@@ -50,8 +50,7 @@ int64_t copy_games(game_db* source, uint64_t total) {
 // the source's first game lands at out_end. end is the source's entry count+1,
 // already read and checked. The entries go in runs, one read and one write
 // each, not one seek, read, seek and write per game.
-bool rebase_index(game_db* source, uint32_t start, uint32_t end, uint32_t out_end) {
-  game_db* out = join_output;
+bool rebase_index(game_db* out, game_db* source, uint32_t start, uint32_t end, uint32_t out_end) {
   const uint32_t c = out->count;
   const uint32_t last = source->count + 1;
   uint32_t offsets[index_run_entries];
@@ -69,8 +68,8 @@ bool rebase_index(game_db* source, uint32_t start, uint32_t end, uint32_t out_en
   return true;
 }
 
-int merge_open_source(game_db* source, const char* name) {
-  game_db* out = join_output;
+int merge_open_source(join_run* run, game_db* source, const char* name) {
+  game_db* out = run->output;
   const uint32_t c = out->count;
   const long index_size = file_size(out->index);
   const uint32_t out_end = index_append_offset(out);
@@ -83,7 +82,7 @@ int merge_open_source(game_db* source, const char* name) {
   lseek(source->games->fd, start, SEEK_SET);
   const uint64_t size = static_cast<uint64_t>(std::max(file_size(source->games), 0L));
 
-  if (!join_quiet)
+  if (!run->options->quiet)
     log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
 
   // The index must describe data that is really there, or the output would
@@ -104,13 +103,13 @@ int merge_open_source(game_db* source, const char* name) {
     return -1;
   }
 
-  int64_t copied = copy_games(source, total);
+  int64_t copied = copy_games(run, source, total);
   bool ok = copied >= 0;
   if (ok && static_cast<uint64_t>(copied) < end - start) {
     log_msg("error reading file \"%s\" (EOF)", source->games->name);
     ok = false;
   }
-  ok = ok && rebase_index(source, start, end, out_end);
+  ok = ok && rebase_index(out, source, start, end, out_end);
   if (ok) {
     out->count = c + source->count;
     ok = index_write_count(out) == 4;
@@ -126,11 +125,11 @@ int merge_open_source(game_db* source, const char* name) {
 
 }  // namespace
 
-int merge_fast(const char* name) {
+int merge_fast(join_run* run, const char* name) {
   int result = 0;
-  game_db* source = open_source(name, &result);
+  game_db* source = open_source(run, name, &result);
   if (source == nullptr) return result;
-  result = merge_open_source(source, name);
+  result = merge_open_source(run, source, name);
   db_close(source);
   return result;
 }

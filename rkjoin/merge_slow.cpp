@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
@@ -17,8 +17,8 @@ namespace {
 
 // Appends the readable, undeleted games first..last of source to the output.
 // 0, or -1 when a write to the output failed.
-int copy_games(game_db* source, game_rec* g, uint32_t first, uint32_t last) {
-  game_db* out = join_output;
+int copy_games(const join_run* run, game_db* source, game_rec* g, uint32_t first, uint32_t last) {
+  game_db* out = run->output;
   progress_state progress;
   for (uint32_t n = first;; ++n) {
     g->number = n;
@@ -27,7 +27,7 @@ int copy_games(game_db* source, game_rec* g, uint32_t first, uint32_t last) {
       g->number = out->count + 1;
       if (game_write(out, g) < 0) return -1;
       ++out->count;
-      if (!join_quiet)
+      if (!run->options->quiet)
         progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
@@ -37,16 +37,16 @@ int copy_games(game_db* source, game_rec* g, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-int merge_slow(const char* name) {
+int merge_slow(join_run* run, const char* name) {
   int result = 0;
-  game_db* source = open_source(name, &result);
+  game_db* source = open_source(run, name, &result);
   if (source == nullptr) return result;
 
-  uint32_t first = join_first;
-  uint32_t last = join_last;
+  uint32_t first = run->options->first;
+  uint32_t last = run->options->last;
   const uint32_t selected = range_clamp(&first, &last, source->count);
   game_rec* g = game_new();
-  game_db* out = join_output;
+  game_db* out = run->output;
   const uint32_t out_end = g == nullptr ? index_no_offset : index_append_offset(out);
   if (out_end == index_no_offset) {
     game_free(g);
@@ -55,9 +55,9 @@ int merge_slow(const char* name) {
   }
   lseek(out->games->fd, out_end, SEEK_SET);
 
-  if (!join_quiet)
+  if (!run->options->quiet)
     log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
-  if (selected > 0) result = copy_games(source, g, first, last);
+  if (selected > 0) result = copy_games(run, source, g, first, last);
   // The count covers only games written completely: game_write adds a game's
   // index entry after all its bytes.
   if (index_write_count(out) != 4) result = -1;

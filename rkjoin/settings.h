@@ -1,5 +1,5 @@
-// The merger's run settings, filled once from the command line, and the output
-// database that stays open for the whole run.
+// The merger's run settings, filled once from the command line, and the run
+// that holds the output database open from start to end.
 #pragma once
 
 #include <cstddef>
@@ -7,14 +7,22 @@
 
 struct game_db;
 
-extern int join_quiet;                // "-q": no banner, "creating database", "merging" or progress
-extern int join_fast;                 // 1: raw copy of the games file; 0 ("-s"): game by game
-extern uint32_t join_first;           // "-r": first game of each source (slow merge only)
-extern uint32_t join_last;            // "-r": last game of each source (4294967295 when not given)
-extern const char* join_output_name;  // "-o", extension cut off
-extern game_db* join_output;          // the open output database
+struct join_options {
+  int quiet = 0;                // "-q": no banner, "creating database", "merging" or progress
+  bool fast = true;             // raw copy of the games file; false ("-s"): game by game
+  uint32_t first = 1;           // "-r": first game of each source (slow merge only)
+  uint32_t last = 4294967295u;  // "-r": last game of each source
+};
 
-// The fast merge copies the games file in blocks of this size through
-// join_buffer, which main allocates once for the run.
+// The fast merge copies the games file in blocks of this size through the
+// run's buffer.
 inline constexpr std::size_t join_block_size = 24576;
-extern uint8_t* join_buffer;
+
+// One run of the merger. main opens the output and, for a fast merge,
+// allocates the buffer; it releases both at the end.
+struct join_run {
+  const join_options* options = nullptr;
+  const char* output_name = nullptr;  // "-o", extension cut off
+  game_db* output = nullptr;          // the open output database
+  uint8_t* buffer = nullptr;          // join_block_size bytes; null for a slow merge
+};

@@ -44,11 +44,11 @@ bool is_output_database(const char* name, const game_db* output) {
   return false;
 }
 
-game_db* open_source(const char* name, int* result) {
+game_db* open_source(const join_run* run, const char* name, int* result) {
   // Names are resolved whatever their letter case, and a path can be spelt in
   // many ways, so the test is whether the files are the output's own files:
   // copying a file onto its own end would never finish and would corrupt it.
-  if (std::strcmp(name, join_output_name) == 0 || is_output_database(name, join_output)) {
+  if (std::strcmp(name, run->output_name) == 0 || is_output_database(name, run->output)) {
     log_msg("ignoring %s; this is the output database!", name);
     *result = 0;
     return nullptr;

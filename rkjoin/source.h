@@ -2,6 +2,7 @@
 #pragma once
 
 struct game_db;
+struct join_run;
 
 // True when the database name (extension replaced by .cbf and .cbi, letter case
 // resolved as db_open resolves it) names a games or index file that is one of
@@ -9,9 +10,9 @@ struct game_db;
 // (letter case, "./", a symbolic link, another directory spelling). No message.
 bool is_output_database(const char* name, const game_db* output);
 
-// Opens the source database name for a merge into join_output.
+// Opens the source database name for a merge into run->output.
 // Returns the open source (release with db_close), or null with *result set:
 //   0 after "ignoring %s; this is the output database!" when name is the output
 //     database itself (spelt exactly as the output name, or naming its files);
 //  -1 when the source cannot be opened (db_open's message).
-game_db* open_source(const char* name, int* result);
+game_db* open_source(const join_run* run, const char* name, int* result);

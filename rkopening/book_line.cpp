@@ -22,6 +22,9 @@ constexpr uint8_t eval_interesting = 3;  // "!?"
 constexpr uint8_t eval_dubious = 4;      // "?!"
 constexpr uint8_t eval_blunder = 6;      // "??"
 
+// The options of the run, from book_line_init.
+const opening_options* line_options = nullptr;
+
 board* rep_list = nullptr;
 int rep_capacity = 0;
 int rep_used = 0;
@@ -36,7 +39,8 @@ int comment_pos = 0;
 // transposition index when the search is on; null after "memory exhausted".
 book_node* make_node(int h, int w) {
   book_node* n = node_new(h, w);
-  if (n != nullptr && book_trans_search && trans_index_add(n, current, h, current_board) != 0) {
+  if (n != nullptr && line_options->trans_search &&
+      trans_index_add(n, current, h, current_board) != 0) {
     std::free(n);
     n = nullptr;
   }
@@ -45,7 +49,7 @@ book_node* make_node(int h, int w) {
 }
 
 void verbose(const char* text) {
-  if (book_verbose > 0) log_out("%s", text);
+  if (line_options->verbose > 0) log_out("%s", text);
 }
 
 // Records the position after ply h; true when the line has had it before.
@@ -59,7 +63,9 @@ bool repeats(int h) {
 
 }  // namespace
 
-int book_line_init(int ply_limit) {
+int book_line_init(const opening_options* options) {
+  line_options = options;
+  const int ply_limit = book_ply_limit(options);
   std::free(rep_list);
   rep_list = static_cast<board*>(xalloc(static_cast<std::size_t>(ply_limit) * sizeof(board)));
   rep_capacity = rep_list == nullptr ? 0 : ply_limit;
@@ -71,6 +77,7 @@ void book_line_free() {
   std::free(rep_list);
   rep_list = nullptr;
   rep_capacity = 0;
+  line_options = nullptr;
 }
 
 void book_line_start(const game_rec* g) {
@@ -108,7 +115,8 @@ int book_callback(int h) {
   const int w = move_weight();
   if (walk_depth != 0) return 0;
 
-  if (book_max_move != 0 && (int64_t{h} + 1) / 2 > int64_t{book_max_move}) {
+  const uint32_t max_move = line_options->max_move;
+  if (max_move != 0 && (int64_t{h} + 1) / 2 > int64_t{max_move}) {
     verbose("<max>");
     return 1;
   }
@@ -145,10 +153,10 @@ int book_callback(int h) {
     label = "var:";
   }
   current = node;
-  if (book_verbose > 0)
+  if (line_options->verbose > 0)
     log_out("%s%s ", label, coord_text(last_move.from, last_move.to, last_move.promotion));
 
-  if (known || !book_trans_search) return 0;
+  if (known || !line_options->trans_search) return 0;
   book_node* found = trans_find(node, h, current_board);
   // A continuation from which the new node can be reached would become a
   // cycle: every later search and the book writer would run round it.

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 struct game_rec;
+struct opening_options;
 
-// Allocates the repetition list of ply_limit boards (its contents describe
-// the current line). 0, or -1 after "memory exhausted".
-int book_line_init(int ply_limit);
+// Starts a run with options (kept for book_callback until book_line_free):
+// allocates the repetition list of book_ply_limit(options) boards (its
+// contents describe the current line). 0, or -1 after "memory exhausted".
+int book_line_init(const opening_options* options);
 
-// Releases the repetition list.
+// Releases the repetition list and forgets the run's options.
 void book_line_free();
 
 // Starts a line for game g: the current node is book_root, the repetition
@@ -31,6 +33,6 @@ int move_weight();
 
 // The walk callback (walk_moves) that enters a game's main line into the tree,
 // up to the move limit, a promotion, the ply limit or a repeated position,
-// with a verbose line when book_verbose is above 0.
+// with a verbose line when the options' verbose is above 0.
 // Results: 0 go on, 1 this game's line ends here, -1 out of memory.
 int book_callback(int h);

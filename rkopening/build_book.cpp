@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/file.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
@@ -24,6 +24,7 @@ constexpr int status_failed = 255;
 
 // Everything a run holds, released together whatever the outcome.
 struct book_run {
+  const opening_options* options = nullptr;
   game_db* db = nullptr;
   char* book_name = nullptr;
   file_handle* book = nullptr;
@@ -44,14 +45,15 @@ void release(book_run& run) {
 // Reads the games first..last into the tree. Returns 0 (also when memory ran
 // out while adding moves) or status_failed.
 int read_games(book_run& run, uint32_t first, uint32_t last) {
-  const bool show_progress = book_quiet <= 0 && book_verbose <= 0;
+  const opening_options* options = run.options;
+  const bool show_progress = options->quiet <= 0 && options->verbose <= 0;
   progress_state progress;
   for (uint32_t n = first;; ++n) {
     game_rec* g = run.game;
     g->number = n;
     if (game_read(run.db, g) == 0 && !(g->header[hb_flags] & (hf_start | hf_deleted))) {
       book_line_start(g);
-      if (book_verbose > 0)
+      if (options->verbose > 0)
         log_out("[%lu/%lu]\n", static_cast<unsigned long>(n), static_cast<unsigned long>(last));
       position_stack_errors = 0;
       if (walk_moves(g, book_callback) < 0) {
@@ -64,7 +66,7 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
         game_clear(g);
         return status_failed;
       }
-      if (book_verbose > 0) log_out("\n");
+      if (options->verbose > 0) log_out("\n");
       if (show_progress)
         progress_show(&progress, percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
     }
@@ -82,11 +84,12 @@ void print_advice(const char* name) {
 
 }  // namespace
 
-int build_book(const char* name) {
+int build_book(const opening_options* options, const char* name) {
   book_run run;
+  run.options = options;
   run.db = db_open(name);
   if (run.db == nullptr) return 1;
-  uint32_t first = book_first, last = book_last;
+  uint32_t first = options->first, last = options->last;
   const uint32_t selected = range_clamp(&first, &last, run.db->count);
 
   run.book_name = name_with_ext(name, ".fbk");
@@ -106,16 +109,16 @@ int build_book(const char* name) {
   book_root = book_node{};
   book_memory_short = 0;
   run.game = game_new();
-  if (run.game == nullptr || position_stack_init() != 0 || book_line_init(book_ply_limit()) != 0 ||
-      (book_trans_search && trans_index_init() != 0)) {
+  if (run.game == nullptr || position_stack_init() != 0 || book_line_init(options) != 0 ||
+      (options->trans_search && trans_index_init() != 0)) {
     release(run);
     return status_failed;
   }
 
   int status = selected != 0 ? read_games(run, first, last) : 0;
-  if (status == 0 && book_write(run.book, book_root.child, book_eliminate != 0) != 0)
+  if (status == 0 && book_write(run.book, book_root.child, options->eliminate != 0) != 0)
     status = status_failed;
   release(run);
-  if (status == 0 && book_quiet <= 0) print_advice(name);
+  if (status == 0 && options->quiet <= 0) print_advice(name);
   return status;
 }

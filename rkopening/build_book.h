@@ -2,8 +2,10 @@
 // writes their opening tree as "<database>.fbk".
 #pragma once
 
-// Builds the book of database name (its extension already cut off) with the
-// settings of settings.h. The book file is created (or emptied) before the
+struct opening_options;
+
+// Builds the book of database name (its extension already cut off) with
+// options. The book file is created (or emptied) before the
 // first game is read, so it exists after every run that gets that far.
 // Returns the exit status: 0 when the book was written (also when memory ran
 // out while adding moves: the book then holds what was collected), 1 when the
@@ -11,4 +13,4 @@
 // be created or written, memory for the run is short, a game's move data is
 // defective or the transposition search overflowed its position stack (the
 // book file then stays empty).
-int build_book(const char* name);
+int build_book(const opening_options* options, const char* name);

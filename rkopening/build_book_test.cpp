@@ -31,7 +31,8 @@ TEST(RkopeningRun, MemoryShortageKeepsWhatWasCollected) {
   const std::string full = bytes({0x8B, 0x1B, 0x4C, 0x1C, 0xF4, 0x24});
   const std::string g1_book = bytes({0x4C, 0x1C, 0xF4, 0x24});
   const std::string g2_book = bytes({0xCB, 0x1B});
-  book_quiet = 1;
+  opening_options options;
+  options.quiet = 1;
 
   std::set<std::string> partial_books;
   bool finished = false;
@@ -40,7 +41,7 @@ TEST(RkopeningRun, MemoryShortageKeepsWhatWasCollected) {
     std::remove((name + ".fbk").c_str());
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    const int status = build_book(name.c_str());
+    const int status = build_book(&options, name.c_str());
     xalloc_fail_after(0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string book = read_file(name + ".fbk");
@@ -69,7 +70,6 @@ TEST(RkopeningRun, MemoryShortageKeepsWhatWasCollected) {
   EXPECT_TRUE(finished);
   // Failures at the first node, at 1...e5 and at game 2's 1.d4.
   EXPECT_EQ(partial_books, (std::set<std::string>{"", bytes({0xCC, 0x1C}), g1_book}));
-  book_quiet = 0;
 }
 
 }  // namespace

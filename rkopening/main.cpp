@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/alloc.h"
-#include "rkbase/runtime/getopt.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/runtime/number.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkopening/build_book.h"
 #include "rkopening/settings.h"
 
@@ -30,31 +30,32 @@ constexpr std::array<const char*, 9> usage_lines = {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  opening_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:em:tv")) != -1;) {
     switch (c) {
       case 'q':
-        ++book_quiet;
-        --book_verbose;
+        ++options.quiet;
+        --options.verbose;
         break;
       case 'v':
-        ++book_verbose;
-        --book_quiet;
+        ++options.verbose;
+        --options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &book_first, &book_last) != 0) return 1;
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
       case 'm':
-        book_max_move = static_cast<uint32_t>(parse_number(opt_arg));
+        options.max_move = static_cast<uint32_t>(parse_number(opt_arg));
         if (number_error) {
           log_msg("invalid move number (use \"-m 0\" for unlimited moves)");
           return 1;
         }
         break;
       case 't':
-        book_trans_search = 0;
+        options.trans_search = 0;
         break;
       case 'e':
-        book_eliminate = 0;
+        options.eliminate = 0;
         break;
       default:
         return print_usage(usage_lines);
@@ -65,8 +66,8 @@ int main(int argc, char* argv[]) {
   char* name = xstrdup(argv[opt_index]);
   if (name == nullptr) return 255;
   name_cut_ext(name);
-  if (book_quiet <= 0) print_banner("RKOPENING", "1.1", __DATE__, __TIME__);
-  const int status = build_book(name);
+  if (options.quiet <= 0) print_banner(program_id::opening, __DATE__, __TIME__);
+  const int status = build_book(&options, name);
   std::free(name);
   return status;
 }

@@ -3,27 +3,31 @@
 
 #include <cstdint>
 
-// "-q" adds 1 to book_quiet and takes 1 from book_verbose; "-v" does the
-// opposite. Quiet when book_quiet > 0 (no banner, progress or closing advice);
-// verbose when book_verbose > 0 (one line of moves per game). So "-q -v"
-// together mean neither.
-extern int book_quiet;
-extern int book_verbose;
-
-// "-r": the games to use (1 and 4294967295 when not given).
-extern uint32_t book_first;
-extern uint32_t book_last;
-
-// "-m": a line stops after this move number; 0 = no limit. Default 10.
+// "-m" when not given.
 constexpr uint32_t default_max_move = 10;
-extern uint32_t book_max_move;
 
-// "-t" clears it: look for transpositions when a node is added.
-extern int book_trans_search;
+struct opening_options {
+  // "-q" adds 1 to quiet and takes 1 from verbose; "-v" does the opposite.
+  // Quiet when quiet > 0 (no banner, progress or closing advice); verbose when
+  // verbose > 0 (one line of moves per game). So "-q -v" together mean
+  // neither.
+  int quiet = 0;
+  int verbose = 0;
 
-// "-e" clears it: write a transposition as a leaf instead of repeating its
-// continuation.
-extern int book_eliminate;
+  // "-r": the games to use.
+  uint32_t first = 1;
+  uint32_t last = 4294967295U;
+
+  // "-m": a line stops after this move number; 0 = no limit.
+  uint32_t max_move = default_max_move;
+
+  // "-t" clears it: look for transpositions when a node is added.
+  int trans_search = 1;
+
+  // "-e" clears it: write a transposition as a leaf instead of repeating its
+  // continuation.
+  int eliminate = 1;
+};
 
 // Without a move limit a line stops at this ply.
 constexpr int64_t unlimited_ply_limit = 511;
@@ -33,7 +37,7 @@ constexpr int64_t unlimited_ply_limit = 511;
 constexpr int64_t longest_line = 65535;
 
 // The ply at which a line stops because its repetition list is full:
-// unlimited_ply_limit without a move limit, else 2 * (book_max_move + 1).
+// unlimited_ply_limit without a move limit, else 2 * (options->max_move + 1).
 // The list holds this many boards; a limit beyond any line a game can hold is
 // cut to longest_line + 1, which no line reaches either.
-int book_ply_limit();
+int book_ply_limit(const opening_options* options);

@@ -132,23 +132,17 @@ book_result build(const temp_dir& dir, const book_options& o, const char* search
     setenv(trans_mode_variable, search, 1);
   else
     unsetenv(trans_mode_variable);
-  book_quiet = 0;
-  book_verbose = 1;
-  book_first = 1;
-  book_last = 4294967295U;
-  book_max_move = o.max_move;
-  book_trans_search = o.trans_search;
-  book_eliminate = o.eliminate;
+  opening_options options;
+  options.verbose = 1;
+  options.max_move = o.max_move;
+  options.trans_search = o.trans_search;
+  options.eliminate = o.eliminate;
   book_result r;
   testing::internal::CaptureStdout();
-  r.status = build_book(dir.file("games").c_str());
+  r.status = build_book(&options, dir.file("games").c_str());
   r.out = testing::internal::GetCapturedStdout();
   r.book = read_file(dir.file("games.fbk"));
   unsetenv(trans_mode_variable);
-  book_verbose = 0;
-  book_max_move = default_max_move;
-  book_trans_search = 1;
-  book_eliminate = 1;
   return r;
 }
 

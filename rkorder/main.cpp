@@ -1,11 +1,10 @@
 // rkorder: sorts databases by a key string and rewrites them in the new order.
-#include <cstdio>
+#include <span>
 
-#include "rkbase/runtime/getopt.h"
-#include "rkbase/runtime/listfile.h"
-#include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
+#include "rkbase/cli/each_database.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkorder/settings.h"
 #include "rkorder/sort_database.h"
 #include "rkorder/sort_keys.h"
@@ -29,26 +28,15 @@ constexpr const char* usage_lines[] = {
     "  n\t\tNumber of moves",
 };
 
-// Sorts every database the list file names, stopping at the first failure.
-int sort_list(const char* list_name) {
-  std::FILE* list = std::fopen(list_name, "r");
-  if (list == nullptr) {
-    log_msg("error opening listfile \"%s\"", list_name);
-    return 0;
-  }
-  int result = 0;
-  while (result == 0) {
-    const char* name = list_next_word(list);
-    if (name == nullptr) break;
-    result = sort_database(name);
-  }
-  std::fclose(list);
-  return result;
+// The loop's callback: sorts one database.
+int sort(const char* name, void* context) {
+  return sort_database(static_cast<const order_options*>(context), name);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  order_options options;
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "f:k:qr:")) != -1;) {
     switch (c) {
@@ -56,13 +44,13 @@ int main(int argc, char* argv[]) {
         list_name = opt_arg;
         break;
       case 'k':
-        if (parse_sort_keys(opt_arg) != 0) return 1;
+        if (parse_sort_keys(&options.keys, opt_arg) != 0) return 1;
         break;
       case 'q':
-        ++order_quiet;
+        ++options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &order_first, &order_last) != 0) return 1;
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
         return print_usage(usage_lines);
@@ -70,10 +58,13 @@ int main(int argc, char* argv[]) {
   }
   if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
 
-  if (!order_quiet) print_banner("RKORDER - database sorter", "1.0", __DATE__, __TIME__);
+  if (!options.quiet) print_banner(program_id::order, __DATE__, __TIME__);
 
-  int result = 0;
-  for (int k = opt_index; k < argc && result == 0; ++k) result = sort_database(argv[k]);
-  if (list_name != nullptr && result == 0) result = sort_list(list_name);
-  return result;
+  // The operands are database names, not patterns. The first failure ends
+  // the run; a list file that cannot be opened has been reported and fails
+  // nothing.
+  database_loop loop{operand_kind::names, on_failure::stop};
+  for_each_database(std::span<char* const>(argv + opt_index, argv + argc), list_name, &loop, sort,
+                    &options);
+  return loop.failures != 0 ? 1 : 0;
 }

@@ -4,18 +4,16 @@
 
 #include <cstdlib>
 
+#include "rkbase/cli/program.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
 #include "rkorder/backup.h"
 #include "rkorder/settings.h"
-
-game_db* order_db = nullptr;
 
 namespace {
 
@@ -51,11 +49,11 @@ game_db* create_new(const char* games_name) {
 
 // Copies every game of from, in index order, to the empty database to, and
 // writes to's count. 0, or -1 after the library's message.
-int copy_games(game_db* from, game_db* to, game_rec* g) {
+int copy_games(const order_options* options, game_db* from, game_db* to, game_rec* g) {
   lseek(to->games->fd, static_cast<off_t>(index_game_offset(to, 1)), SEEK_SET);
   progress_state progress;
   for (uint32_t i = 1; i <= from->count; ++i) {
-    if (!order_quiet) progress_show(&progress, percent_of(i, from->count));
+    if (!options->quiet) progress_show(&progress, percent_of(i, from->count));
     g->number = i;
     int r = game_read(from, g);
     if (r == 0) r = game_write(to, g) == static_cast<int>(index_entry_size) ? 0 : -1;
@@ -70,15 +68,15 @@ int copy_games(game_db* from, game_db* to, game_rec* g) {
 
 }  // namespace
 
-int reorganise_database() {
-  game_db* old_db = order_db;
+int reorganise_database(const order_options* options, game_db** db) {
+  game_db* old_db = *db;
   char* games_name = xstrdup(old_db->games->name);
   if (games_name == nullptr) return -1;
 
   int renamed = rename_to_backup(old_db);
   if (renamed != 0) {
     close_quietly(old_db);
-    order_db = nullptr;
+    *db = nullptr;
     std::free(games_name);
     // The games file is in backup.cbf without its index only when the rename
     // could not be undone.
@@ -88,11 +86,11 @@ int reorganise_database() {
 
   int result = -1;
   game_rec* g = nullptr;
-  order_db = create_new(games_name);
-  if (order_db != nullptr) {
+  *db = create_new(games_name);
+  if (*db != nullptr) {
     log_out("reorganizing the database\n");
     g = game_new();
-    if (g != nullptr) result = copy_games(old_db, order_db, g);
+    if (g != nullptr) result = copy_games(options, old_db, *db, g);
   }
   std::free(games_name);
   game_free(g);

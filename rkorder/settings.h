@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
-extern int order_quiet;       // "-q": no banner, no progress, no phase texts
-extern uint32_t order_first;  // "-r": first game to sort (1 when not given)
-extern uint32_t order_last;   // "-r": last game to sort (4294967295 when not given)
+#include "rkorder/sort_key.h"
+
+struct order_options {
+  int quiet = 0;                // "-q": no banner, no progress, no phase texts
+  uint32_t first = 1;           // "-r": first game to sort
+  uint32_t last = 4294967295u;  // "-r": last game to sort
+  // "-k": the key list; "ysrwb" (year, source, round, White, Black) until
+  // "-k" replaces it (parse_sort_keys).
+  sort_key_list keys = {"ysrwb", 0};
+};

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
@@ -15,15 +15,14 @@
 #include "rkorder/reorganise.h"
 #include "rkorder/settings.h"
 #include "rkorder/sort_key.h"
-#include "rkorder/sort_keys.h"
 
 namespace {
 
 // Builds the keys of games first .. first + n - 1 into store records 0 .. n - 1.
-int build_keys(game_db* db, uint32_t first, int32_t n) {
+int build_keys(const order_options* options, game_db* db, uint32_t first, int32_t n) {
   progress_state progress;
   for (int32_t k = 0; k < n; ++k) {
-    if (!order_quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
+    if (!options->quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
     auto* key = static_cast<sort_key*>(store_ptr(k));
     if (key == nullptr) return -1;
     if (build_sort_key(db, first + static_cast<uint32_t>(k), key) != 0) return -1;
@@ -43,10 +42,11 @@ void restore_entries(game_db* db, uint32_t first, const uint32_t* original, int3
 }
 
 // original[k] is the entry of game first + k before the sort.
-int write_entries(game_db* db, uint32_t first, int32_t n, const uint32_t* original) {
+int write_entries(const order_options* options, game_db* db, uint32_t first, int32_t n,
+                  const uint32_t* original) {
   progress_state progress;
   for (int32_t k = 0; k < n; ++k) {
-    if (!order_quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
+    if (!options->quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
     const auto* key = static_cast<const sort_key*>(store_ptr(k));
     // A failed write (a full disk) stops the sort before the reorganisation
     // could copy games by a half-written index; the entries already written
@@ -63,7 +63,8 @@ int write_entries(game_db* db, uint32_t first, int32_t n, const uint32_t* origin
 
 }  // namespace
 
-int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last) {
+int sort_index(const order_options* options, game_db* db, const char* name, uint32_t first,
+               uint32_t last) {
   int64_t n = first == 0 ? 0 : int64_t{last} - first + 1;
   if (store_init(sizeof(sort_key)) != 0) return -1;
 
@@ -79,8 +80,8 @@ int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last) {
   }
   auto count = static_cast<int32_t>(n);
 
-  if (!order_quiet) log_out("reading %s\n", name);
-  if (build_keys(db, first, count) != 0) {
+  if (!options->quiet) log_out("reading %s\n", name);
+  if (build_keys(options, db, first, count) != 0) {
     store_cleanup();
     return -1;
   }
@@ -101,27 +102,27 @@ int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last) {
     store_cleanup();
     return -1;
   }
-  if (!order_quiet) log_out("sorting... ");
-  quick_sort(0, count - 1, sort_keys.letters);
-  if (!order_quiet) log_out("done\n");
+  if (!options->quiet) log_out("sorting... ");
+  quick_sort(0, count - 1, options->keys.letters);
+  if (!options->quiet) log_out("done\n");
 
-  if (!order_quiet) log_out("writing index entries\n");
-  int result = write_entries(db, first, count, original);
+  if (!options->quiet) log_out("writing index entries\n");
+  int result = write_entries(options, db, first, count, original);
   std::free(original);
   if (store_cleanup() != 0) result = -1;
   return result;
 }
 
-int sort_database(const char* name) {
-  order_db = db_open(name);
-  if (order_db == nullptr) return 1;
+int sort_database(const order_options* options, const char* name) {
+  game_db* db = db_open(name);
+  if (db == nullptr) return 1;
   // Each database gets the run's range limited to its own count.
-  uint32_t first = order_first;
-  uint32_t last = order_last;
-  range_clamp(&first, &last, order_db->count);
+  uint32_t first = options->first;
+  uint32_t last = options->last;
+  range_clamp(&first, &last, db->count);
   int result = 0;
-  if (sort_index(order_db, name, first, last) != 0 || reorganise_database() != 0) result = 1;
-  db_close(order_db);
-  order_db = nullptr;
+  if (sort_index(options, db, name, first, last) != 0 || reorganise_database(options, &db) != 0)
+    result = 1;
+  db_close(db);
   return result;
 }

@@ -20,11 +20,9 @@ namespace {
 
 struct SortDatabase : testing::Test {
   temp_dir dir;
-  void SetUp() override { order_quiet = 1; }
-  void TearDown() override {
-    xalloc_fail_after(0, 0);
-    order_quiet = 0;
-  }
+  order_options options;
+  void SetUp() override { options.quiet = 1; }
+  void TearDown() override { xalloc_fail_after(0, 0); }
 };
 
 }  // namespace
@@ -38,7 +36,7 @@ TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
   // The store's two tables, then three 32 KB blocks of 218 records, then none.
   xalloc_fail_after(5, 1);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(sort_index(db, "games", 1, 1000), -1);
+  EXPECT_EQ(sort_index(&options, db, "games", 1, 1000), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "memory exhausted\ntoo many games to sort (1000); only enough memory for 654\n");
   db_close(db);
@@ -48,15 +46,14 @@ TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
 TEST_F(SortDatabase, NoMemoryForTheNameCopyKeepsTheDatabase) {
   std::string name = dir.file("games");
   write_db(name, {game("B-x"), game("A-x")});
-  order_db = db_open(name.c_str());
-  ASSERT_NE(order_db, nullptr);
+  game_db* db = db_open(name.c_str());
+  ASSERT_NE(db, nullptr);
   xalloc_fail_after(0, 1);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(reorganise_database(), -1);
+  EXPECT_EQ(reorganise_database(&options, &db), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
-  ASSERT_NE(order_db, nullptr);
-  db_close(order_db);
-  order_db = nullptr;
+  ASSERT_NE(db, nullptr);
+  db_close(db);
   EXPECT_TRUE(file_exists(name + ".cbf"));
   EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
 }
@@ -71,18 +68,18 @@ TEST_F(SortDatabase, HalfDoneRenameIsUndone) {
   ASSERT_EQ(std::rename((games + ".cbi").c_str(), dir.file("b/games.cbi").c_str()), 0);
   std::string cbf = read_file(games + ".cbf");
 
-  order_db = static_cast<game_db*>(xalloc(sizeof(game_db)));
-  order_db->games = file_open((games + ".cbf").c_str(), "r+b");
-  order_db->index = file_open(dir.file("b/games.cbi").c_str(), "r+b");
-  ASSERT_NE(order_db->index, nullptr);
+  game_db* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
+  db->games = file_open((games + ".cbf").c_str(), "r+b");
+  db->index = file_open(dir.file("b/games.cbi").c_str(), "r+b");
+  ASSERT_NE(db->index, nullptr);
   ASSERT_EQ(std::rename(dir.file("b").c_str(), dir.file("c").c_str()), 0);
 
   testing::internal::CaptureStdout();
-  EXPECT_EQ(reorganise_database(), -1);
+  EXPECT_EQ(reorganise_database(&options, &db), -1);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "error renaming file \"" + dir.file("b/games.cbi") + "\" to \"" +
                      dir.file("b/backup.cbi") + "\"\n");
-  EXPECT_EQ(order_db, nullptr);
+  EXPECT_EQ(db, nullptr);
   EXPECT_EQ(read_file(games + ".cbf"), cbf);
   EXPECT_FALSE(file_exists(dir.file("a/backup.cbf")));
 }
@@ -97,18 +94,18 @@ TEST_F(SortDatabase, FailedUndoPrintsTheRecoveryLines) {
   ASSERT_EQ(std::rename(dir.file("plain.cbf").c_str(), (games + ".cbf").c_str()), 0);
   ASSERT_EQ(std::rename(dir.file("plain.cbi").c_str(), dir.file("b/my.cbi").c_str()), 0);
 
-  order_db = static_cast<game_db*>(xalloc(sizeof(game_db)));
-  order_db->games = file_open((games + ".cbf").c_str(), "r+b");
-  order_db->index = file_open(dir.file("b/my.cbi").c_str(), "r+b");
-  ASSERT_NE(order_db->index, nullptr);
+  game_db* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
+  db->games = file_open((games + ".cbf").c_str(), "r+b");
+  db->index = file_open(dir.file("b/my.cbi").c_str(), "r+b");
+  ASSERT_NE(db->index, nullptr);
   ASSERT_EQ(std::rename(dir.file("b").c_str(), dir.file("c").c_str()), 0);
 
   testing::internal::CaptureStdout();
-  EXPECT_EQ(reorganise_database(), -1);
+  EXPECT_EQ(reorganise_database(&options, &db), -1);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("file_rename(): new name contains dots!\n"), std::string::npos) << out;
   EXPECT_NE(out.find("errors... original database is in backup.cbf; use\n"), std::string::npos)
       << out;
-  EXPECT_EQ(order_db, nullptr);
+  EXPECT_EQ(db, nullptr);
   EXPECT_TRUE(file_exists(dir.file("backup.cbf")));
 }

@@ -4,11 +4,9 @@
 
 #include "rkbase/runtime/log.h"
 
-sort_key_list sort_keys = {"ysrwb", 0};
-
-int parse_sort_keys(const char* text) {
+int parse_sort_keys(sort_key_list* keys, const char* text) {
   int n = 0;
-  sort_keys.letters[0] = '\0';
+  keys->letters[0] = '\0';
   for (const char* p = text; *p; ++p) {
     if (n == max_sort_keys) {
       log_msg("too many keys in sortkey");
@@ -22,13 +20,13 @@ int parse_sort_keys(const char* text) {
       return 1;
     }
     auto bit = static_cast<uint8_t>(1u << (at - sort_key_letters));
-    if (sort_keys.used & bit) {
+    if (keys->used & bit) {
       log_msg("duplicate key '%c' in sortkey", *p);
       return 1;
     }
-    sort_keys.used |= bit;
-    sort_keys.letters[n++] = c;
-    sort_keys.letters[n] = '\0';
+    keys->used |= bit;
+    keys->letters[n++] = c;
+    keys->letters[n] = '\0';
   }
   return 0;
 }

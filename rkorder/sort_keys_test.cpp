@@ -38,21 +38,21 @@ TEST(ParseSortKeys, LettersAndErrors) {
       {"wbsreynw", 1, "wbsreyn", "too many keys in sortkey\n"},
   };
   for (const key_case& c : cases) {
-    sort_keys = {};
+    sort_key_list keys = {};
     testing::internal::CaptureStdout();
-    EXPECT_EQ(parse_sort_keys(c.text), c.result) << c.text;
+    EXPECT_EQ(parse_sort_keys(&keys, c.text), c.result) << c.text;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.text;
-    EXPECT_STREQ(sort_keys.letters, c.letters) << c.text;
+    EXPECT_STREQ(keys.letters, c.letters) << c.text;
   }
 }
 
 TEST(ParseSortKeys, KeysStayUsedAcrossOptions) {
-  sort_keys = {};
-  EXPECT_EQ(parse_sort_keys("w"), 0);
-  EXPECT_EQ(parse_sort_keys("b"), 0);
-  EXPECT_STREQ(sort_keys.letters, "b");  // each "-k" rebuilds the list
+  sort_key_list keys = {};
+  EXPECT_EQ(parse_sort_keys(&keys, "w"), 0);
+  EXPECT_EQ(parse_sort_keys(&keys, "b"), 0);
+  EXPECT_STREQ(keys.letters, "b");  // each "-k" rebuilds the list
   testing::internal::CaptureStdout();
-  EXPECT_EQ(parse_sort_keys("yW"), 1);
+  EXPECT_EQ(parse_sort_keys(&keys, "yW"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "duplicate key 'W' in sortkey\n");
 }
 

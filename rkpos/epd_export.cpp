@@ -18,6 +18,8 @@ namespace {
 
 // The game being exported; the Fritz reader ends its comment text in place.
 game_rec* export_game = nullptr;
+// The options of the export in progress, for its walk callback.
+const pos_options* export_options = nullptr;
 
 constexpr char id_prefix[] = "ID: ";
 
@@ -37,7 +39,7 @@ int try_fritz_analysis() {
 int epd_export_callback(int ply) {
   if (ply < 0 || walk_depth > 0) return 0;
   const game_rec* g = export_game;
-  if (!pos_ignore_fritz && ply == g->start_ply && last_move_annotated) {
+  if (!export_options->ignore_fritz && ply == g->start_ply && last_move_annotated) {
     if (int r = try_fritz_analysis()) return r;
   }
   const char* san = san_text(ply % 2 != 0 ? 0 : 1);
@@ -46,10 +48,12 @@ int epd_export_callback(int ply) {
   return 0;
 }
 
-int epd_export(game_db* db, std::FILE* out, uint32_t first, uint32_t last) {
+int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t first,
+               uint32_t last) {
   game_rec* g = game_new();
   if (g == nullptr) return -1;
   export_game = g;
+  export_options = options;
   // An empty database gives first = last = 0: there is no game 0 to read.
   for (uint32_t n = first; n >= 1 && n <= last && last <= db->count; ++n) {
     epd_ops_clear();
@@ -70,12 +74,13 @@ int epd_export(game_db* db, std::FILE* out, uint32_t first, uint32_t last) {
         epd_op_set(op_sm, "");
       epd_ops_write(out);
       game_clear(g);
-      if (!pos_quiet) log_out("game: %lu\r", static_cast<unsigned long>(n));
+      if (!options->quiet) log_out("game: %lu\r", static_cast<unsigned long>(n));
       std::fputc('\n', out);
     }
     if (n == last) break;  // last may be the largest number a game can have
   }
   export_game = nullptr;
+  export_options = nullptr;
   game_free(g);
   return 0;
 }

@@ -220,7 +220,7 @@ int epd_game_year(int tm_year) {
   return year;
 }
 
-int epd_import(game_db* db, std::FILE* epd, const char* file_name) {
+int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const char* file_name) {
   st = import_state{};
   st.epd = epd;
   epd_display_name(file_name, st.display);
@@ -272,7 +272,7 @@ int epd_import(game_db* db, std::FILE* epd, const char* file_name) {
       result = -1;
       break;
     }
-    if (!pos_quiet) log_out("line: %u\r", st.line_number);
+    if (!options->quiet) log_out("line: %u\r", st.line_number);
   }
   release();
   return result;

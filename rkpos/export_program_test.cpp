@@ -9,6 +9,7 @@
 #include "rkbase/runtime/alloc.h"
 #include "rkpos/epd_export.h"
 #include "rkpos/pos_test_util.h"
+#include "rkpos/settings.h"
 
 namespace {
 
@@ -266,7 +267,8 @@ TEST_F(Export, ShortMemoryForTheGameRecordFails) {
   std::FILE* out = std::tmpfile();
   testing::internal::CaptureStdout();
   xalloc_fail_after(0, 1);
-  EXPECT_EQ(epd_export(db, out, 1, 1), -1);
+  const pos_options options;
+  EXPECT_EQ(epd_export(&options, db, out, 1, 1), -1);
   xalloc_fail_after(0, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
   EXPECT_EQ(std::ftell(out), 0);

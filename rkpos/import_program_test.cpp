@@ -14,6 +14,7 @@
 #include "rkbase/store/layout.h"
 #include "rkpos/epd_import.h"
 #include "rkpos/pos_test_util.h"
+#include "rkpos/settings.h"
 
 namespace {
 
@@ -336,7 +337,8 @@ TEST_F(Import, ShortMemoryEndsTheRun) {
     ASSERT_NE(epd, nullptr);
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);  // the record, the move buffer or the line buffer
-    EXPECT_EQ(epd_import(db, epd, "in.epd"), -1) << ok;
+    const pos_options options;
+    EXPECT_EQ(epd_import(&options, db, epd, "in.epd"), -1) << ok;
     xalloc_fail_after(0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n") << ok;
     std::fclose(epd);

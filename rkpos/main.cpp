@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
-#include "rkbase/runtime/getopt.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkpos/epd_export.h"
 #include "rkpos/epd_import.h"
@@ -28,61 +28,62 @@ constexpr std::array<const char*, 10> usage_lines = {
     "  -r x-y\tspecify the first and last game to convert",
 };
 
-int set_mode(pos_mode_t mode) {
-  if (pos_mode != pos_mode_none) {
+int set_mode(pos_options* options, pos_mode_t mode) {
+  if (options->mode != pos_mode_none) {
     log_msg("specify either \"-e\" or \"-i\"");
     return 1;
   }
-  pos_mode = mode;
+  options->mode = mode;
   return 0;
 }
 
 // Opens the database; for an import a missing one is created, but never over
 // a games or index file that is already there.
-game_db* open_database(const char* name) {
+game_db* open_database(const pos_options* options, const char* name) {
   log_quiet = 1;
   game_db* db = db_open(name);
   log_quiet = 0;
   if (db != nullptr) return db;
-  if (pos_mode == pos_mode_export || db_exists_any(name)) {
+  if (options->mode == pos_mode_export || db_exists_any(name)) {
     log_msg("error opening database %s", name);
     return nullptr;
   }
-  if (!pos_quiet) log_out("creating database %s\n", name);
+  if (!options->quiet) log_out("creating database %s\n", name);
   return db_create(name);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  pos_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:eialI")) != -1;) {
     switch (c) {
       case 'e':
-        if (set_mode(pos_mode_export) != 0) return 1;
+        if (set_mode(&options, pos_mode_export) != 0) return 1;
         break;
       case 'i':
-        if (set_mode(pos_mode_import) != 0) return 1;
+        if (set_mode(&options, pos_mode_import) != 0) return 1;
         break;
       case 'q':
-        ++pos_quiet;
+        ++options.quiet;
         break;
       case 'a':
-        ++pos_append;
+        ++options.append;
         break;
       case 'l':
-        ++pos_last_only;
+        ++options.last_only;
         break;
       case 'I':
-        ++pos_ignore_fritz;
+        ++options.ignore_fritz;
         break;
       case 'r':
-        if (range_parse(opt_arg, &pos_first, &pos_last) != 0) return 1;
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
         return print_usage(usage_lines);
     }
   }
-  if (pos_mode == pos_mode_none) {
+  if (options.mode == pos_mode_none) {
     log_msg("you must specify \"-e\" to export or \"-i\" to import");
     return 1;
   }
@@ -91,19 +92,22 @@ int main(int argc, char* argv[]) {
   char* db_name = argv[opt_index + 1];
   name_cut_ext(db_name);
 
-  if (!pos_quiet) print_banner("RKPOS - EPD converter", "1.0", __DATE__, __TIME__);
+  if (!options.quiet) print_banner(program_id::pos, __DATE__, __TIME__);
 
-  game_db* db = open_database(db_name);
+  game_db* db = open_database(&options, db_name);
   if (db == nullptr) return 1;
 
-  if (pos_mode == pos_mode_export) {
-    if (pos_last_only)
-      pos_first = pos_last = db->count;
+  const bool exporting = options.mode == pos_mode_export;
+  uint32_t first = options.first;
+  uint32_t last = options.last;
+  if (exporting) {
+    if (options.last_only)
+      first = last = db->count;
     else
-      range_clamp(&pos_first, &pos_last, db->count);
+      range_clamp(&first, &last, db->count);
   }
 
-  const char* mode = pos_mode == pos_mode_import ? "r" : pos_append ? "a" : "w";
+  const char* mode = options.mode == pos_mode_import ? "r" : options.append ? "a" : "w";
   std::FILE* epd = std::fopen(epd_name, mode);
   if (epd == nullptr) {
     log_msg("error opening \"%s\"", epd_name);
@@ -111,12 +115,12 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  const int result = pos_mode == pos_mode_export ? epd_export(db, epd, pos_first, pos_last)
-                                                 : epd_import(db, epd, epd_name);
+  const int result = exporting ? epd_export(&options, db, epd, first, last)
+                               : epd_import(&options, db, epd, epd_name);
   db_close(db);
   // A full disk shows only here, when the buffered lines are written out.
   bool write_failed = std::ferror(epd) != 0;
-  write_failed = (std::fclose(epd) != 0 || write_failed) && pos_mode == pos_mode_export;
+  write_failed = (std::fclose(epd) != 0 || write_failed) && exporting;
   if (write_failed) log_msg("error writing \"%s\"", epd_name);
   return result == -1 || write_failed ? 1 : 0;
 }

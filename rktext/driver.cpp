@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
-#include "rkbase/runtime/getopt.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rktext/export.h"
 #include "rktext/import.h"
@@ -144,7 +144,7 @@ int rktext_main(int argc, char* argv[]) {
   name_cut_ext(argv[opt_index + 1]);
   database_name = argv[opt_index + 1];
 
-  if (!quiet) print_banner("RKTEXT", "1.3f", __DATE__, __TIME__);
+  if (!quiet) print_banner(program_id::text, __DATE__, __TIME__);
 
   if (int status = open_database(importing)) return status;
   if (!importing) range_clamp(&first_game, &last_game, database->count);

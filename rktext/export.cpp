@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rkbase/runtime/program.h"
+#include "rkbase/cli/program.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"

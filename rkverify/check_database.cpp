@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
@@ -17,6 +17,7 @@
 namespace {
 
 struct check_state {
+  const verify_options* options;
   game_db* db;
   game_rec* game;
   game_rec* candidate;  // with the duplicate search only
@@ -39,7 +40,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
       if (s->duplicates != nullptr && !start)
         find_duplicates(s->duplicates, s->index, s->db, g, s->candidate, last);
       if (!start && g->eco_letter == 0) s->no_eco = true;
-      if (!verify_quiet)
+      if (!s->options->quiet)
         progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
@@ -49,21 +50,22 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-int check_database(const char* name) {
+int check_database(const verify_options* options, const char* name) {
   check_state s{};
+  s.options = options;
   s.db = db_open(name);
   if (s.db == nullptr) return -1;
-  if (verify_duplicates != nullptr) {
-    s.duplicates = std::fopen(verify_duplicates, "a");
+  if (options->duplicates != nullptr) {
+    s.duplicates = std::fopen(options->duplicates, "a");
     if (s.duplicates == nullptr) {
-      log_msg("error opening \"%s\"", verify_duplicates);
+      log_msg("error opening \"%s\"", options->duplicates);
       db_close(s.db);
       return -1;
     }
     std::fprintf(s.duplicates, "%s\n", name);
   }
-  uint32_t first = verify_first;
-  uint32_t last = verify_last;
+  uint32_t first = options->first;
+  uint32_t last = options->last;
   const uint32_t selected = range_clamp(&first, &last, s.db->count);
   s.game = game_new();
   if (s.game != nullptr && s.duplicates != nullptr) s.candidate = game_new();
@@ -74,9 +76,9 @@ int check_database(const char* name) {
     return -1;
   }
 
-  if (!verify_quiet) log_out("checking %s\n", name);
+  if (!options->quiet) log_out("checking %s\n", name);
   if (selected > 0) {
-    if (s.duplicates != nullptr && !duplicates_use_reference)
+    if (s.duplicates != nullptr && !options->reference_search)
       s.index = dup_index_build(s.db, first, last);
     check_games(&s, first, last);
   }
@@ -86,7 +88,7 @@ int check_database(const char* name) {
   dup_index_free(s.index);
   if (s.duplicates != nullptr) std::fclose(s.duplicates);
   db_close(s.db);
-  if (!verify_quiet)
+  if (!options->quiet)
     log_out("errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
   return s.errors;
 }

@@ -32,8 +32,6 @@ duplicate_side side_of(const game_rec* g) {
 
 }  // namespace
 
-bool duplicates_use_reference = false;
-
 void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b) {
   std::fprintf(out, "%lu / %lu ", static_cast<unsigned long>(a.number),
                static_cast<unsigned long>(b.number));
@@ -94,7 +92,7 @@ int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, ga
 
 int find_duplicates(std::FILE* out, dup_index* index, game_db* db, const game_rec* a,
                     game_rec* candidate, uint32_t last) {
-  if (index != nullptr && !duplicates_use_reference) {
+  if (index != nullptr) {
     const int found = dup_index_report(out, index, a);
     if (found >= 0) return found;
   }

@@ -57,11 +57,6 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
                               uint32_t last);
 
-// Test switch: when set, check_database builds no index and find_duplicates
-// always uses the straightforward search. Set only by the reference build of
-// the program (rkverify_reference) and by tests.
-extern bool duplicates_use_reference;
-
 // The duplicate search for game a as the checker runs it: the lines
 // find_duplicates_reference would write, found through index when it is not
 // null (dup_index_build over a range that ends at last), else by that search.

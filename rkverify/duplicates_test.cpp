@@ -90,24 +90,18 @@ struct check_run {
 class DupSearchTest : public testing::Test {
  protected:
   temp_dir dir;
-  void TearDown() override {
-    verify_quiet = 0;
-    verify_first = 1;
-    verify_last = 4294967295u;
-    verify_duplicates = nullptr;
-    duplicates_use_reference = false;
-  }
+  verify_options options;  // quiet as each test sets it; the rest set by check
   check_run check(const std::string& db, bool reference, uint32_t first, uint32_t last) {
     const std::string dup = dir.file(reference ? "reference.txt" : "indexed.txt");
     std::remove(dup.c_str());
-    verify_duplicates = dup.c_str();
-    verify_first = first;
-    verify_last = last;
-    duplicates_use_reference = reference;
+    options.duplicates = dup.c_str();
+    options.first = first;
+    options.last = last;
+    options.reference_search = reference;
     testing::internal::CaptureStdout();
-    const int r = check_database(dir.file(db).c_str());
+    const int r = check_database(&options, dir.file(db).c_str());
     check_run run{testing::internal::GetCapturedStdout(), r, read_file(dup)};
-    verify_duplicates = nullptr;
+    options.duplicates = nullptr;
     return run;
   }
   void expect_same(const std::string& db, uint32_t first, uint32_t last) {
@@ -142,7 +136,7 @@ TEST_F(DupSearchTest, SameLinesAsComparingEveryPair) {
     o.first_without_eco = c.first_without_eco;
     o.damaged_per_mille = 30;
     ASSERT_EQ(write_dup_corpus(dir.file("db"), o), "");
-    verify_quiet = static_cast<int>(c.seed % 2);
+    options.quiet = static_cast<int>(c.seed % 2);
     expect_same("db", 1, 4294967295u);
     if (c.games > 10) {
       expect_same("db", c.games / 3, c.games - c.games / 4);
@@ -157,7 +151,7 @@ TEST_F(DupSearchTest, RealisticGamesAndEveryMarker) {
   o.seed = 42;
   o.legal = true;
   ASSERT_EQ(write_dup_corpus(dir.file("legal"), o), "");
-  verify_quiet = 1;
+  options.quiet = 1;
   expect_same("legal", 1, 4294967295u);
 
   o.legal = false;

@@ -1,15 +1,13 @@
 // rkverify: checks every game of one or more databases and can list duplicates.
 #include <array>
-#include <cstdio>
+#include <span>
 
-#include "rkbase/runtime/dbspec.h"
-#include "rkbase/runtime/getopt.h"
-#include "rkbase/runtime/listfile.h"
+#include "rkbase/cli/each_database.h"
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/runtime/program.h"
-#include "rkbase/runtime/range.h"
 #include "rkverify/check_database.h"
-#include "rkverify/duplicates.h"
 #include "rkverify/settings.h"
 
 namespace {
@@ -23,7 +21,9 @@ constexpr std::array<const char*, 6> usage_lines = {
     "  -r x-y\tspecify the first and last game to check",
 };
 
-struct totals {
+// What the run has met so far, for the summary and the exit status.
+struct verify_run {
+  const verify_options* options;
   int checked = 0;
   int errors = 0;
   // Databases that could not be checked at all (missing, damaged index, no
@@ -32,47 +32,42 @@ struct totals {
   int unchecked = 0;
 };
 
-void check(const char* name, totals* t) {
-  int r = check_database(name);
+// The loop's callback: checks one database. Every database is visited
+// whatever the one before gave, so the result only feeds the loop's count.
+int check(const char* name, void* context) {
+  auto* run = static_cast<verify_run*>(context);
+  const int r = check_database(run->options, name);
   if (r < 0) {
-    ++t->unchecked;
-    return;
+    ++run->unchecked;
+    return 1;
   }
-  t->errors += r;
-  ++t->checked;
-}
-
-void check_list(const char* list_name, totals* t) {
-  std::FILE* list = std::fopen(list_name, "r");
-  if (list == nullptr) {
-    log_msg("error opening listfile \"%s\"", list_name);
-    return;
-  }
-  while (const char* name = list_next_word(list)) check(name, t);
-  std::fclose(list);
+  run->errors += r;
+  ++run->checked;
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  verify_options options;
 #ifdef RKVERIFY_REFERENCE_SEARCH
   // The tests' build that finds duplicates by comparing every pair.
-  duplicates_use_reference = true;
+  options.reference_search = true;
 #endif
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "d:f:qr:")) != -1;) {
     switch (c) {
       case 'd':
-        verify_duplicates = opt_arg;
+        options.duplicates = opt_arg;
         break;
       case 'f':
         list_name = opt_arg;
         break;
       case 'q':
-        ++verify_quiet;
+        ++options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &verify_first, &verify_last) != 0) return 1;
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
         return print_usage(usage_lines);
@@ -80,18 +75,18 @@ int main(int argc, char* argv[]) {
   }
   if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
 
-  if (!verify_quiet) print_banner("RKVERIFY", "1.1", __DATE__, __TIME__);
-  totals t;
-  for (int k = opt_index; k < argc; ++k) {
-    if (dbspec_begin(argv[k]) != 0) return 1;
-    int found = 0;
-    for (const char* name; (name = dbspec_next()) != nullptr; ++found) check(name, &t);
-    if (found == 0) ++t.unchecked;  // reported by dbspec_next
-    dbspec_end();
-  }
-  if (list_name != nullptr) check_list(list_name, &t);
-  if (!verify_quiet && t.checked > 0)
-    log_out("files checked: %d, total errors: %d\n", t.checked, t.errors);
-  if (t.errors != 0) return 2;
-  return t.unchecked != 0 ? 1 : 0;
+  if (!options.quiet) print_banner(program_id::verify, __DATE__, __TIME__);
+  verify_run run{&options};
+  database_loop loop{operand_kind::patterns, on_failure::go_on};
+  const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
+                                       list_name, &loop, check, &run);
+  if (walked == each_database_no_expansion) return 1;
+  // A pattern that named nothing has been reported by its expansion. A list
+  // file that cannot be opened has been reported too, but leaves the exit
+  // status as the databases make it.
+  run.unchecked += loop.empty_patterns;
+  if (!options.quiet && run.checked > 0)
+    log_out("files checked: %d, total errors: %d\n", run.checked, run.errors);
+  if (run.errors != 0) return 2;
+  return run.unchecked != 0 ? 1 : 0;
 }

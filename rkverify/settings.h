@@ -3,7 +3,13 @@
 
 #include <cstdint>
 
-extern int verify_quiet;               // "-q": no banner, "checking", progress or summaries
-extern uint32_t verify_first;          // "-r": first game of every database (1 when not given)
-extern uint32_t verify_last;           // "-r": last game (4294967295 when not given)
-extern const char* verify_duplicates;  // "-d": the duplicates file; null = no duplicate search
+struct verify_options {
+  int quiet = 0;                     // "-q": no banner, "checking", progress or summaries
+  uint32_t first = 1;                // "-r": first game of every database
+  uint32_t last = 4294967295u;       // "-r": last game of every database
+  const char* duplicates = nullptr;  // "-d": the duplicates file; null = no duplicate search
+  // Test switch: no duplicate index is built and every duplicate search
+  // compares every pair. Set only by the reference build of the program
+  // (rkverify_reference) and by tests.
+  bool reference_search = false;
+};

@@ -1,8 +1,8 @@
 // Expanding a database pattern typed on the command line into database names.
 // A pattern is a database name, a name with the wildcards "*" and "?" (any
 // run of characters, any one character; letter case ignored), or a directory
-// (every database in it). One expansion at a time: dbspec_begin, dbspec_next
-// until it gives null, then dbspec_end.
+// (every database in it). One expansion at a time: db_pattern_begin,
+// db_pattern_next until it gives null, then db_pattern_end.
 #pragma once
 
 // 1 when path names a directory, 0 when it names something else, -1 when it
@@ -14,7 +14,7 @@ int is_directory(const char* path);
 // cut off in place (the pattern always looks for ".cbf" files) and its
 // directory part names the directory searched. Returns 0, or -1 (after
 // "memory exhausted") when memory is short; no expansion is active then.
-int dbspec_begin(char* pattern);
+int db_pattern_begin(char* pattern);
 
 // Next database name of the expansion, or null when there are no more (or
 // none is active). A name is the directory part exactly as typed (for a
@@ -24,8 +24,8 @@ int dbspec_begin(char* pattern);
 // ".") and directories never do. The names come sorted by byte value, each
 // once. The first call searches the directory; when nothing matches it prints
 // "%s: %s" (the search pattern and the system's text for the error). The
-// returned name stays valid until dbspec_end.
-const char* dbspec_next();
+// returned name stays valid until db_pattern_end.
+const char* db_pattern_next();
 
 // Ends the expansion and releases its memory. Safe to call when none is active.
-void dbspec_end();
+void db_pattern_end();

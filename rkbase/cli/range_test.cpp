@@ -1,4 +1,4 @@
-#include "rkbase/runtime/range.h"
+#include "rkbase/cli/range.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rkbase/runtime/dbspec.h"
+#include "rkbase/cli/db_pattern.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-struct dbspec_state {
+struct db_pattern_state {
   int searches = -1;        // -1: no expansion active, 0: search not started, 1: searched
   char* prefix = nullptr;   // directory part as typed, with its final separator; "" for none
   char* pattern = nullptr;  // prefix + file name pattern ending in ".cbf", as shown in messages
@@ -26,7 +26,7 @@ struct dbspec_state {
   int next = 0;
 };
 
-dbspec_state state;
+db_pattern_state state;
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -151,8 +151,8 @@ int is_directory(const char* path) {
   return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
-int dbspec_begin(char* pattern) {
-  dbspec_end();
+int db_pattern_begin(char* pattern) {
+  db_pattern_end();
   if (is_directory(pattern) == 1) {
     std::size_t len = std::strlen(pattern);
     bool has_sep = len > 0 && is_path_sep(pattern[len - 1]);
@@ -168,7 +168,7 @@ int dbspec_begin(char* pattern) {
     state.pattern = state.prefix ? join(pattern, ".cbf") : nullptr;
   }
   if (state.pattern == nullptr) {
-    dbspec_end();
+    db_pattern_end();
     return -1;
   }
   state.name_pattern = state.pattern + std::strlen(state.prefix);
@@ -176,16 +176,16 @@ int dbspec_begin(char* pattern) {
   return 0;
 }
 
-const char* dbspec_next() {
+const char* db_pattern_next() {
   if (state.searches < 0) return nullptr;
   if (state.searches == 0) search();
   state.searches = 1;
   return state.next < state.count ? state.names[state.next++] : nullptr;
 }
 
-void dbspec_end() {
+void db_pattern_end() {
   free_names();
   std::free(state.prefix);
   std::free(state.pattern);
-  state = dbspec_state{};
+  state = db_pattern_state{};
 }

@@ -1,4 +1,4 @@
-#include "rkbase/runtime/listfile.h"
+#include "rkbase/cli/listfile.h"
 
 #include <gtest/gtest.h>
 

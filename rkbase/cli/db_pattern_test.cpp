@@ -1,4 +1,4 @@
-#include "rkbase/runtime/dbspec.h"
+#include "rkbase/cli/db_pattern.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,20 +15,20 @@ namespace {
 struct expansion {
   std::vector<std::string> names;
   std::string out;      // what was printed
-  std::string pattern;  // the typed pattern after dbspec_begin changed it
+  std::string pattern;  // the typed pattern after db_pattern_begin changed it
 };
 
 expansion expand(const std::string& typed) {
   expansion e;
   std::string buf = typed;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(dbspec_begin(buf.data()), 0);
-  while (const char* name = dbspec_next()) {
+  EXPECT_EQ(db_pattern_begin(buf.data()), 0);
+  while (const char* name = db_pattern_next()) {
     e.names.emplace_back(name);
     if (e.names.size() > 50) break;
   }
-  EXPECT_EQ(dbspec_next(), nullptr) << "the end stays the end";
-  dbspec_end();
+  EXPECT_EQ(db_pattern_next(), nullptr) << "the end stays the end";
+  db_pattern_end();
   e.out = testing::internal::GetCapturedStdout();
   e.pattern = buf.c_str();
   return e;
@@ -37,7 +37,7 @@ expansion expand(const std::string& typed) {
 using names = std::vector<std::string>;
 
 // A directory of databases with names in mixed case, and things that must not match.
-class DbSpec : public testing::Test {
+class DbPattern : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* f : {"Games1.cbf", "Games1.cbi", "GAMES2.CBF", "gam3s.Cbf", "other.cbf",
@@ -50,7 +50,7 @@ class DbSpec : public testing::Test {
   temp_dir dir;
 };
 
-TEST_F(DbSpec, Expansions) {
+TEST_F(DbPattern, Expansions) {
   const std::string d = dir.path;
   struct Case {
     std::string typed;
@@ -80,7 +80,7 @@ TEST_F(DbSpec, Expansions) {
   }
 }
 
-TEST_F(DbSpec, NoMatchPrintsPatternAndSystemText) {
+TEST_F(DbPattern, NoMatchPrintsPatternAndSystemText) {
   const std::string d = dir.path;
   struct Case {
     std::string typed;
@@ -101,12 +101,12 @@ TEST_F(DbSpec, NoMatchPrintsPatternAndSystemText) {
   }
 }
 
-TEST_F(DbSpec, PatternLosesItsExtensionInPlace) {
+TEST_F(DbPattern, PatternLosesItsExtensionInPlace) {
   EXPECT_EQ(expand(dir.path + "/games*.xyz").pattern, dir.path + "/games*");
   EXPECT_EQ(expand(dir.path + "/x.d/a.cbf").pattern, dir.path + "/x.d/a");
 }
 
-TEST_F(DbSpec, NameWithTwoDots) {
+TEST_F(DbPattern, NameWithTwoDots) {
   ASSERT_TRUE(write_file(dir.file("my.games.cbf"), ""));
   EXPECT_EQ(expand(dir.path + "/my.games.cbf").names, names{dir.path + "/MY.GAMES"});
   EXPECT_EQ(expand(dir.path + "/my.games").names, names{});
@@ -114,7 +114,7 @@ TEST_F(DbSpec, NameWithTwoDots) {
   EXPECT_EQ(expand(dir.path + "/my.*").names, names{}) << "the typed extension is cut: my.cbf";
 }
 
-TEST_F(DbSpec, NoDirectoryPartSearchesTheWorkingDirectory) {
+TEST_F(DbPattern, NoDirectoryPartSearchesTheWorkingDirectory) {
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
   ASSERT_EQ(chdir(dir.path.c_str()), 0);
@@ -125,56 +125,56 @@ TEST_F(DbSpec, NoDirectoryPartSearchesTheWorkingDirectory) {
   EXPECT_EQ(one.names, names{"GAMES1"});
 }
 
-TEST_F(DbSpec, NamesDifferingOnlyInCaseGiveOneDatabase) {
+TEST_F(DbPattern, NamesDifferingOnlyInCaseGiveOneDatabase) {
   ASSERT_TRUE(write_file(dir.file("other.CBF"), ""));
   ASSERT_TRUE(write_file(dir.file("OTHER.cbf"), ""));
   EXPECT_EQ(expand(dir.path + "/oth*").names, names{dir.path + "/OTHER"});
 }
 
-TEST_F(DbSpec, NothingActive) {
-  EXPECT_EQ(dbspec_next(), nullptr);
-  dbspec_end();
-  dbspec_end();
-  EXPECT_EQ(dbspec_next(), nullptr);
+TEST_F(DbPattern, NothingActive) {
+  EXPECT_EQ(db_pattern_next(), nullptr);
+  db_pattern_end();
+  db_pattern_end();
+  EXPECT_EQ(db_pattern_next(), nullptr);
   // A new expansion ends the one before it.
   std::string first = dir.path, second = dir.path + "/other";
   testing::internal::CaptureStdout();
-  ASSERT_EQ(dbspec_begin(first.data()), 0);
-  ASSERT_NE(dbspec_next(), nullptr);
-  ASSERT_EQ(dbspec_begin(second.data()), 0);
-  const char* n = dbspec_next();
+  ASSERT_EQ(db_pattern_begin(first.data()), 0);
+  ASSERT_NE(db_pattern_next(), nullptr);
+  ASSERT_EQ(db_pattern_begin(second.data()), 0);
+  const char* n = db_pattern_next();
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(std::string(n), dir.path + "/OTHER");
-  EXPECT_EQ(dbspec_next(), nullptr);
-  dbspec_end();
+  EXPECT_EQ(db_pattern_next(), nullptr);
+  db_pattern_end();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(DbSpec, MemoryShort) {
-  // When dbspec_begin cannot allocate, nothing is active.
+TEST_F(DbPattern, MemoryShort) {
+  // When db_pattern_begin cannot allocate, nothing is active.
   for (int ok = 0; ok < 2; ++ok) {
     std::string typed = dir.path + "/games*";
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    EXPECT_EQ(dbspec_begin(typed.data()), -1);
+    EXPECT_EQ(db_pattern_begin(typed.data()), -1);
     xalloc_fail_after(0, 0);
-    EXPECT_EQ(dbspec_next(), nullptr);
+    EXPECT_EQ(db_pattern_next(), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
   }
   // Short of memory during the search: one message, and no partial list.
   std::string typed = dir.path;
   testing::internal::CaptureStdout();
-  ASSERT_EQ(dbspec_begin(typed.data()), 0);
+  ASSERT_EQ(db_pattern_begin(typed.data()), 0);
   xalloc_fail_after(2, 1);
-  const char* n = dbspec_next();
+  const char* n = db_pattern_next();
   xalloc_fail_after(0, 0);
   EXPECT_EQ(n, nullptr);
-  EXPECT_EQ(dbspec_next(), nullptr);
-  dbspec_end();
+  EXPECT_EQ(db_pattern_next(), nullptr);
+  db_pattern_end();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
 }
 
-TEST_F(DbSpec, IsDirectory) {
+TEST_F(DbPattern, IsDirectory) {
   EXPECT_EQ(is_directory(dir.path.c_str()), 1);
   EXPECT_EQ(is_directory(dir.file("Sub").c_str()), 1);
   EXPECT_EQ(is_directory(dir.file("Games1.cbf").c_str()), 0);

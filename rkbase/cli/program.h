@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <span>
 
-// Prints the banner with two log_out calls: title and a blank (the program's
-// name in capitals, with any notice of its own), then "V<version> [<date>
-// <time>]\n". Programs pass the build date and time, __DATE__ and __TIME__
-// ("Mmm dd yyyy", "hh:mm:ss").
-void print_banner(const char* title, const char* version, const char* date, const char* time);
+// The programs of the suite, each with a banner of its own.
+enum class program_id : uint8_t { catalog, text, verify, join, pos, order, opening };
+
+// Prints the banner of program with two log_out calls: its title and a blank
+// (the program's name in capitals, with any notice of its own), then
+// "V<version> [<date> <time>]\n". The titles and versions are kept together in
+// program.cpp; the version is the suite's (RK_VERSION, the CMake project
+// version) unless the program carries one of its own. Programs pass their
+// build date and time, __DATE__ and __TIME__ ("Mmm dd yyyy", "hh:mm:ss").
+void print_banner(program_id program, const char* date, const char* time);
 
 // Prints a usage text line by line through log_msg. Returns 1, the exit status
 // of a usage error, so that a program can end with `return print_usage(...)`.

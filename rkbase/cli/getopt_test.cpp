@@ -1,4 +1,4 @@
-#include "rkbase/runtime/getopt.h"
+#include "rkbase/cli/getopt.h"
 
 #include <gtest/gtest.h>
 

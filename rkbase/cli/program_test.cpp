@@ -1,4 +1,4 @@
-#include "rkbase/runtime/program.h"
+#include "rkbase/cli/program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 
 TEST(Program, BannerAndUsage) {
   testing::internal::CaptureStdout();
-  print_banner("RKCATALOG", "1.0", "Jan  2 2024", "03:04:05");
-  print_banner("RKTEXT", "1.3f", "Dec 31 1999", "23:59:59");
+  print_banner(program_id::catalog, "Jan  2 2024", "03:04:05");
+  print_banner(program_id::text, "Dec 31 1999", "23:59:59");
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "RKCATALOG V1.0 [Jan  2 2024 03:04:05]\nRKTEXT V1.3f [Dec 31 1999 23:59:59]\n");
 
@@ -22,6 +22,26 @@ TEST(Program, BannerAndUsage) {
   EXPECT_EQ(print_usage(usage), 1);
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "usage: x [options] database\n  -q\t\tquiet\n\nmore: 100%\n");
+}
+
+TEST(Program, EveryBannerAsItHasAlwaysBeen) {
+  const struct {
+    program_id program;
+    const char* line;
+  } cases[] = {
+      {program_id::catalog, "RKCATALOG V1.0 [Jan  2 2024 03:04:05]\n"},
+      {program_id::text, "RKTEXT V1.3f [Jan  2 2024 03:04:05]\n"},
+      {program_id::verify, "RKVERIFY V1.1 [Jan  2 2024 03:04:05]\n"},
+      {program_id::join, "RKJOIN V1.0 [Jan  2 2024 03:04:05]\n"},
+      {program_id::pos, "RKPOS - EPD converter V1.0 [Jan  2 2024 03:04:05]\n"},
+      {program_id::order, "RKORDER - database sorter V1.0 [Jan  2 2024 03:04:05]\n"},
+      {program_id::opening, "RKOPENING V1.1 [Jan  2 2024 03:04:05]\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    print_banner(c.program, "Jan  2 2024", "03:04:05");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+  }
 }
 
 TEST(Program, ProgressOnlyWhenItChanges) {

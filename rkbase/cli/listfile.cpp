@@ -1,4 +1,4 @@
-#include "rkbase/runtime/listfile.h"
+#include "rkbase/cli/listfile.h"
 
 #include "rkbase/runtime/names.h"
 #include "rkbase/runtime/strings.h"
