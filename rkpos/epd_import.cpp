@@ -17,7 +17,7 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/stored_text.h"
 #include "rkpos/epd_line.h"
 #include "rkpos/epd_position.h"

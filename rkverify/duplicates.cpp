@@ -5,7 +5,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/header.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/duplicates_index.h"
 

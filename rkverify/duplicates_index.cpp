@@ -8,7 +8,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/duplicates.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/store/layout.h"
 
 struct game_db;
