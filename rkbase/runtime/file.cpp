@@ -107,6 +107,13 @@ file_handle* file_open(const char* name, const char* mode) {
   if (flags >= 0 && (flags & O_CREAT) == 0) real = file_real_name(name);
   const char* path = real ? real : name;
   int fd = flags < 0 ? -1 : open(path, flags, create_perms);
+  // Only a write open of a directory fails by itself; a read-only one would
+  // succeed and fail at the first read instead.
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    close(fd);
+    fd = -1;
+  }
   if (fd < 0) {
     log_msg("error opening file \"%s\"", name);
     std::free(real);
@@ -217,6 +224,19 @@ long file_write_u32(file_handle* f, uint32_t v) {
   uint8_t b[4];
   put_be32(b, v);
   return file_write(f, b, sizeof b);
+}
+
+int file_seek(file_handle* f, long pos) {
+  if (lseek(f->fd, static_cast<off_t>(pos), SEEK_SET) >= 0) return 0;
+  log_msg("error seeking file \"%s\"", f->name);
+  return -1;
+}
+
+long file_tell(file_handle* f) {
+  const off_t pos = lseek(f->fd, 0, SEEK_CUR);
+  if (pos >= 0) return static_cast<long>(pos);
+  log_msg("error seeking file \"%s\"", f->name);
+  return -1;
 }
 
 long file_size(const file_handle* f) {
