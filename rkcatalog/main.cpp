@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
   const bool pager = isatty(STDOUT_FILENO) != 0;
 
   if (!quiet) print_banner("RKCATALOG", "1.0", __DATE__, __TIME__);
-  game_db* db = db_open(name);
+  game_db* db = db_open(name, db_mode::read_only);
   if (db == nullptr) return 1;
   const uint32_t selected = range_clamp(&first, &last, db->count);
   game_rec* g = game_new();

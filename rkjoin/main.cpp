@@ -55,21 +55,6 @@ int merge_list(const char* list_name) {
   return result;
 }
 
-// Opens the output database, creating it only when neither of its files exists,
-// so that a games file whose index is missing or damaged is never emptied.
-game_db* open_output(const char* name) {
-  log_quiet = 1;
-  game_db* db = db_open(name);
-  log_quiet = 0;
-  if (db != nullptr) return db;
-  if (db_exists_any(name)) {
-    log_msg("error opening database %s", name);
-    return nullptr;
-  }
-  if (!join_quiet) log_out("creating database %s\n", name);
-  return db_create(name);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -105,7 +90,7 @@ int main(int argc, char* argv[]) {
   }
   name_cut_ext(output_name);
   join_output_name = output_name;
-  join_output = open_output(output_name);
+  join_output = db_open_or_create(output_name, join_quiet != 0);
   if (join_output == nullptr) return 1;
   if (join_fast) {
     join_buffer = static_cast<uint8_t*>(xalloc(join_block_size));

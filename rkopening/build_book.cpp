@@ -84,7 +84,7 @@ void print_advice(const char* name) {
 
 int build_book(const char* name) {
   book_run run;
-  run.db = db_open(name);
+  run.db = db_open(name, db_mode::read_only);
   if (run.db == nullptr) return 1;
   uint32_t first = book_first, last = book_last;
   const uint32_t selected = range_clamp(&first, &last, run.db->count);

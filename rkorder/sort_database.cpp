@@ -52,8 +52,8 @@ int write_entries(game_db* db, uint32_t first, int32_t n, const uint32_t* origin
     // could copy games by a half-written index; the entries already written
     // are put back, or the index would name some games twice and others not
     // at all.
-    if (key == nullptr || index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) !=
-                              static_cast<long>(index_entry_size)) {
+    if (key == nullptr ||
+        index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) != 0) {
       restore_entries(db, first, original, k + 1);
       return -1;
     }
@@ -113,7 +113,7 @@ int sort_index(game_db* db, const char* name, uint32_t first, uint32_t last) {
 }
 
 int sort_database(const char* name) {
-  order_db = db_open(name);
+  order_db = db_open(name, db_mode::read_write);
   if (order_db == nullptr) return 1;
   // Each database gets the run's range limited to its own count.
   uint32_t first = order_first;

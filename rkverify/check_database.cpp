@@ -51,7 +51,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
 
 int check_database(const char* name) {
   check_state s{};
-  s.db = db_open(name);
+  s.db = db_open(name, db_mode::read_only);
   if (s.db == nullptr) return -1;
   if (verify_duplicates != nullptr) {
     s.duplicates = std::fopen(verify_duplicates, "a");

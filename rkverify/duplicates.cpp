@@ -21,11 +21,6 @@ int eco_code(const game_rec* g) {
   return (g->eco_letter - 'A') * eco_per_letter + g->eco_number + 1;
 }
 
-// The ECO code of a descrambled header without a start position.
-int header_eco_code(const uint8_t h[header_size]) {
-  return ((h[hb_flags] >> 1) & 31) + (h[hb_players] >> 6) * 32 + (h[hb_source] >> 6) * 128;
-}
-
 duplicate_side side_of(const game_rec* g) {
   return {g->number, g->header[hb_move_count], has_variations(g), g->moves_len};
 }
@@ -63,7 +58,7 @@ int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
 
 bool candidate_may_match(const uint8_t header[header_size], const game_rec* a) {
   if ((header[hb_flags] & (hf_deleted | hf_start)) != 0) return false;
-  const int e = header_eco_code(header);
+  const int e = static_cast<int>(header_eco(header));
   if (e != 0 && e != eco_code(a)) return false;
   if (header[hb_year] != year_none && year_base + static_cast<int8_t>(header[hb_year]) != a->year)
     return false;
