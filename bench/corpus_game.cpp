@@ -4,7 +4,7 @@
 #include "bench/corpus_texts.h"
 #include "rkbase/chess/chess.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/corpus_random.h"
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 struct corpus_game {
   std::string players;     // "White-Black"

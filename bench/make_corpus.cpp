@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
       recent[n % recent_games] = std::move(g);
     }
   }
-  if (index_write_count(db) != static_cast<long>(index_entry_size)) status = 1;
+  if (index_write_count(db) != 0) status = 1;
   uint32_t written = db->count;
   game_free(rec);
   if (db_close(db) != 0) status = 1;

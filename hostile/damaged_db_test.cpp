@@ -233,7 +233,7 @@ std::string game_key(const game_rec* g) {
 std::vector<std::string> sound_games_of(const std::string& db) {
   std::vector<std::string> keys;
   log_quiet = 1;
-  game_db* d = db_open(db.c_str());
+  game_db* d = db_open(db.c_str(), db_mode::read_only);
   log_quiet = 0;
   if (d == nullptr) return keys;
   game_rec* g = game_new();

@@ -92,7 +92,7 @@ std::string hostile_database_bytes(const std::string& index, const std::string& 
   if (!scratch_write(name + ".cbi", index.data(), index.size()) ||
       !scratch_write(name + ".cbf", games.data(), games.size()))
     return "cannot write the scratch database";
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   std::string fault;
   if (db != nullptr) {
     fault = read_all(db);
@@ -112,7 +112,7 @@ std::string hostile_database(const uint8_t* data, std::size_t size) {
 
 std::string check_stored_games(const std::string& name, bool require_open) {
   log_quiet = 1;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   log_quiet = 0;
   if (db == nullptr) return require_open ? "the database written cannot be opened" : "";
   game_rec* g = game_new();

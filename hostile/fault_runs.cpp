@@ -114,7 +114,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 stored_db read_stored(const std::string& db) {
   stored_db s;
   quiet_scope quiet;
-  game_db* d = db_open(db.c_str());
+  game_db* d = db_open(db.c_str(), db_mode::read_only);
   if (d == nullptr) return s;
   s.opened = true;
   s.count = d->count;
@@ -128,11 +128,11 @@ stored_db read_stored(const std::string& db) {
     } else if (walk_moves(g, nullptr) != 0) {
       s.problem = "game " + std::to_string(i) + " does not replay";
     } else {
-      const off_t end = lseek(d->games->fd, 0, SEEK_CUR);
+      const long end = file_tell(d->games);
       const uint32_t start = s.offsets[i - 1];
-      std::string bytes(static_cast<std::size_t>(end - start), '\0');
-      if (pread(d->games->fd, bytes.data(), bytes.size(), start) !=
-          static_cast<ssize_t>(bytes.size()))
+      std::string bytes(static_cast<std::size_t>(end < start ? 0 : end - start), '\0');
+      if (end < start || pread(d->games->fd, bytes.data(), bytes.size(), start) !=
+                             static_cast<ssize_t>(bytes.size()))
         s.problem = "game " + std::to_string(i) + " cannot be read again";
       s.games.push_back(bytes);
     }

@@ -48,7 +48,7 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
   if (fault.empty() && status != 0 && status != 1) fault = status_fault("rktext -e -f cb", status);
 
   log_quiet = 1;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   log_quiet = 0;
   if (db != nullptr) {
     std::FILE* out = std::fopen(scratch_path("out.epd").c_str(), "w");

@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "hostile/hostile_input.h"
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/runtime/byteorder.h"
-#include "rkbase/store/header.h"
+#include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
 
 namespace {

@@ -60,12 +60,12 @@ std::string fen_round_trip(game_rec* g) {
   g->number = 1;
   int w = game_write(db, g);
   db->count = 1;
-  if (w < 0 || index_write_count(db) != static_cast<long>(index_entry_size)) {
+  if (w < 0 || index_write_count(db) != 0) {
     db_close(db);
     return "the start position cannot be written";
   }
   db_close(db);
-  db = db_open(name.c_str());
+  db = db_open(name.c_str(), db_mode::read_only);
   game_rec* back = game_new();
   std::string fault;
   if (db == nullptr || back == nullptr) {

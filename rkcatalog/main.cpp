@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
   const bool pager = isatty(STDOUT_FILENO) != 0;
 
   if (!options.quiet) print_banner(program_id::catalog, __DATE__, __TIME__);
-  game_db* db = db_open(name);
+  game_db* db = db_open(name, db_mode::read_only);
   if (db == nullptr) return 1;
   uint32_t first = options.first;
   uint32_t last = options.last;

@@ -31,21 +31,6 @@ int merge(const char* name, void* context) {
   return run->options->fast ? merge_fast(run, name) : merge_slow(run, name);
 }
 
-// Opens the output database, creating it only when neither of its files exists,
-// so that a games file whose index is missing or damaged is never emptied.
-game_db* open_output(const join_options* options, const char* name) {
-  log_quiet = 1;
-  game_db* db = db_open(name);
-  log_quiet = 0;
-  if (db != nullptr) return db;
-  if (db_exists_any(name)) {
-    log_msg("error opening database %s", name);
-    return nullptr;
-  }
-  if (!options->quiet) log_out("creating database %s\n", name);
-  return db_create(name);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -84,7 +69,7 @@ int main(int argc, char* argv[]) {
   join_run run;
   run.options = &options;
   run.output_name = output_name;
-  run.output = open_output(&options, output_name);
+  run.output = db_open_or_create(output_name, options.quiet != 0);
   if (run.output == nullptr) return 1;
   if (options.fast) {
     run.buffer = static_cast<uint8_t*>(xalloc(join_block_size));

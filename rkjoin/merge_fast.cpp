@@ -6,6 +6,7 @@
 #include "rkbase/cli/program.h"
 #include "rkbase/runtime/file.h"
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
@@ -61,8 +62,7 @@ bool rebase_index(game_db* out, game_db* source, uint32_t start, uint32_t end, u
     index_read_offsets(source, first, games, offsets);
     if (games < n) offsets[games] = end;
     for (uint32_t i = 0; i < n; ++i) offsets[i] = offsets[i] - start + out_end;
-    if (index_write_offsets(out, c + first, n, offsets) != static_cast<long>(n * index_entry_size))
-      return false;
+    if (index_write_offsets(out, c + first, n, offsets) != 0) return false;
     first += n;
   }
   return true;
@@ -72,14 +72,13 @@ int merge_open_source(join_run* run, game_db* source, const char* name) {
   game_db* out = run->output;
   const uint32_t c = out->count;
   const long index_size = file_size(out->index);
-  const uint32_t out_end = index_append_offset(out);
-  if (out_end == index_no_offset) return -1;
-  lseek(out->games->fd, out_end, SEEK_SET);
+  uint32_t out_end = 0;
+  if (db_append_begin(out, &out_end) != 0) return -1;
 
   const uint32_t start = index_game_offset(source, 1);
   const uint32_t end = index_game_offset(source, source->count + 1);
   if (start == index_no_offset || end == index_no_offset) return -1;
-  lseek(source->games->fd, start, SEEK_SET);
+  if (file_seek(source->games, start) != 0) return -1;
   const uint64_t size = static_cast<uint64_t>(std::max(file_size(source->games), 0L));
 
   if (!run->options->quiet)
@@ -112,7 +111,7 @@ int merge_open_source(join_run* run, game_db* source, const char* name) {
   ok = ok && rebase_index(out, source, start, end, out_end);
   if (ok) {
     out->count = c + source->count;
-    ok = index_write_count(out) == 4;
+    ok = index_write_count(out) == 0;
   }
   if (!ok) {
     out->count = c;

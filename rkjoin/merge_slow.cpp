@@ -1,10 +1,9 @@
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "rkbase/cli/program.h"
 #include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
@@ -24,9 +23,7 @@ int copy_games(const join_run* run, game_db* source, game_rec* g, uint32_t first
     g->number = n;
     // A game that cannot be read has been reported by the read; it is passed over.
     if (game_read(source, g) == 0 && (g->header[hb_flags] & hf_deleted) == 0) {
-      g->number = out->count + 1;
-      if (game_write(out, g) < 0) return -1;
-      ++out->count;
+      if (db_append_game(out, g, append_count::by_caller) != 0) return -1;
       if (!run->options->quiet)
         progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
     }
@@ -47,20 +44,18 @@ int merge_slow(join_run* run, const char* name) {
   const uint32_t selected = range_clamp(&first, &last, source->count);
   game_rec* g = game_new();
   game_db* out = run->output;
-  const uint32_t out_end = g == nullptr ? index_no_offset : index_append_offset(out);
-  if (out_end == index_no_offset) {
+  if (g == nullptr || db_append_begin(out, nullptr) != 0) {
     game_free(g);
     db_close(source);
     return -1;
   }
-  lseek(out->games->fd, out_end, SEEK_SET);
 
   if (!run->options->quiet)
     log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
   if (selected > 0) result = copy_games(run, source, g, first, last);
   // The count covers only games written completely: game_write adds a game's
   // index entry after all its bytes.
-  if (index_write_count(out) != 4) result = -1;
+  if (index_write_count(out) != 0) result = -1;
 
   game_free(g);
   db_close(source);

@@ -53,7 +53,7 @@ game_db* open_source(const join_run* run, const char* name, int* result) {
     *result = 0;
     return nullptr;
   }
-  game_db* source = db_open(name);
+  game_db* source = db_open(name, db_mode::read_only);
   *result = source == nullptr ? -1 : 0;
   return source;
 }

@@ -26,7 +26,7 @@ std::vector<uint32_t> index_entries(const std::string& cbi_path) {
 std::vector<std::string> players_of(const std::string& name) {
   std::vector<std::string> out;
   log_quiet = 1;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   game_rec* g = db == nullptr ? nullptr : game_new();
   for (uint32_t n = 1; g != nullptr && n <= db->count; ++n) {
     g->number = n;

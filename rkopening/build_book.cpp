@@ -87,7 +87,7 @@ void print_advice(const char* name) {
 int build_book(const opening_options* options, const char* name) {
   book_run run;
   run.options = options;
-  run.db = db_open(name);
+  run.db = db_open(name, db_mode::read_only);
   if (run.db == nullptr) return 1;
   uint32_t first = options->first, last = options->last;
   const uint32_t selected = range_clamp(&first, &last, run.db->count);

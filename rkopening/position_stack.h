@@ -2,7 +2,7 @@
 // position_stack_size boards, allocated once per run.
 #pragma once
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 constexpr int position_stack_size = 511;
 

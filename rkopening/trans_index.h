@@ -25,7 +25,7 @@
 
 #include <cstdint>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkopening/book_tree.h"
 
 // Environment variable that selects the search for a run (read by

@@ -8,7 +8,7 @@
 // this search only where the stack could overflow.
 #pragma once
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkopening/book_tree.h"
 
 // Plays node n on b: the piece on n->from goes to n->to, and its special bits

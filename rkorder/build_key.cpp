@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "rkbase/chess/tidy.h"
+#include "rkbase/runtime/tidy.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"

@@ -9,6 +9,7 @@
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/byteorder.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
@@ -66,23 +67,21 @@ void write_db(const std::string& name, const std::vector<game_spec>& games) {
   ASSERT_FALSE(db_exists_any(name.c_str())) << name;
   game_db* db = db_create(name.c_str());
   ASSERT_NE(db, nullptr) << name;
-  lseek(db->games->fd, static_cast<off_t>(index_game_offset(db, 1)), SEEK_SET);
+  EXPECT_EQ(db_append_begin(db, nullptr), 0);
   game_rec* g = game_new();
   for (const game_spec& s : games) {
     fill(g, s);
-    g->number = db->count + 1;
-    EXPECT_EQ(game_write(db, g), 4) << s.players;
-    ++db->count;
+    EXPECT_EQ(db_append_game(db, g, append_count::by_caller), 0) << s.players;
     game_clear(g);
   }
   game_free(g);
-  EXPECT_EQ(index_write_count(db), 4);
+  EXPECT_EQ(index_write_count(db), 0);
   db_close(db);
 }
 
 std::vector<game_seen> read_db(const std::string& name) {
   std::vector<game_seen> out;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   EXPECT_NE(db, nullptr) << name;
   if (db == nullptr) return out;
   game_rec* g = game_new();

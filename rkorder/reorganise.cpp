@@ -1,17 +1,15 @@
 #include "rkorder/reorganise.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "rkbase/cli/program.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
-#include "rkbase/store/layout.h"
 #include "rkorder/backup.h"
 #include "rkorder/settings.h"
 
@@ -50,20 +48,19 @@ game_db* create_new(const char* games_name) {
 // Copies every game of from, in index order, to the empty database to, and
 // writes to's count. 0, or -1 after the library's message.
 int copy_games(const order_options* options, game_db* from, game_db* to, game_rec* g) {
-  lseek(to->games->fd, static_cast<off_t>(index_game_offset(to, 1)), SEEK_SET);
+  if (db_append_begin(to, nullptr) != 0) return -1;
   progress_state progress;
   for (uint32_t i = 1; i <= from->count; ++i) {
     if (!options->quiet) progress_show(&progress, percent_of(i, from->count));
     g->number = i;
     int r = game_read(from, g);
-    if (r == 0) r = game_write(to, g) == static_cast<int>(index_entry_size) ? 0 : -1;
+    if (r == 0) r = db_append_game(to, g, append_count::by_caller);
     game_clear(g);
     if (r != 0) return -1;
-    ++to->count;
   }
   // Without its count the new database would show no games, and the backup
   // would be deleted next: a failed write must keep the backup.
-  return index_write_count(to) == static_cast<long>(index_entry_size) ? 0 : -1;
+  return index_write_count(to);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ int write_entries(const order_options* options, game_db* db, uint32_t first, int
     // could copy games by a half-written index; the entries already written
     // are put back, or the index would name some games twice and others not
     // at all.
-    if (key == nullptr || index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) !=
-                              static_cast<long>(index_entry_size)) {
+    if (key == nullptr ||
+        index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) != 0) {
       restore_entries(db, first, original, k + 1);
       return -1;
     }
@@ -114,7 +114,7 @@ int sort_index(const order_options* options, game_db* db, const char* name, uint
 }
 
 int sort_database(const order_options* options, const char* name) {
-  game_db* db = db_open(name);
+  game_db* db = db_open(name, db_mode::read_write);
   if (db == nullptr) return 1;
   // Each database gets the run's range limited to its own count.
   uint32_t first = options->first;

@@ -31,7 +31,7 @@ TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
   std::string name = dir.file("games");
   write_db(name, {game("B-x"), game("A-x")});
   std::string cbi = read_file(name + ".cbi");
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   // The store's two tables, then three 32 KB blocks of 218 records, then none.
   xalloc_fail_after(5, 1);
@@ -46,7 +46,7 @@ TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
 TEST_F(SortDatabase, NoMemoryForTheNameCopyKeepsTheDatabase) {
   std::string name = dir.file("games");
   write_db(name, {game("B-x"), game("A-x")});
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   xalloc_fail_after(0, 1);
   testing::internal::CaptureStdout();

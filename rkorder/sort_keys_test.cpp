@@ -221,7 +221,7 @@ TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
                      start,
                  });
   if (HasFatalFailure()) return;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   const struct {
     const char* players;
@@ -266,7 +266,7 @@ TEST_F(BuildSortKey, DamagedGames) {
   std::string bad = cbf;
   bad[second + 13] = static_cast<char>(bad[second + 13] ^ 0xFF);
   ASSERT_TRUE(write_file(name + ".cbf", bad));
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   sort_key key;
   testing::internal::CaptureStdout();
@@ -277,7 +277,7 @@ TEST_F(BuildSortKey, DamagedGames) {
 
   // Game 2 cut inside its texts.
   ASSERT_TRUE(write_file(name + ".cbf", cbf.substr(0, second + 15)));
-  db = db_open(name.c_str());
+  db = db_open(name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   testing::internal::CaptureStdout();
   EXPECT_EQ(build_sort_key(db, 2, &key), -1);

@@ -1,7 +1,5 @@
 #include "rkpos/epd_import.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +11,11 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/number.h"
 #include "rkbase/runtime/strings.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
-#include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/stored_text.h"
 #include "rkpos/epd_line.h"
 #include "rkpos/epd_position.h"
@@ -234,8 +232,7 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
     return -1;
   }
 
-  const uint32_t end = index_append_offset(db);
-  if (end == index_no_offset || lseek(db->games->fd, end, SEEK_SET) < 0) {
+  if (db_append_begin(db, nullptr) != 0) {
     release();
     return -1;
   }
@@ -254,7 +251,6 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
     result = epd_read_record();
     if (result != 0) break;
 
-    g->number = db->count + 1;
     g->source_len = static_cast<uint16_t>(
         std::snprintf(g->source, sizeof g->source, "EPD file \"%s\"", st.display));
     g->moves = st.moves;
@@ -263,12 +259,7 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
     g->move_count = static_cast<uint16_t>((st.half_moves + 1) / 2);
     g->header[hb_result] = epd_result_code;
     g->year = static_cast<int16_t>(year);
-    if (game_write(db, g) < 0) {
-      result = -1;
-      break;
-    }
-    ++db->count;
-    if (index_write_count(db) != static_cast<long>(index_entry_size)) {
+    if (db_append_game(db, g, append_count::each_game) != 0) {
       result = -1;
       break;
     }

@@ -262,7 +262,7 @@ TEST_F(Export, CommandLineErrors) {
 
 TEST_F(Export, ShortMemoryForTheGameRecordFails) {
   make("games", {game("e2e4")});
-  game_db* db = db_open(dir.file("games").c_str());
+  game_db* db = db_open(dir.file("games").c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   std::FILE* out = std::tmpfile();
   testing::internal::CaptureStdout();

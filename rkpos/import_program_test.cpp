@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/chess/board.h"
 #include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/store/layout.h"
 #include "rkpos/epd_import.h"
 #include "rkpos/pos_test_util.h"

@@ -40,16 +40,12 @@ int set_mode(pos_options* options, pos_mode_t mode) {
 // Opens the database; for an import a missing one is created, but never over
 // a games or index file that is already there.
 game_db* open_database(const pos_options* options, const char* name) {
+  if (options->mode == pos_mode_import) return db_open_or_create(name, options->quiet != 0);
   log_quiet = 1;
-  game_db* db = db_open(name);
+  game_db* db = db_open(name, db_mode::read_only);
   log_quiet = 0;
-  if (db != nullptr) return db;
-  if (options->mode == pos_mode_export || db_exists_any(name)) {
-    log_msg("error opening database %s", name);
-    return nullptr;
-  }
-  if (!options->quiet) log_out("creating database %s\n", name);
-  return db_create(name);
+  if (db == nullptr) log_msg("error opening database %s", name);
+  return db;
 }
 
 }  // namespace

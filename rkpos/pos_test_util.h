@@ -32,7 +32,7 @@ struct stored_game {
 // Every game of the database name, in order; fails the test when it cannot be read.
 inline std::vector<stored_game> read_games(const std::string& name) {
   std::vector<stored_game> out;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   EXPECT_NE(db, nullptr) << name;
   if (db == nullptr) return out;
   game_rec* g = game_new();

@@ -5,7 +5,7 @@
 
 #include "rkbase/chess/move_text.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rktext/comment_layout.h"
 #include "rktext/import_game.h"
 

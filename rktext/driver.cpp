@@ -109,19 +109,16 @@ int read_options(int argc, char* argv[]) {
 // Opens the database, or on import creates it when neither of its files
 // exists. 0, or 1 after the message.
 int open_database(bool importing) {
+  if (importing) {
+    database = db_open_or_create(database_name, quiet != 0);
+    return database != nullptr ? 0 : 1;
+  }
   log_quiet = 1;
-  database = db_open(database_name);
+  database = db_open(database_name, db_mode::read_only);
   log_quiet = 0;
   if (database != nullptr) return 0;
-  // An import must never empty a games file whose index is missing or
-  // damaged, so it creates only a database that is not there at all.
-  if (!importing || db_exists_any(database_name)) {
-    log_msg("error opening database %s", database_name);
-    return 1;
-  }
-  if (!quiet) log_out("creating database %s\n", database_name);
-  database = db_create(database_name);
-  return database != nullptr ? 0 : 1;
+  log_msg("error opening database %s", database_name);
+  return 1;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/symbols.h"
 #include "rkbase/walk/walker.h"
 #include "rktext/export_header.h"

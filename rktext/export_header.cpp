@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rkbase/chess/tidy.h"
+#include "rkbase/runtime/tidy.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/translate.h"
 #include "rktext/fen_write.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/settings.h"

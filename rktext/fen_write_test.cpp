@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/capture_text.h"

@@ -1,14 +1,12 @@
 #include "rktext/import.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
-#include "rkbase/store/index.h"
 #include "rktext/import_game.h"
 #include "rktext/parse_game.h"
 #include "rktext/pgn_scan.h"
@@ -36,16 +34,9 @@ void release_buffers() {
 // any of its bytes, and the next game is written where this one began.
 int write_game() {
   game_rec* g = game.rec;
-  g->number = database->count + 1;
   g->moves_len = static_cast<uint16_t>(game.move_bytes);
   g->comments_len = static_cast<uint16_t>(game.comment_bytes > 1 ? game.comment_bytes : 0);
-  const off_t start = lseek(database->games->fd, 0, SEEK_CUR);
-  if (game_write(database, g) < 0) return -1;
-  ++database->count;
-  if (index_write_count(database) == static_cast<long>(index_entry_size)) return 0;
-  --database->count;
-  lseek(database->games->fd, start, SEEK_SET);
-  return -1;
+  return db_append_game(database, g, append_count::each_game);
 }
 
 }  // namespace
@@ -59,8 +50,7 @@ int import_games() {
     return -1;
   }
 
-  const uint32_t end = index_append_offset(database);
-  if (end == index_no_offset || lseek(database->games->fd, end, SEEK_SET) < 0) {
+  if (db_append_begin(database, nullptr) != 0) {
     log_msg("error opening database %s", database_name);
     release_buffers();
     return 1;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 struct game_rec;
 

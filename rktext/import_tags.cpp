@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "rkbase/chess/tidy.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/strings.h"
+#include "rkbase/runtime/tidy.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/stored_text.h"

@@ -87,7 +87,7 @@ std::string entry_text(const std::string& bytes) {
 
 std::vector<read_game> read_games(const std::string& name) {
   std::vector<read_game> out;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   if (db == nullptr) {
     ADD_FAILURE() << "cannot open " << name;
     return out;

@@ -6,7 +6,7 @@
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/stored_text.h"
 #include "rktext/annotation.h"
 #include "rktext/import_game.h"

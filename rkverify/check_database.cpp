@@ -53,7 +53,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
 int check_database(const verify_options* options, const char* name) {
   check_state s{};
   s.options = options;
-  s.db = db_open(name);
+  s.db = db_open(name, db_mode::read_only);
   if (s.db == nullptr) return -1;
   if (options->duplicates != nullptr) {
     s.duplicates = std::fopen(options->duplicates, "a");

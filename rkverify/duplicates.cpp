@@ -5,7 +5,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/header.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/duplicates_index.h"
 
@@ -19,11 +19,6 @@ bool has_variations(const game_rec* g) {
 int eco_code(const game_rec* g) {
   if (g->eco_letter == 0) return 0;
   return (g->eco_letter - 'A') * eco_per_letter + g->eco_number + 1;
-}
-
-// The ECO code of a descrambled header without a start position.
-int header_eco_code(const uint8_t h[header_size]) {
-  return ((h[hb_flags] >> 1) & 31) + (h[hb_players] >> 6) * 32 + (h[hb_source] >> 6) * 128;
 }
 
 duplicate_side side_of(const game_rec* g) {
@@ -61,7 +56,7 @@ int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
 
 bool candidate_may_match(const uint8_t header[header_size], const game_rec* a) {
   if ((header[hb_flags] & (hf_deleted | hf_start)) != 0) return false;
-  const int e = header_eco_code(header);
+  const int e = static_cast<int>(header_eco(header));
   if (e != 0 && e != eco_code(a)) return false;
   if (header[hb_year] != year_none && year_base + static_cast<int8_t>(header[hb_year]) != a->year)
     return false;

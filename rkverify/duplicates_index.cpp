@@ -7,8 +7,9 @@
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
+#include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/duplicates.h"
 
@@ -77,9 +78,7 @@ bool read_games(dup_index* x, main_lines* m, game_db* db) {
     d.year = g->header[hb_year];
     d.flags = g->header[hb_flags];
     d.move_count = g->header[hb_move_count];
-    d.eco =
-        static_cast<uint16_t>(((g->header[hb_flags] >> 1) & 31) |
-                              (g->header[hb_players] >> 6) << 5 | (g->header[hb_source] >> 6) << 7);
+    d.eco = static_cast<uint16_t>(header_eco(g->header));
     if (g->moves_len == 0) continue;
     if (std::memchr(g->moves, md_variation_start, g->moves_len) != nullptr)
       d.state |= dup_variations;

@@ -173,7 +173,7 @@ TEST_F(DupSearchTest, ShortMemoryLeavesNoIndexAndNoMessage) {
   o.games = 300;
   o.seed = 7;
   ASSERT_EQ(write_dup_corpus(dir.file("db"), o), "");
-  game_db* db = db_open(dir.file("db").c_str());
+  game_db* db = db_open(dir.file("db").c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   bool built = false;
   for (int ok = 0; ok < 5000 && !built; ok += ok < 40 ? 1 : 97) {

@@ -22,7 +22,7 @@ const std::string sample_pgn = std::string(RK_SOURCE_DIR) + "/sample/games.pgn";
 // texts, move data, comment data, start position), in index order.
 std::vector<std::string> stored_games(const std::string& name) {
   std::vector<std::string> out;
-  game_db* db = db_open(name.c_str());
+  game_db* db = db_open(name.c_str(), db_mode::read_only);
   if (db == nullptr) return out;
   game_rec* g = game_new();
   for (uint32_t n = 1; n <= db->count; ++n) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "rkbase/runtime/byteorder.h"
-#include "rkbase/store/header.h"
+#include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
 #include "testsupport/tmpdir.h"
 

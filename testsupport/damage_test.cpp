@@ -26,7 +26,7 @@ class Damage : public testing::Test {
   // game_read of game n: 0, -1 or -2; *g keeps what was read.
   int read_game(uint32_t n, game_rec* g) {
     log_quiet = 1;
-    game_db* d = db_open(db.c_str());
+    game_db* d = db_open(db.c_str(), db_mode::read_only);
     log_quiet = 0;
     if (d == nullptr) return -9;
     g->number = n;
@@ -91,7 +91,7 @@ TEST_F(Damage, IndexEntriesAndCount) {
   EXPECT_EQ(v, 100003u);
   ASSERT_TRUE(damage_set_count(db, 40));
   log_quiet = 1;
-  EXPECT_EQ(db_open(db.c_str()), nullptr);  // 40 games need 42 entries
+  EXPECT_EQ(db_open(db.c_str(), db_mode::read_only), nullptr);  // 40 games need 42 entries
   log_quiet = 0;
   EXPECT_FALSE(damage_set_entry(db, 4, 0));  // entries 0..3 only
   EXPECT_FALSE(index_entry(db, 4, &v));

@@ -11,7 +11,7 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 
 namespace {

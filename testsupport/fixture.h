@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 struct fixture_comment {
   uint8_t move_eval = 0;      // move evaluation symbol code

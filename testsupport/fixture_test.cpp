@@ -39,7 +39,7 @@ TEST(Fixture, DatabaseReadsBackAsDescribed) {
   b.deleted = true;
   ASSERT_EQ(write_fixture_db(dir.file("games"), {a, b}), "");
 
-  game_db* db = db_open(dir.file("games").c_str());
+  game_db* db = db_open(dir.file("games").c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->count, 2u);
   game_rec* g = game_new();

@@ -2,7 +2,6 @@
 // making moves, check tests, SAN writing and parsing.
 #pragma once
 
-#include "rkbase/chess/board.h"
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/move_text.h"
@@ -10,4 +9,4 @@
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
-#include "rkbase/chess/tidy.h"
+#include "rkbase/runtime/board.h"

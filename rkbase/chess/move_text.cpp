@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 const char* move_number_text(int ply) {
   // Room for any 32-bit number, "...", the blank and the terminator.

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 // One generated move. promotion: 0 none, else the piece type 2 queen, 5 rook,
 // 4 bishop, 3 knight. En passant and castling carry 0; make_move recognises

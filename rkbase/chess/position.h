@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 // The board that gen_moves, make_move and the check tests work on.
 extern board current_board;

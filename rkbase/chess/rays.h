@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 struct board_step {
   int8_t file_step;

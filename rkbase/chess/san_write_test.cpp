@@ -7,7 +7,7 @@
 
 #include "rkbase/chess/chess_testing.h"
 #include "rkbase/chess/move_text.h"
-#include "rkbase/chess/tidy.h"
+#include "rkbase/runtime/tidy.h"
 
 using namespace chess_testing;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 
 // Bit s set when square s of b holds a piece of the side with colour value c
 // (0 White, black_flag Black) as the generator reads it: (value & 15) ^ c is a

@@ -238,6 +238,19 @@ long file_write_u32(file_handle* f, uint32_t v) {
   return file_write(f, b, sizeof b);
 }
 
+int file_seek(file_handle* f, long pos) {
+  if (lseek(f->fd, static_cast<off_t>(pos), SEEK_SET) >= 0) return 0;
+  log_msg("error seeking file \"%s\"", f->name);
+  return -1;
+}
+
+long file_tell(file_handle* f) {
+  const off_t pos = lseek(f->fd, 0, SEEK_CUR);
+  if (pos >= 0) return static_cast<long>(pos);
+  log_msg("error seeking file \"%s\"", f->name);
+  return -1;
+}
+
 long file_size(const file_handle* f) {
   struct stat st;
   if (f == nullptr || fstat(f->fd, &st) != 0) return -1;

@@ -1,9 +1,6 @@
 // Open files with their names, so that every failure is reported naming the file.
 // Every routine reports its own failure once through log_msg and returns a
 // distinguishable result; nothing here ends the program.
-//
-// Positioning is done directly on the descriptor with lseek(f->fd, ...); there is
-// no wrapper for it.
 #pragma once
 
 #include <cstddef>
@@ -99,6 +96,14 @@ char* file_real_name(const char* path);
 // True when path exists, or when some entry of its directory that is not a
 // directory equals its last component ignoring letter case. No message.
 bool file_exists_any_case(const char* path);
+
+// Puts the file at byte offset pos from its start. 0, or -1 after
+// "error seeking file \"%s\"" (a file that cannot be positioned, such as a pipe).
+int file_seek(file_handle* f, long pos);
+
+// The current byte offset from the file's start, or -1 after
+// "error seeking file \"%s\"".
+long file_tell(file_handle* f);
 
 // Size in bytes of the open file, or -1 when it cannot be learned. No message.
 long file_size(const file_handle* f);

@@ -129,12 +129,12 @@ TEST_F(FileTest, ReadsAtTheEndReportEofOnce) {
   EXPECT_EQ(out, eof);
 
   // An exact read that finds fewer bytes than asked says so once.
-  lseek(f->fd, 3, SEEK_SET);
+  ASSERT_EQ(file_seek(f, 3), 0);
   int r = 0;
   out = output_of([&] { r = file_read_exact(f, buf, 5); });
   EXPECT_EQ(r, -1);
   EXPECT_EQ(out, eof);
-  lseek(f->fd, 0, SEEK_SET);
+  ASSERT_EQ(file_seek(f, 0), 0);
   EXPECT_EQ(file_read_exact(f, buf, 6), 0);
   file_close(f);
 }
@@ -188,11 +188,11 @@ TEST_F(FileTest, RenameKeepsDirectoryExtensionAndPosition) {
   ASSERT_TRUE(write_file(path("games.cbf"), "0123456789"));
   file_handle* f = file_open(path("games.cbf").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
-  lseek(f->fd, 4, SEEK_SET);
+  ASSERT_EQ(file_seek(f, 4), 0);
   ASSERT_EQ(file_rename(f, "backup"), 0);
   EXPECT_EQ(std::string(f->name), path("backup.cbf"));
   EXPECT_FALSE(file_exists(path("games.cbf")));
-  EXPECT_EQ(lseek(f->fd, 0, SEEK_CUR), 4);
+  EXPECT_EQ(file_tell(f), 4);
   EXPECT_EQ(file_write(f, "AB", 2), 2);
   file_close(f);
   EXPECT_EQ(read_file(path("backup.cbf")), "0123AB6789");
@@ -213,7 +213,7 @@ TEST_F(FileTest, RenameRefusesBadNamesAndNeverReplaces) {
   ASSERT_TRUE(write_file(path("OTHER.CBF"), "other"));
   file_handle* f = file_open(path("games.cbf").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
-  lseek(f->fd, 2, SEEK_SET);
+  ASSERT_EQ(file_seek(f, 2), 0);
 
   struct {
     const char* new_base;
@@ -234,7 +234,7 @@ TEST_F(FileTest, RenameRefusesBadNamesAndNeverReplaces) {
     EXPECT_EQ(out, c.message) << c.new_base;
     // Nothing changed: same name, still open at the same place.
     EXPECT_EQ(std::string(f->name), path("games.cbf")) << c.new_base;
-    EXPECT_EQ(lseek(f->fd, 0, SEEK_CUR), 2) << c.new_base;
+    EXPECT_EQ(file_tell(f), 2) << c.new_base;
   }
   char buf[3];
   EXPECT_EQ(file_read(f, buf, 3), 3);
@@ -244,6 +244,44 @@ TEST_F(FileTest, RenameRefusesBadNamesAndNeverReplaces) {
   EXPECT_EQ(read_file(path("taken.cbf")), "taken");
   EXPECT_EQ(read_file(path("OTHER.CBF")), "other");
   EXPECT_FALSE(file_exists(path("other.cbf")));
+}
+
+TEST_F(FileTest, DirectoriesAreNeverOpened) {
+  ASSERT_EQ(mkdir(path("d.cbf").c_str(), 0777), 0);
+  for (const char* mode : {"rb", "r+b", "w+b"}) {
+    SCOPED_TRACE(mode);
+    file_handle* f = nullptr;
+    std::string out = output_of([&] { f = file_open(path("d.cbf").c_str(), mode); });
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(out, "error opening file \"" + path("d.cbf") + "\"\n");
+  }
+}
+
+TEST_F(FileTest, SeekAndTellAndTheirFailure) {
+  ASSERT_TRUE(write_file(path("p.bin"), "abcdef"));
+  file_handle* f = file_open(path("p.bin").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(file_seek(f, 4), 0);
+  EXPECT_EQ(file_tell(f), 4);
+  EXPECT_EQ(file_read_byte(f), 'e');
+  EXPECT_EQ(file_tell(f), 5);
+  file_close(f);
+
+  // A pipe has no position. file_open opens only regular files, so the handle
+  // is made here around the pipe's read end.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string name = path("pipe");
+  file_handle p{name.data(), ends[0], 0};
+  const std::string msg = "error seeking file \"" + name + "\"\n";
+  int r = 0;
+  long pos = 0;
+  EXPECT_EQ(output_of([&] { r = file_seek(&p, 0); }), msg);
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(output_of([&] { pos = file_tell(&p); }), msg);
+  EXPECT_EQ(pos, -1);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST_F(FileTest, SizeOfAnOpenFile) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/store/layout.h"
 
 // Scrambles (or descrambles: the operation is its own inverse) n bytes of move

@@ -32,11 +32,12 @@ bool index_fits_count(game_db* db) {
 
 }  // namespace
 
-game_db* db_open(const char* name) {
+game_db* db_open(const char* name, db_mode mode) {
   auto* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
   if (db == nullptr) return nullptr;
-  db->games = open_with_ext(name, games_ext, "r+b");
-  if (db->games != nullptr) db->index = open_with_ext(name, index_ext, "r+b");
+  const char* file_mode = mode == db_mode::read_only ? "rb" : "r+b";
+  db->games = open_with_ext(name, games_ext, file_mode);
+  if (db->games != nullptr) db->index = open_with_ext(name, index_ext, file_mode);
   if (db->index == nullptr) {
     db_close(db);
     return nullptr;
@@ -59,12 +60,25 @@ game_db* db_create(const char* name) {
     return nullptr;
   }
   db->count = 0;
-  if (index_write_count(db) != static_cast<long>(index_entry_size) ||
-      index_write_entry(db, 1, 0) != static_cast<long>(index_entry_size)) {
+  if (index_write_count(db) != 0 || index_write_entry(db, 1, 0) != 0) {
     db_close(db);
     return nullptr;
   }
   return db;
+}
+
+game_db* db_open_or_create(const char* name, bool quiet) {
+  const int was_quiet = log_quiet;
+  log_quiet = 1;
+  game_db* db = db_open(name, db_mode::read_write);
+  log_quiet = was_quiet;
+  if (db != nullptr) return db;
+  if (db_exists_any(name)) {
+    log_msg("error opening database %s", name);
+    return nullptr;
+  }
+  if (!quiet) log_out("creating database %s\n", name);
+  return db_create(name);
 }
 
 int db_close(game_db* db) {

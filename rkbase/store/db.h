@@ -1,4 +1,13 @@
 // An open database: the games file N.cbf and the index file N.cbi.
+//
+// Results throughout the store: an int call gives 0 on success or a negative
+// value on failure (-1; -2 where a second kind of failure is told apart, such as
+// a checksum error); a call that gives a pointer gives null on failure, one that
+// gives an offset index_no_offset. Every failure has been reported (log_msg)
+// before the call returns, so callers add only their own words. Byte layouts
+// are in layout.h and move_data.h.
+//
+// db_open, db_create and db_open_or_create are the only ways to get a game_db.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +20,15 @@ struct game_db {
   file_handle* index;  // N.cbi, owned
 };
 
-// Opens an existing database: name.cbf and name.cbi ("r+b"; an extension in name
-// is replaced; the letter case of each file name is resolved as by file_open)
-// and reads count from index entry 0.
+// How db_open opens the two files.
+enum class db_mode {
+  read_only,   // "rb": for programs that only read; every write fails
+  read_write,  // "r+b": for programs that append or rewrite
+};
+
+// Opens an existing database: name.cbf and name.cbi (in mode; an extension in
+// name is replaced; the letter case of each file name is resolved as by
+// file_open) and reads count from index entry 0.
 // Returns a new game_db (release with db_close) or null after one message:
 //   "error opening file \"%s\"" (either file missing or unreadable),
 //   "index file \"%s\" is damaged" (real index name) when the index is shorter
@@ -21,14 +36,24 @@ struct game_db {
 //       for (count + 2 entries are needed),
 //   "memory exhausted".
 // Nothing is written on failure.
-game_db* db_open(const char* name);
+game_db* db_open(const char* name, db_mode mode);
 
 // Creates name.cbf and name.cbi ("w+b": existing files of exactly these names are
 // emptied) and writes the empty index (entry 0 = 1, entry 1 = 2); count = 0.
-// Callers that must not empty an existing database test db_exists_any first.
+// Callers that must not empty an existing database use db_open_or_create, or
+// test db_exists_any first.
 // Returns a new game_db (release with db_close) or null after the messages of
 // file_open/file_write.
 game_db* db_create(const char* name);
+
+// Opens name for reading and writing (db_open), or creates it (db_create) when
+// neither of its files exists, so that a games file whose index is missing or
+// damaged is never emptied. db_open's own messages are silenced: when name
+// cannot be opened but one of its files exists, the one message is
+// "error opening database %s" (name as given). Before creating, prints
+// "creating database %s\n" unless quiet. Returns a new game_db (release with
+// db_close) or null after those messages or db_create's.
+game_db* db_open_or_create(const char* name, bool quiet);
 
 // Closes both files (close failures are reported but do not change the result)
 // and releases db. 0, or -1 when db is null.

@@ -13,21 +13,24 @@
 
 namespace {
 
+constexpr db_mode both_modes[] = {db_mode::read_only, db_mode::read_write};
+
 TEST_F(StoreTest, OpensTheFilesWhateverTheCaseOfTheirNames) {
   ASSERT_TRUE(write_file(dir.file("games.cbf"), "G"));
   ASSERT_TRUE(write_file(dir.file("Games.CBI"), index_bytes({0, 1})));
-  for (const char* name : {"GAMES", "games", "Games.pgn"}) {
-    SCOPED_TRACE(name);
-    game_db* db = nullptr;
-    std::string out = output_of([&] { db = db_open(dir.file(name).c_str()); });
-    ASSERT_NE(db, nullptr);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(db->count, 1u);
-    EXPECT_EQ(std::string(db->games->name), dir.file("games.cbf"));
-    EXPECT_EQ(std::string(db->index->name), dir.file("Games.CBI"));
-    EXPECT_EQ(index_game_offset(db, 2), 1u);
-    EXPECT_EQ(db_close(db), 0);
-  }
+  for (const db_mode mode : both_modes)
+    for (const char* name : {"GAMES", "games", "Games.pgn"}) {
+      SCOPED_TRACE(name);
+      game_db* db = nullptr;
+      std::string out = output_of([&] { db = db_open(dir.file(name).c_str(), mode); });
+      ASSERT_NE(db, nullptr);
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(db->count, 1u);
+      EXPECT_EQ(std::string(db->games->name), dir.file("games.cbf"));
+      EXPECT_EQ(std::string(db->index->name), dir.file("Games.CBI"));
+      EXPECT_EQ(index_game_offset(db, 2), 1u);
+      EXPECT_EQ(db_close(db), 0);
+    }
   EXPECT_EQ(db_close(nullptr), -1);
 }
 
@@ -43,41 +46,42 @@ TEST_F(StoreTest, MissingOrUnreadableFilesGiveOneMessageAndWriteNothing) {
       {"/", "\0\0\0\1\0\0\0\2", "games.cbf"},
       {"G", "/", "games.cbi"},
   };
-  for (const auto& c : cases) {
-    temp_dir d;
-    SCOPED_TRACE(c.failing);
-    auto put = [&](const char* what, const std::string& file) {
-      if (what == nullptr) return;
-      if (std::string(what) == "/")
-        ASSERT_EQ(mkdir(d.file(file).c_str(), 0777), 0);
-      else
-        ASSERT_TRUE(write_file(d.file(file), file == "games.cbi" ? std::string(what, 8) : what));
-    };
-    put(c.games, "games.cbf");
-    put(c.index, "games.cbi");
-    bool games_plain = c.games != nullptr && std::string(c.games) != "/";
-    std::string games_before = games_plain ? read_file(d.file("games.cbf")) : "";
-    game_db* db = nullptr;
-    std::string out = output_of([&] { db = db_open(d.file("games").c_str()); });
-    EXPECT_EQ(db, nullptr);
-    EXPECT_EQ(out, "error opening file \"" + d.file(c.failing) + "\"\n");
-    if (games_plain) {
-      EXPECT_EQ(read_file(d.file("games.cbf")), games_before);
-    }
-    if (c.index == nullptr) {
-      EXPECT_FALSE(file_exists(d.file("games.cbi")));
-    }
-    if (c.games == nullptr) {
-      EXPECT_FALSE(file_exists(d.file("games.cbf")));
-    }
+  for (const db_mode mode : both_modes)
+    for (const auto& c : cases) {
+      temp_dir d;
+      SCOPED_TRACE(c.failing);
+      auto put = [&](const char* what, const std::string& file) {
+        if (what == nullptr) return;
+        if (std::string(what) == "/")
+          ASSERT_EQ(mkdir(d.file(file).c_str(), 0777), 0);
+        else
+          ASSERT_TRUE(write_file(d.file(file), file == "games.cbi" ? std::string(what, 8) : what));
+      };
+      put(c.games, "games.cbf");
+      put(c.index, "games.cbi");
+      bool games_plain = c.games != nullptr && std::string(c.games) != "/";
+      std::string games_before = games_plain ? read_file(d.file("games.cbf")) : "";
+      game_db* db = nullptr;
+      std::string out = output_of([&] { db = db_open(d.file("games").c_str(), mode); });
+      EXPECT_EQ(db, nullptr);
+      EXPECT_EQ(out, "error opening file \"" + d.file(c.failing) + "\"\n");
+      if (games_plain) {
+        EXPECT_EQ(read_file(d.file("games.cbf")), games_before);
+      }
+      if (c.index == nullptr) {
+        EXPECT_FALSE(file_exists(d.file("games.cbi")));
+      }
+      if (c.games == nullptr) {
+        EXPECT_FALSE(file_exists(d.file("games.cbf")));
+      }
 
-    // A program that reports the failure in its own words silences the library.
-    log_quiet = 1;
-    out = output_of([&] { db = db_open(d.file("games").c_str()); });
-    log_quiet = 0;
-    EXPECT_EQ(db, nullptr);
-    EXPECT_EQ(out, "");
-  }
+      // A program that reports the failure in its own words silences the library.
+      log_quiet = 1;
+      out = output_of([&] { db = db_open(d.file("games").c_str(), mode); });
+      log_quiet = 0;
+      EXPECT_EQ(db, nullptr);
+      EXPECT_EQ(out, "");
+    }
 }
 
 TEST_F(StoreTest, IndexThatCannotDescribeItsCountIsRefused) {
@@ -97,23 +101,89 @@ TEST_F(StoreTest, IndexThatCannotDescribeItsCountIsRefused) {
       {be32(3) + be32(2) + be32(3) + be32(4), true, 2},
       {be32(2) + be32(2) + be32(3) + be32(4), true, 1},  // spare entries are harmless
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index.size());
-    ASSERT_TRUE(write_file(cbf(), "games"));
-    ASSERT_TRUE(write_file(cbi(), c.index));
-    game_db* db = nullptr;
-    std::string out = output_of([&] { db = db_open(base().c_str()); });
-    if (c.opens) {
-      ASSERT_NE(db, nullptr);
-      EXPECT_EQ(out, "");
-      EXPECT_EQ(db->count, c.count);
-      db_close(db);
-    } else {
-      EXPECT_EQ(db, nullptr);
-      EXPECT_EQ(out, "index file \"" + cbi() + "\" is damaged\n");
+  for (const db_mode mode : both_modes)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.index.size());
+      ASSERT_TRUE(write_file(cbf(), "games"));
+      ASSERT_TRUE(write_file(cbi(), c.index));
+      game_db* db = nullptr;
+      std::string out = output_of([&] { db = db_open(base().c_str(), mode); });
+      if (c.opens) {
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(db->count, c.count);
+        db_close(db);
+      } else {
+        EXPECT_EQ(db, nullptr);
+        EXPECT_EQ(out, "index file \"" + cbi() + "\" is damaged\n");
+      }
+      EXPECT_EQ(read_file(cbf()), "games");
+      EXPECT_EQ(read_file(cbi()), c.index);
     }
-    EXPECT_EQ(read_file(cbf()), "games");
-    EXPECT_EQ(read_file(cbi()), c.index);
+}
+
+TEST_F(StoreTest, ReadOnlyOpeningWritesNothing) {
+  ASSERT_TRUE(write_file(cbf(), "G"));
+  ASSERT_TRUE(write_file(cbi(), index_bytes({0, 1})));
+  game_db* db = db_open(base().c_str(), db_mode::read_only);
+  ASSERT_NE(db, nullptr);
+  db->count = 5;
+  int r = 0;
+  std::string out = output_of([&] { r = index_write_count(db); });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(out, "error writing file \"" + cbi() + "\"\n");
+  out = output_of([&] { r = static_cast<int>(file_write(db->games, "x", 1)); });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(out, "error writing file \"" + cbf() + "\"\n");
+  db_close(db);
+  EXPECT_EQ(read_file(cbf()), "G");
+  EXPECT_EQ(read_file(cbi()), index_bytes({0, 1}));
+}
+
+TEST_F(StoreTest, OpenOrCreateCreatesOnlyWhereNeitherFileExists) {
+  const std::string none = "<no file>";
+  const std::string empty_index = index_bytes({0});
+  const struct {
+    std::string games;  // contents, or none
+    std::string index;
+    bool quiet;
+    bool opens;
+    std::string out;  // NAME stands for the name given
+  } cases[] = {
+      {"G", index_bytes({0, 1}), false, true, ""},
+      {none, none, false, true, "creating database NAME\n"},
+      {none, none, true, true, ""},
+      {"G", none, false, false, "error opening database NAME\n"},
+      {none, empty_index, true, false, "error opening database NAME\n"},
+      {"G", "x", false, false, "error opening database NAME\n"},  // damaged index
+  };
+  for (const auto& c : cases) {
+    temp_dir d;
+    const std::string name = d.file("games");
+    SCOPED_TRACE(c.out + " " + c.games + " " + c.index);
+    if (c.games != none) {
+      ASSERT_TRUE(write_file(name + ".cbf", c.games));
+    }
+    if (c.index != none) {
+      ASSERT_TRUE(write_file(name + ".cbi", c.index));
+    }
+    game_db* db = nullptr;
+    const std::string out = output_of([&] { db = db_open_or_create(name.c_str(), c.quiet); });
+    std::string expected = c.out;
+    if (auto at = expected.find("NAME"); at != std::string::npos) expected.replace(at, 4, name);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(db != nullptr, c.opens);
+    if (db != nullptr) {
+      EXPECT_EQ(index_write_count(db), 0);  // open for writing; the count is unchanged
+    }
+    db_close(db);
+    // Nothing is emptied, and nothing is created beside a file that is there.
+    auto contents = [&](const std::string& file) {
+      return file_exists(file) ? read_file(file) : none;
+    };
+    const bool created = c.games == none && c.index == none;
+    EXPECT_EQ(contents(name + ".cbf"), created ? "" : c.games);
+    EXPECT_EQ(contents(name + ".cbi"), created ? empty_index : c.index);
   }
 }
 
@@ -151,8 +221,8 @@ TEST_F(StoreTest, RenameKeepsBothFilesOpenAndTogether) {
   ASSERT_EQ(db_rename(db, "backup"), 0);
   EXPECT_EQ(std::string(db->games->name), dir.file("backup.cbf"));
   EXPECT_EQ(std::string(db->index->name), dir.file("backup.cbi"));
-  EXPECT_EQ(lseek(db->games->fd, 0, SEEK_CUR), 3);
-  EXPECT_EQ(lseek(db->index->fd, 0, SEEK_CUR), 8);
+  EXPECT_EQ(file_tell(db->games), 3);
+  EXPECT_EQ(file_tell(db->index), 8);
   EXPECT_FALSE(db_exists_any(base().c_str()));
 
   // Only the index name is taken: the games file must not stay renamed alone.

@@ -1,8 +1,6 @@
 // Whole games: read one into a game_rec, append one to a database.
 #include "rkbase/store/game.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -74,23 +72,25 @@ int write_body(game_db* db, game_rec* g) {
 }  // namespace
 
 int game_write(game_db* db, game_rec* g) {
-  off_t start = lseek(db->games->fd, 0, SEEK_CUR);
+  const long start = file_tell(db->games);
+  if (start < 0) return -1;
   int r = game_write_header(db, g) == 0 ? write_body(db, g) : -1;
   if (r == 0) {
-    off_t end = lseek(db->games->fd, 0, SEEK_CUR);
-    if (end < 0 || end >= static_cast<off_t>(index_no_offset)) {
+    const long end = file_tell(db->games);
+    if (end < 0) {
+      r = -1;
+    } else if (end >= static_cast<long>(index_no_offset)) {
       // The index holds 32-bit offsets; a game ending beyond them cannot be recorded.
       log_msg("error writing file \"%s\"", db->games->name);
       r = -1;
-    } else if (index_write_entry(db, g->number + 1, static_cast<uint32_t>(end)) !=
-               static_cast<long>(index_entry_size)) {
-      r = -1;
+    } else {
+      r = index_write_entry(db, g->number + 1, static_cast<uint32_t>(end));
     }
   }
   if (r != 0) {
     // No entry describes the partial bytes; the next game written replaces them.
-    if (start >= 0) lseek(db->games->fd, start, SEEK_SET);
+    file_seek(db->games, start);
     return -1;
   }
-  return static_cast<int>(index_entry_size);
+  return 0;
 }

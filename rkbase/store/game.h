@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "rkbase/chess/board.h"
+#include "rkbase/runtime/board.h"
 #include "rkbase/store/layout.h"
 
 struct game_db;
@@ -80,9 +80,10 @@ int game_read(game_db* db, game_rec* g);
 // flag bit 0 is set; then index entry g->number + 1 = the end of this game.
 // Does not change db->count: on success the caller adds 1 and writes it with
 // index_write_count.
-// Returns the bytes written for the index entry (4) on success; -1 after a write
-// or memory message. On failure no index entry describes the partial bytes and the
-// games file is put back at the position where this game began, so that the next
-// game written replaces them.
+// 0 on success; -1 after a write, seek or memory message. On failure no index
+// entry describes the partial bytes and the games file is put back at the
+// position where this game began, so that the next game written replaces them.
+// Programs append through db_append_game (append.h), which finds that position
+// and keeps the count; this is the part of it that writes one game.
 // REQUIRES: g->moves and g->comments hold moves_len and comments_len bytes.
 int game_write(game_db* db, game_rec* g);

@@ -11,18 +11,6 @@
 
 namespace {
 
-// ECO code bits: 0-4 in header byte 10 bits 1-5, 5-6 in byte 4 bits 6-7, 7-8 in
-// byte 5 bits 6-7.
-unsigned eco_code(const uint8_t* h) {
-  return ((h[hb_flags] >> 1) & 0x1F) | (h[hb_players] >> 6) << 5 | (h[hb_source] >> 6) << 7;
-}
-
-void put_eco_code(uint8_t* h, unsigned e) {
-  h[hb_flags] = static_cast<uint8_t>((h[hb_flags] & ~hf_eco_bits) | (e & 0x1F) << 1);
-  h[hb_players] = static_cast<uint8_t>((h[hb_players] & ~hl_eco) | ((e >> 5) & 3) << 6);
-  h[hb_source] = static_cast<uint8_t>((h[hb_source] & ~hl_eco) | ((e >> 7) & 3) << 6);
-}
-
 uint16_t decode_elo(uint8_t code) {
   return code == 0 ? 0 : static_cast<uint16_t>(elo_base + elo_step * code);
 }
@@ -71,7 +59,7 @@ int game_read_header(game_db* db, game_rec* g) {
   g->eco_number = 0;
   g->eco_sub = 0;
   if ((h[hb_flags] & hf_start) == 0) {
-    unsigned e = eco_code(h);
+    unsigned e = header_eco(h);
     if (e != 0) {
       g->eco_letter = static_cast<char>('A' + (e - 1) / eco_per_letter);
       g->eco_number = static_cast<uint8_t>((e - 1) % eco_per_letter);
@@ -116,7 +104,7 @@ int game_write_header(game_db* db, game_rec* g) {
       e = static_cast<unsigned>((g->eco_letter - 'A') * eco_per_letter + g->eco_number + 1);
       sub = g->eco_sub;
     }
-    put_eco_code(h, e);
+    header_put_eco(h, e);
     h[hb_extra] = static_cast<uint8_t>((h[hb_extra] & hx_written) | (sub & hx_sub_low) |
                                        (sub << 1 & hx_sub_high));
   }

@@ -1,13 +1,13 @@
 #include "rkbase/store/game.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "rkbase/runtime/alloc.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/body.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
@@ -51,34 +51,6 @@ TEST(StartBlock, KingsOnE1AndE8) {
   EXPECT_EQ(block[0], (rook << 4) | knight);  // a1 and b1
 }
 
-// Fills g with a small game; moves is a copy owned by g.
-void fill_game(game_rec* g, uint32_t number, const std::string& moves,
-               const std::string& comments) {
-  g->number = number;
-  g->year = 2001;
-  g->header[hb_result] = 1;
-  std::strcpy(g->players, "White-Black");
-  g->players_len = 11;
-  std::strcpy(g->source, "Event");
-  g->source_len = 5;
-  g->moves_len = static_cast<uint16_t>(moves.size());
-  if (!moves.empty()) {
-    g->moves = static_cast<uint8_t*>(xalloc(moves.size()));
-    std::memcpy(g->moves, moves.data(), moves.size());
-  }
-  g->comments_len = static_cast<uint16_t>(comments.size());
-  if (!comments.empty()) {
-    g->comments = static_cast<uint8_t*>(xalloc(comments.size()));
-    std::memcpy(g->comments, comments.data(), comments.size());
-  }
-  g->move_count = static_cast<uint16_t>((moves.size() + 1) / 2);
-  g->white_elo = 2400;
-  g->black_elo = 2350;
-  g->eco_letter = 'C';
-  g->eco_number = 42;
-  g->eco_sub = 9;
-}
-
 uint32_t entry(const std::string& index, uint32_t k) {
   return get_be32(reinterpret_cast<const uint8_t*>(index.data()) + 4 * k);
 }
@@ -88,12 +60,12 @@ TEST_F(StoreTest, BodyBytesAsStored) {
   ASSERT_NE(db, nullptr);
   game_rec* g = game_new();
   fill_game(g, 1, bytes({0x0B, 0x0C, 0x21}), "");
-  ASSERT_EQ(game_write(db, g), 4);
+  ASSERT_EQ(game_write(db, g), 0);
   // The record's move data is not changed by writing.
   EXPECT_EQ(std::string(reinterpret_cast<char*>(g->moves), 3), bytes({0x0B, 0x0C, 0x21}));
   game_clear(g);
   fill_game(g, 2, bytes({0x2A}), "");
-  ASSERT_EQ(game_write(db, g), 4);
+  ASSERT_EQ(game_write(db, g), 0);
   db_close(db);
   std::string file = read_file(cbf());
   ASSERT_EQ(file.size(), 2 * (14u + 16u) + 3u + 1u);
@@ -109,16 +81,18 @@ TEST_F(StoreTest, EmptyDatabaseAndAppendArithmetic) {
   EXPECT_EQ(read_file(cbf()), "");
   EXPECT_EQ(read_file(cbi()), bytes({0, 0, 0, 1, 0, 0, 0, 2}));
 
-  db = db_open(base().c_str());
+  db = db_open(base().c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->count, 0u);
   EXPECT_EQ(index_game_offset(db, 1), 0u);
-  lseek(db->games->fd, index_game_offset(db, db->count + 1), SEEK_SET);
+  uint32_t at = 1;
+  ASSERT_EQ(db_append_begin(db, &at), 0);
+  EXPECT_EQ(at, 0u);
   game_rec* g = game_new();
-  fill_game(g, 1, "abcdef", "");
-  ASSERT_EQ(game_write(db, g), 4);
-  ++db->count;
-  ASSERT_EQ(index_write_count(db), 4);
+  fill_game(g, 7, "abcdef", "");
+  ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
+  EXPECT_EQ(g->number, 1u);
+  EXPECT_EQ(db->count, 1u);
   db_close(db);
   uint32_t len = static_cast<uint32_t>(read_file(cbf()).size());
   EXPECT_EQ(len, 14u + 16u + 6u);
@@ -137,26 +111,26 @@ TEST_F(StoreTest, AppendingGameFiveWritesEntrySixOnly) {
   for (uint32_t n = 1; n <= 4; ++n) {
     game_clear(g);
     fill_game(g, n, std::string(n, 'm'), "");
-    ASSERT_EQ(game_write(db, g), 4);
+    ASSERT_EQ(game_write(db, g), 0);
     ++db->count;
   }
   index_write_count(db);
   db_close(db);
 
-  db = db_open(base().c_str());
+  db = db_open(base().c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->count, 4u);
-  lseek(db->games->fd, index_game_offset(db, 5), SEEK_SET);
+  ASSERT_EQ(file_seek(db->games, index_game_offset(db, 5)), 0);
   game_clear(g);
   fill_game(g, 5, "xyz", bytes({255, 0, 0, 0, 0, 'h', 'i', 255}));
-  ASSERT_EQ(game_write(db, g), 4);
-  off_t end = lseek(db->games->fd, 0, SEEK_CUR);
+  ASSERT_EQ(game_write(db, g), 0);
+  const long end = file_tell(db->games);
   db_close(db);
   std::string index = read_file(cbi());
   ASSERT_EQ(index.size(), 7u * 4u);
   EXPECT_EQ(entry(index, 6), static_cast<uint32_t>(end) + 7);
   EXPECT_EQ(entry(index, 0), 5u);  // still 4 games
-  EXPECT_EQ(static_cast<off_t>(read_file(cbf()).size()), end);
+  EXPECT_EQ(static_cast<long>(read_file(cbf()).size()), end);
   game_free(g);
 }
 
@@ -174,7 +148,7 @@ TEST_F(StoreTest, MoveNumberByteAndStartPly) {
     g->header[hb_flags] = hf_start;
     g->start_board = initial_board;
     g->start_ply = static_cast<uint16_t>(c.start_ply);
-    ASSERT_EQ(game_write(db, g), 4);
+    ASSERT_EQ(game_write(db, g), 0);
     game_clear(g);
     g->number = 1;
     ASSERT_EQ(game_read(db, g), 0);
@@ -256,13 +230,13 @@ TEST_F(StoreTest, WholeGamesRoundTrip) {
       in[i]->start_board = initial_board;
       in[i]->start_ply = 1;
     }
-    ASSERT_EQ(game_write(db, in[i]), 4);
+    ASSERT_EQ(game_write(db, in[i]), 0);
     ++db->count;
   }
   index_write_count(db);
   db_close(db);
 
-  db = db_open(base().c_str());
+  db = db_open(base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->count, 4u);
   game_rec* out = game_new();
@@ -289,7 +263,7 @@ TEST_F(StoreTest, AppendOffsetNeverLiesInsideTheLastGame) {
   for (uint32_t n = 1; n <= 2; ++n) {
     game_clear(g);
     fill_game(g, n, "abcd", "");
-    ASSERT_EQ(game_write(db, g), 4);
+    ASSERT_EQ(game_write(db, g), 0);
     ++db->count;
   }
   index_write_count(db);
@@ -321,7 +295,7 @@ TEST_F(StoreTest, AppendOffsetNeverLiesInsideTheLastGame) {
     ix.replace(12, 4, be32(c.end_entry + 3 + 1));
     ASSERT_TRUE(write_file(cbi(), ix));
     ASSERT_TRUE(write_file(cbf(), *c.games));
-    db = db_open(base().c_str());
+    db = db_open(base().c_str(), db_mode::read_only);
     ASSERT_NE(db, nullptr);
     uint32_t r = 0;
     std::string out = output_of([&] { r = index_append_offset(db); });
@@ -339,7 +313,7 @@ TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
   g->header[hb_flags] = hf_start;
   g->start_board = initial_board;
   g->start_ply = 1;
-  ASSERT_EQ(game_write(db, g), 4);
+  ASSERT_EQ(game_write(db, g), 0);
   db->count = 1;
   index_write_count(db);
   db_close(db);
@@ -362,7 +336,7 @@ TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keep);
     ASSERT_TRUE(write_file(cbf(), whole.substr(0, c.keep)));
-    db = db_open(base().c_str());
+    db = db_open(base().c_str(), db_mode::read_only);
     ASSERT_NE(db, nullptr);
     game_clear(g);
     g->number = 1;
@@ -383,17 +357,17 @@ TEST_F(StoreTest, FailedAppendLeavesIndexAndPositionForTheNextGame) {
   ASSERT_NE(db, nullptr);
   game_rec* g = game_new();
   fill_game(g, 1, "first", "");
-  ASSERT_EQ(game_write(db, g), 4);
+  ASSERT_EQ(game_write(db, g), 0);
   db->count = 1;
   index_write_count(db);
   const std::string index = read_file(cbi());
-  off_t end = lseek(db->games->fd, 0, SEEK_CUR);
+  const long end = file_tell(db->games);
 
   // A games file that refuses writes: the header write fails.
   file_handle* writable = db->games;
   db->games = file_open(cbf().c_str(), "rb");
   ASSERT_NE(db->games, nullptr);
-  lseek(db->games->fd, end, SEEK_SET);
+  ASSERT_EQ(file_seek(db->games, end), 0);
   game_clear(g);
   fill_game(g, 2, "second", "");
   int r = 0;
@@ -401,7 +375,7 @@ TEST_F(StoreTest, FailedAppendLeavesIndexAndPositionForTheNextGame) {
   EXPECT_EQ(r, -1);
   EXPECT_EQ(out, "error writing file \"" + cbf() + "\"\n");
   EXPECT_EQ(read_file(cbi()), index);
-  EXPECT_EQ(lseek(db->games->fd, 0, SEEK_CUR), end);
+  EXPECT_EQ(file_tell(db->games), end);
   file_close(db->games);
   db->games = writable;
 
@@ -413,13 +387,13 @@ TEST_F(StoreTest, FailedAppendLeavesIndexAndPositionForTheNextGame) {
   EXPECT_EQ(r, -1);
   EXPECT_EQ(out, "memory exhausted\n");
   EXPECT_EQ(read_file(cbi()), index);
-  EXPECT_EQ(lseek(db->games->fd, 0, SEEK_CUR), end);
-  ASSERT_EQ(game_write(db, g), 4);
+  EXPECT_EQ(file_tell(db->games), end);
+  ASSERT_EQ(game_write(db, g), 0);
   db->count = 2;
   index_write_count(db);
   db_close(db);
 
-  db = db_open(base().c_str());
+  db = db_open(base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   game_clear(g);
   g->number = 2;

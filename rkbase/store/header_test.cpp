@@ -12,20 +12,6 @@
 
 namespace {
 
-std::string hex(const uint8_t* p, std::size_t n) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i) s += ' ';
-    s += digits[p[i] >> 4];
-    s += digits[p[i] & 15];
-  }
-  return s;
-}
-std::string hex(const std::string& s) {
-  return hex(reinterpret_cast<const uint8_t*>(s.data()), s.size());
-}
-
 // Stored form of a descrambled header, keeping whatever checksum byte it holds:
 // mask byte 11, then XOR byte i with 101 * 3^(13 - i).
 std::string stored_form(std::vector<uint8_t> h) {
@@ -53,26 +39,6 @@ void fill_example(game_rec* g) {
   g->move_count = 20;
 }
 
-TEST(HeaderBytes, WorkedExampleScramblesAndReadsBack) {
-  uint8_t h[header_size] = {0x5D, 0x02, 0x00, 0x29, 0xD4, 0x0A, 0x00,
-                            0x00, 0xB4, 0xAA, 0x32, 0x00, 0x14, 0x00};
-  header_scramble(h);
-  EXPECT_EQ(hex(h, header_size), "62 17 07 84 5B 8F D7 9D 6B 5F 95 E1 3B CC");
-  header_unscramble(h);
-  EXPECT_EQ(hex(h, header_size), "5D 02 00 29 D4 0A 00 00 B4 AA 32 40 14 A9");
-  EXPECT_TRUE(header_checksum_ok(h));
-  h[hb_checksum] ^= 1;
-  EXPECT_FALSE(header_checksum_ok(h));
-}
-
-TEST(HeaderBytes, TextScrambling) {
-  uint8_t abc[] = {'a', 'b', 'c'};
-  text_scramble(abc, 3);
-  EXPECT_EQ(hex(abc, 3), "30 79 6A");
-  text_scramble(abc, 3);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(abc), 3), "abc");
-}
-
 TEST_F(StoreTest, WorkedExampleThroughTheDatabase) {
   game_db* db = db_create(base().c_str());
   ASSERT_NE(db, nullptr);
@@ -87,7 +53,7 @@ TEST_F(StoreTest, WorkedExampleThroughTheDatabase) {
   ASSERT_EQ(file.size(), 14u + 30u);
   EXPECT_EQ(hex(file.substr(0, 14)), "62 17 07 84 5B 8F D7 9D 6B 5F 95 E1 3B CC");
 
-  db = db_open(base().c_str());
+  db = db_open(base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   game_clear(g);
   g->number = 1;
@@ -274,7 +240,7 @@ TEST_F(StoreTest, FirstChecksumFormIsAcceptedAndSecondWritten) {
   ASSERT_TRUE(write_file(cbf(), game));
   ASSERT_TRUE(write_file(cbi(), index_bytes({0, static_cast<uint32_t>(game.size())})));
 
-  game_db* db = db_open(base().c_str());
+  game_db* db = db_open(base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   game_rec* g = game_new();
   g->number = 1;
@@ -306,7 +272,7 @@ TEST_F(StoreTest, ChecksumErrorAndShortReads) {
   // Game 3 lies beyond the end of the file.
   ASSERT_TRUE(write_file(cbi(), index_bytes({0, 14, 5000, 5000})));
 
-  game_db* db = db_open(base().c_str());
+  game_db* db = db_open(base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   game_rec* g = game_new();
   int r = 0;

@@ -7,17 +7,17 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
-#include "rkbase/store/header.h"
+#include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
 
 namespace {
 
-off_t entry_pos(uint32_t n) { return static_cast<off_t>(n) * static_cast<off_t>(index_entry_size); }
+long entry_pos(uint32_t n) { return static_cast<long>(n) * static_cast<long>(index_entry_size); }
 
-// Raw value of entry n; false after file_read's message.
+// Raw value of entry n; false after file_seek's or file_read's message.
 bool read_entry(game_db* db, uint32_t n, uint32_t* value) {
   uint8_t b[index_entry_size];
-  lseek(db->index->fd, entry_pos(n), SEEK_SET);
+  if (file_seek(db->index, entry_pos(n)) != 0) return false;
   if (file_read_exact(db->index, b, sizeof b) != 0) return false;
   *value = get_be32(b);
   return true;
@@ -35,9 +35,9 @@ int index_read_count(game_db* db) {
   return 0;
 }
 
-long index_write_count(game_db* db) {
-  lseek(db->index->fd, 0, SEEK_SET);
-  return file_write_u32(db->index, db->count + 1);
+int index_write_count(game_db* db) {
+  if (file_seek(db->index, 0) != 0) return -1;
+  return file_write_u32(db->index, db->count + 1) == static_cast<long>(index_entry_size) ? 0 : -1;
 }
 
 uint32_t index_game_offset(game_db* db, uint32_t n) {
@@ -60,20 +60,16 @@ uint32_t index_append_offset(game_db* db) {
     return end;
   header_unscramble(h);
   if (!header_checksum_ok(h)) return end;
-  uint64_t last_end =
-      uint64_t{last} + header_size + (h[hb_players] & hl_len) + (h[hb_source] & hl_len) +
-      static_cast<uint16_t>(get_be16(h + hb_moves_len) - 1) + get_be16(h + hb_comments_len);
-  if (h[hb_flags] & hf_start) last_end += start_record_size;
-  if (end < last_end) {
+  if (end < uint64_t{last} + header_record_size(h)) {
     log_msg("index file \"%s\" is damaged", db->index->name);
     return index_no_offset;
   }
   return end;
 }
 
-long index_write_entry(game_db* db, uint32_t n, uint32_t offset) {
-  lseek(db->index->fd, entry_pos(n), SEEK_SET);
-  return file_write_u32(db->index, offset + n + 1);
+int index_write_entry(game_db* db, uint32_t n, uint32_t offset) {
+  if (file_seek(db->index, entry_pos(n)) != 0) return -1;
+  return file_write_u32(db->index, offset + n + 1) == static_cast<long>(index_entry_size) ? 0 : -1;
 }
 
 void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offsets) {
@@ -93,28 +89,24 @@ void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offse
   }
 }
 
-long index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets) {
+int index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets) {
   constexpr uint32_t run_entries = index_run_entries;
   uint8_t b[run_entries * index_entry_size];
-  lseek(db->index->fd, entry_pos(first), SEEK_SET);
-  long written = 0;
+  if (file_seek(db->index, entry_pos(first)) != 0) return -1;
   for (uint32_t done = 0; done < n;) {
     const uint32_t k = n - done < run_entries ? n - done : run_entries;
     for (uint32_t i = 0; i < k; ++i)
       put_be32(b + std::size_t{i} * index_entry_size, offsets[done + i] + (first + done + i) + 1);
     const long bytes = static_cast<long>(k * index_entry_size);
-    const long w = file_write(db->index, b, static_cast<std::size_t>(bytes));
-    written += w > 0 ? w : 0;
-    if (w != bytes) break;
+    if (file_write(db->index, b, static_cast<std::size_t>(bytes)) != bytes) return -1;
     done += k;
   }
-  return written;
+  return 0;
 }
 
 int index_seek_game(game_db* db, const game_rec* g) {
   uint32_t v = 0;
   if (!read_entry(db, g->number, &v)) return -1;
   // A damaged entry may point anywhere; reading there then fails with its own message.
-  lseek(db->games->fd, static_cast<off_t>(v - g->number - 1), SEEK_SET);
-  return 0;
+  return file_seek(db->games, static_cast<long>(v - g->number - 1));
 }

@@ -13,13 +13,13 @@ constexpr uint32_t index_no_offset = 0xFFFFFFFFu;
 // entry could not be read (count is then 0).
 int index_read_count(game_db* db);
 
-// Seeks the index to 0 and writes db->count + 1 as entry 0. Returns the number of
-// bytes written (4 on success; fewer after "error writing file \"%s\"").
-long index_write_count(game_db* db);
+// Seeks the index to 0 and writes db->count + 1 as entry 0. 0, or -1 after
+// "error writing file \"%s\"" (or file_seek's message).
+int index_write_count(game_db* db);
 
 // Offset of game n in the games file: entry n - n - 1 (unsigned 32-bit). n =
 // count + 1 gives the end of the last game, where the next game goes. On a failed
-// read (reported by file_read) returns index_no_offset. A damaged entry may give
+// read (reported by file_read or file_seek) returns index_no_offset. A damaged entry may give
 // an offset beyond the games file; reading the game there then fails.
 uint32_t index_game_offset(game_db* db, uint32_t n);
 
@@ -33,9 +33,9 @@ uint32_t index_game_offset(game_db* db, uint32_t n);
 // no game to keep, and sets no bound. Leaves the games file's position alone.
 uint32_t index_append_offset(game_db* db);
 
-// Seeks the index to 4n and writes offset + n + 1 as entry n. Returns the number
-// of bytes written (4 on success; fewer after "error writing file \"%s\"").
-long index_write_entry(game_db* db, uint32_t n, uint32_t offset);
+// Seeks the index to 4n and writes offset + n + 1 as entry n. 0, or -1 after
+// "error writing file \"%s\"" (or file_seek's message).
+int index_write_entry(game_db* db, uint32_t n, uint32_t offset);
 
 // Entries are moved in runs of this many by the two calls below: one read or
 // write per run instead of a seek and a read or write per game, for callers
@@ -50,10 +50,11 @@ void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offse
 
 // Writes entries first .. first + n - 1 for the n offsets, each as
 // index_write_entry writes it, with one seek and one write per run of entries,
-// stopping at the first write that fails. Returns the number of bytes written
-// (4n on success; fewer after "error writing file \"%s\"").
-long index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets);
+// stopping at the first write that fails. 0, or -1 after "error writing file
+// \"%s\"" (or file_seek's message); the runs before the failed one are written.
+int index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets);
 
 // Seeks the games file to the offset of game g->number. 0, or -1 when the entry
-// could not be read (after file_read's message).
+// could not be read or the games file could not be positioned (after file_read's
+// or file_seek's message).
 int index_seek_game(game_db* db, const game_rec* g);

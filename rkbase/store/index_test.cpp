@@ -22,7 +22,7 @@ class IndexRuns : public StoreTest {
     for (uint32_t n = 1; n <= games + 1; ++n) index += be32(3 * (n - 1) + n + 1);
     EXPECT_TRUE(write_file(cbi(), index));
     EXPECT_TRUE(write_file(cbf(), std::string(3 * games, 'g')));
-    return db_open(base().c_str());
+    return db_open(base().c_str(), db_mode::read_write);
   }
 };
 
@@ -55,18 +55,17 @@ TEST_F(IndexRuns, WriteGivesTheBytesOfSingleWrites) {
   std::vector<uint32_t> offsets(games - 7);
   for (uint32_t i = 0; i < offsets.size(); ++i) offsets[i] = 1000 + 17 * i;
   for (uint32_t i = 0; i < offsets.size(); ++i)
-    ASSERT_EQ(index_write_entry(db, 9 + i, offsets[i]), 4);
+    ASSERT_EQ(index_write_entry(db, 9 + i, offsets[i]), 0);
   const std::string single = read_file(cbi());
 
   // Back to the fixture's entries, then the same offsets in runs.
   db_close(db);
   db = open_fixture();
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(index_write_offsets(db, 9, static_cast<uint32_t>(offsets.size()), offsets.data()),
-            static_cast<long>(4 * offsets.size()));
+  EXPECT_EQ(index_write_offsets(db, 9, static_cast<uint32_t>(offsets.size()), offsets.data()), 0);
   EXPECT_EQ(read_file(cbi()), single);
   // Past the end the file grows as it does entry by entry.
-  EXPECT_EQ(index_write_offsets(db, games + 2, 2, offsets.data()), 8);
+  EXPECT_EQ(index_write_offsets(db, games + 2, 2, offsets.data()), 0);
   EXPECT_EQ(read_file(cbi()).size(), 4u * (games + 4));
   db_close(db);
 }

@@ -5,7 +5,7 @@
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
-#include "rkbase/walk/move_data.h"
+#include "rkbase/store/move_data.h"
 
 const game_rec* walk_game = nullptr;
 int walk_pos = 0;

@@ -1,6 +1,8 @@
 // The board: 64 bytes, one per square, square index = file * 8 + rank
 // (a1 = 0, a2 = 1, a8 = 7, b1 = 8, e1 = 32, h8 = 63). One step towards rank 8
 // is +1, one step towards the h-file is +8.
+// A plain value type below both the store (the start-position block of a game)
+// and the chess rules (the current position), so that neither includes the other.
 #pragma once
 
 #include <array>

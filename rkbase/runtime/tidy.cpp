@@ -1,4 +1,4 @@
-#include "rkbase/chess/tidy.h"
+#include "rkbase/runtime/tidy.h"
 
 #include <cstring>
 

@@ -1,0 +1,105 @@
+#include "rkbase/store/append.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/index.h"
+#include "rkbase/store/store_testing.h"
+
+namespace {
+
+// Appends three games to a new database, counting each or leaving the count to
+// the caller; the games file and index bytes come out the same, the count on
+// disk differs until the caller writes it.
+TEST_F(StoreTest, AppendCountsEachGameOrLeavesTheCountToTheCaller) {
+  std::string cbf_each, cbi_each;
+  for (const append_count when : {append_count::each_game, append_count::by_caller}) {
+    temp_dir d;
+    const std::string name = d.file("games");
+    game_db* db = db_create(name.c_str());
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db_append_begin(db, nullptr), 0);
+    game_rec* g = game_new();
+    for (uint32_t n = 1; n <= 3; ++n) {
+      game_clear(g);
+      fill_game(g, 99, std::string(n, 'm'), "");
+      ASSERT_EQ(db_append_game(db, g, when), 0);
+      EXPECT_EQ(g->number, n);
+      EXPECT_EQ(db->count, n);
+      const uint32_t on_disk = when == append_count::each_game ? n : 0;
+      EXPECT_EQ(read_file(name + ".cbi").substr(0, 4), be32(on_disk + 1));
+    }
+    game_free(g);
+    if (when == append_count::by_caller) {
+      ASSERT_EQ(index_write_count(db), 0);
+      EXPECT_EQ(read_file(name + ".cbf"), cbf_each);
+      EXPECT_EQ(read_file(name + ".cbi"), cbi_each);
+    }
+    db_close(db);
+    cbf_each = read_file(name + ".cbf");
+    cbi_each = read_file(name + ".cbi");
+  }
+}
+
+TEST_F(StoreTest, AppendBeginsAfterTheLastGameOrNotAtAll) {
+  game_db* db = db_create(base().c_str());
+  ASSERT_NE(db, nullptr);
+  game_rec* g = game_new();
+  fill_game(g, 1, "abcd", "");
+  ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
+  const uint32_t end = static_cast<uint32_t>(file_tell(db->games));
+  ASSERT_EQ(file_seek(db->games, 3), 0);
+  uint32_t at = 0;
+  EXPECT_EQ(db_append_begin(db, &at), 0);
+  EXPECT_EQ(at, end);
+  EXPECT_EQ(file_tell(db->games), static_cast<long>(end));
+
+  // An end entry inside the last game.
+  ASSERT_EQ(index_write_entry(db, 2, end - 1), 0);
+  at = 7;
+  int r = 0;
+  std::string out = output_of([&] { r = db_append_begin(db, &at); });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(at, 7u);
+  EXPECT_EQ(out, "index file \"" + cbi() + "\" is damaged\n");
+  game_free(g);
+  db_close(db);
+}
+
+TEST_F(StoreTest, FailedAppendKeepsCountAndPlaceForTheNextGame) {
+  game_db* db = db_create(base().c_str());
+  ASSERT_NE(db, nullptr);
+  game_rec* g = game_new();
+  fill_game(g, 1, "first", "");
+  ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
+  const std::string index = read_file(cbi());
+  const long end = file_tell(db->games);
+
+  // A games file that refuses writes.
+  file_handle* writable = db->games;
+  db->games = file_open(cbf().c_str(), "rb");
+  ASSERT_NE(db->games, nullptr);
+  ASSERT_EQ(file_seek(db->games, end), 0);
+  game_clear(g);
+  fill_game(g, 1, "second", "");
+  int r = 0;
+  std::string out = output_of([&] { r = db_append_game(db, g, append_count::each_game); });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(out, "error writing file \"" + cbf() + "\"\n");
+  EXPECT_EQ(db->count, 1u);
+  EXPECT_EQ(file_tell(db->games), end);
+  EXPECT_EQ(read_file(cbi()), index);
+  file_close(db->games);
+  db->games = writable;
+
+  ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
+  EXPECT_EQ(g->number, 2u);
+  EXPECT_EQ(index_game_offset(db, 2), static_cast<uint32_t>(end));
+  game_free(g);
+  db_close(db);
+}
+
+}  // namespace
