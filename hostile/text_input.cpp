@@ -111,7 +111,6 @@ bool pgn_in_process(const uint8_t* data, std::size_t size) {
 }
 
 std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
-  if (!pgn_in_process(data, size)) return "";
   const std::string path = scratch_path("scan.pgn");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
   std::FILE* in = std::fopen(path.c_str(), "r");
@@ -133,6 +132,15 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
       if (pgn_lex() != tok_end) fault = "a token after the end of the file";
       break;
     }
+    if (code == tok_too_long || code == tok_read_error) {
+      if (code == tok_read_error)
+        fault = "a read of the scratch file failed";
+      else if (pgn_in_process(data, size))
+        fault = "a token shorter than the limit refused as too long";
+      else if (pgn_lex() != code || token_length != 0)
+        fault = "the scanner went on after it stopped";
+      break;
+    }
     if (code < 1 || (code > 256 && code < tok_tag_first) || code > tok_variation_end) {
       fault = "token code " + std::to_string(code) + " out of range";
       break;
@@ -145,7 +153,6 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
 }
 
 std::string hostile_pgn_import(const uint8_t* data, std::size_t size) {
-  if (!pgn_in_process(data, size)) return "";
   const std::string path = scratch_path("import.pgn");
   const std::string name = scratch_path("import");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";

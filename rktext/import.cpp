@@ -78,6 +78,14 @@ int import_games() {
   do {
     reset_game();
     r = parse_game(1);
+    if (r == parse_too_long || r == parse_read_error) {
+      // The scanner cannot go on: the run ends at once with status 1, without
+      // its closing lines; the games stored before stay stored and counted.
+      log_out("%s\n", r == parse_too_long ? "fatal error - scanner input buffer overflow"
+                                          : "read() in flex scanner failed");
+      release_buffers();
+      return 1;
+    }
     if (r == 0 || (r == -1 && ignore_errors)) ++import_ordinal;
     if (r == 0 && !test_mode && import_ordinal >= first_game && import_ordinal <= last_game &&
         write_game() != 0) {

@@ -58,7 +58,6 @@ void carry(int code) {
 }
 
 bool is_result(int t) { return t >= tok_white_wins && t <= tok_draw; }
-bool is_san(int t) { return t > tok_san_base && t <= tok_castle_queen; }
 
 uint8_t result_of_token(int t) {
   switch (t) {
@@ -130,7 +129,7 @@ int take_move_number(int t, int a, bool* truncating) {
 
 // Checks and plays a SAN move at ply a and stores it. 0 or -1 after the message.
 int take_move(int t, int a) {
-  const int k = parse_move(t - tok_san_base, token_text, a, text_file_name, line_number);
+  const int k = parse_move(token_shape(t), token_text, a, text_file_name, line_number);
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
@@ -188,6 +187,8 @@ int parse_game(int a) {
   for (;;) {
     const int t = next_token();
     if (t == tok_end) break;
+    if (t == tok_too_long) return parse_too_long;
+    if (t == tok_read_error) return parse_read_error;
     if (!game.header_seen) {
       if (!is_tag_token(t)) {
         skip_tag_section = false;
@@ -234,7 +235,7 @@ int parse_game(int a) {
     }
     game.movetext_seen = true;
 
-    if (is_san(t)) {
+    if (is_san_token(t)) {
       flush_symbols();
       before = current_board;
       before_ep = ep_state;
@@ -297,7 +298,7 @@ int parse_game(int a) {
         ++game.depth;
         const int r = parse_game(a - 1);
         --game.depth;
-        if (r < 0) return -1;
+        if (r < 0) return r;
         current_board = after;
         ep_state = after_ep;
         game.anchor = anchor;

@@ -1,6 +1,9 @@
 // Parsing one game of a PGN file into the game being imported (import_game.h).
 #pragma once
 
+constexpr int parse_too_long = -2;
+constexpr int parse_read_error = -3;
+
 // Starts a run: forgets what a failed game left for the next one.
 void parse_begin();
 
@@ -18,7 +21,9 @@ void parse_begin();
 // and the game comment becomes the last comment-data entry.
 // Returns 0 when the line ended at a result token or ")", 1 at the end of the
 // file (a game that had begun is then reported as not stored), -1 after one
-// message (the table of messages is in README-import.md).
+// message (the table of messages is in README-import.md), parse_too_long or
+// parse_read_error when the scanner stopped (tok_too_long, tok_read_error;
+// nothing printed).
 // After a failure the next call resumes at the next tag line; when the game
 // failed in its tag section, the rest of that section is passed over first,
 // and when it failed at a tag line inside a variation, that line begins the
