@@ -26,15 +26,22 @@ bool held_cr = false;       // a piece ended in a carriage return
 bool at_line_start = true;
 int failure = 0;  // tok_too_long or tok_read_error once the scanner has stopped
 
+// Stops the scanner: no more input is read, and the characters not yet
+// scanned are dropped, so that no token is made after the failure.
+void stop(int code) {
+  failure = code;
+  input_done = true;
+  end = pos;
+}
+
 // Appends one piece of the input to the buffer, dropping the carriage return
 // of every CR LF pair, also when the pair is split between two pieces. A
-// failing read ends the input and sets failure.
+// failing read stops the scanner.
 void read_piece() {
   unsigned char raw[piece_size];
   std::size_t n = std::fread(raw, 1, piece_size, input);
   if (n < piece_size && std::ferror(input)) {
-    failure = tok_read_error;
-    input_done = true;
+    stop(tok_read_error);
     return;
   }
   std::size_t i = 0;
@@ -175,9 +182,10 @@ int match_literal(window& w, std::string_view text) {
   return static_cast<int>(text.size());
 }
 
-// One row of the token table: a matcher function, a move shape of the move
-// grammar, or up to four literal texts, whichever is longest. A matcher
-// function's row names the characters its tokens can begin with.
+// One row of the token table: a matcher function, the patterns of a move
+// shape (san_grammar.h), or up to four literal texts; a row's token is the
+// longest text one of them covers. A matcher function's row names the
+// characters its tokens can begin with.
 enum class row_kind { function, move, literals };
 struct token_row {
   int code = 0;
@@ -221,20 +229,16 @@ constexpr std::array<token_row, row_count> make_token_rows() {
   std::array<token_row, row_count> rows{};
   int r = 0;
   for (const token_row& row : rows_before_moves) rows[r++] = row;
-  for (int shape = 1; shape <= shape_count; ++shape)
-    rows[r++] = token_row{san_token(shape), row_kind::move};
+  for (const san_shape_patterns& s : san_shapes) {
+    token_row& row = rows[r++];
+    row.code = san_token(s.shape);
+    row.kind = row_kind::move;
+    for (std::size_t i = 0; i < s.patterns.size(); ++i) row.texts[i] = s.patterns[i];
+  }
   for (const token_row& row : rows_after_moves) rows[r++] = row;
   return rows;
 }
 constexpr std::array<token_row, row_count> token_rows = make_token_rows();
-
-// The patterns a row's token can begin with: its literal texts, or its move
-// shape's patterns.
-constexpr std::array<std::string_view, 4> row_texts(const token_row& row) {
-  if (row.kind != row_kind::move) return row.texts;
-  const auto& patterns = san_shapes[static_cast<std::size_t>(token_shape(row.code) - 1)].patterns;
-  return {patterns[0], patterns[1], patterns[2]};
-}
 
 // Whether character c fits place i of a row's text.
 constexpr bool text_char_fits(const token_row& row, std::string_view text, std::size_t i, int c) {
@@ -251,7 +255,7 @@ constexpr bool row_may_start(const token_row& row, int c) {
       if (static_cast<unsigned char>(*p) == c) return true;
     return false;
   }
-  for (const std::string_view& text : row_texts(row)) {
+  for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
     if (text_char_fits(row, text, 0, c)) return true;
   }
@@ -265,7 +269,7 @@ constexpr bool row_may_start(const token_row& row, int c) {
 // never stands in the first two places, as checked below).
 constexpr bool row_may_continue(const token_row& row, int c) {
   if (row.kind == row_kind::function) return true;
-  for (const std::string_view& text : row_texts(row)) {
+  for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
     if (text.size() < 2) return true;
     if (text_char_fits(row, text, 1, c)) return true;
@@ -310,14 +314,14 @@ constexpr std::array<uint64_t, 257> rows_by_second_char = make_rows_by_second_ch
 int match_row(const token_row& row, window& w, int* code) {
   *code = row.code;
   if (row.kind == row_kind::function) return row.match(w, code);
-  // A move or literal text is far shorter than the window, so it never asks
-  // beyond it.
-  if (row.kind == row_kind::move)
-    return san_shape_length(token_shape(row.code), w.text, w.size, san_dialect_pgn);
+  // A move pattern or literal text is far shorter than the window, so it
+  // never asks beyond it.
   int best = 0;
-  for (std::string_view text : row.texts) {
+  for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
-    const int n = match_literal(w, text);
+    const int n = row.kind == row_kind::move
+                      ? san_pattern_length(text, w.text, w.size, san_dialect_pgn)
+                      : match_literal(w, text);
     if (n > best) best = n;
   }
   return best;
@@ -370,10 +374,8 @@ void pgn_scan_start(std::FILE* in) {
 int pgn_lex() {
   for (;;) {
     int c = peek(0);
-    // Every read since the last token was made by the peek above, by the
-    // skipping that continued to it, or by the fill below.
-    if (failure != 0) return stopped();
     if (c < 0) {
+      if (failure != 0) return stopped();
       token_text[0] = '\0';
       token_length = 0;
       return tok_end;
@@ -397,7 +399,6 @@ int pgn_lex() {
     }
 
     fill(pgn_token_limit + 1);
-    if (failure != 0) return stopped();
     int available = end - pos;
     window w{buffer + pos, available < pgn_token_limit ? available : pgn_token_limit,
              available > pgn_token_limit, false};
@@ -417,10 +418,15 @@ int pgn_lex() {
       }
     }
     if (w.overflow || best_length >= pgn_token_limit) {
-      failure = tok_too_long;
+      stop(tok_too_long);
       return stopped();
     }
-    if (best_length == 0) return take_token(c == 0 ? tok_nul : c, 1);
+    if (best_length == 0) {
+      // A read that failed in the fill above left the window empty, so that
+      // nothing matched.
+      if (failure != 0) return stopped();
+      return take_token(c == 0 ? tok_nul : c, 1);
+    }
 
     take_token(best_code, best_length);
     if (best_code == tok_comment) {
