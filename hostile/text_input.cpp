@@ -20,7 +20,6 @@
 #include "rktext/driver.h"
 #include "rktext/fen_read.h"
 #include "rktext/pgn_scan.h"
-#include "rktext/settings.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) return "cannot open the scratch file";
-  pgn_scan_start(in);
+  pgn_scan_start(in, "scan.pgn");
   std::string fault;
   // Every token but the end consumes at least one character.
   for (std::size_t tokens = 0;; ++tokens) {
@@ -172,7 +171,7 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
   value.resize(std::strlen(value.c_str()));
   game_rec* g = game_new();
   if (g == nullptr) return "no memory for a record";
-  text_file_name = "fuzz.pgn";
+  pgn_file_name = "fuzz.pgn";
   line_number = 1;
   std::string fault;
   const int r = read_fen(value.c_str(), g);
@@ -193,7 +192,7 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
     }
   }
   game_free(g);
-  text_file_name = nullptr;
+  pgn_file_name = nullptr;
   return fault;
 }
 

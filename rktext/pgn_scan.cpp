@@ -6,6 +6,7 @@
 char token_text[pgn_token_limit];
 int token_length = 0;
 uint32_t line_number = 1;
+const char* pgn_file_name = nullptr;
 
 namespace {
 
@@ -311,20 +312,32 @@ constexpr std::array<uint64_t, 257> make_rows_by_second_char() {
 }
 constexpr std::array<uint64_t, 257> rows_by_second_char = make_rows_by_second_char();
 
-int match_row(const token_row& row, window& w, int* code) {
-  *code = row.code;
-  if (row.kind == row_kind::function) return row.match(w, code);
-  // A move pattern or literal text is far shorter than the window, so it
-  // never asks beyond it.
+// The longest text of the row that fits, with match as the test of one text.
+template <typename text_match>
+int longest_text(const token_row& row, text_match match) {
   int best = 0;
   for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
-    const int n = row.kind == row_kind::move
-                      ? san_pattern_length(text, w.text, w.size, san_dialect_pgn)
-                      : match_literal(w, text);
+    const int n = match(text);
     if (n > best) best = n;
   }
   return best;
+}
+
+int match_row(const token_row& row, window& w, int* code) {
+  *code = row.code;
+  // A move pattern or literal text is far shorter than the window, so it
+  // never asks beyond it.
+  switch (row.kind) {
+    case row_kind::move:
+      return longest_text(row, [&w](std::string_view text) {
+        return san_pattern_length(text, w.text, w.size, san_dialect_pgn);
+      });
+    case row_kind::literals:
+      return longest_text(row, [&w](std::string_view text) { return match_literal(w, text); });
+    default:
+      return row.match(w, code);
+  }
 }
 
 // Skips the rest of a line and its line feed; also ends at the end of the input.
@@ -358,8 +371,9 @@ int take_token(int code, int length) {
 
 }  // namespace
 
-void pgn_scan_start(std::FILE* in) {
+void pgn_scan_start(std::FILE* in, const char* name) {
   input = in;
+  pgn_file_name = name;
   pos = end = 0;
   input_done = in == nullptr;
   mark_checked = false;

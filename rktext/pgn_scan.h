@@ -62,6 +62,9 @@ constexpr int san_token(int shape) { return tok_san_base + shape; }
 constexpr int token_shape(int code) { return code - tok_san_base; }
 constexpr bool is_san_token(int code) { return code >= tok_san_first && code <= tok_san_last; }
 
+// True for the codes of a stopped scanner.
+constexpr bool is_scan_stop(int code) { return code == tok_too_long || code == tok_read_error; }
+
 // The tag names with a meaning of their own, in code order from tok_tag_first.
 // Matched exactly, case included.
 inline constexpr std::array<std::string_view, 36> pgn_tag_names = {
@@ -92,16 +95,20 @@ extern int token_length;
 // every line feed consumed (in white space, in brace comments, at the end of
 // rest-of-line comments, and after a tag line).
 extern uint32_t line_number;
+// Name of the file being scanned, as given to pgn_scan_start; messages about a
+// place in it name it with line_number. Not owned.
+extern const char* pgn_file_name;
 
-// Starts scanning in from its current position, at the beginning of a line,
-// with line_number 1. A UTF-8 byte-order mark at that position is skipped.
+// Starts scanning in (named name, for messages) from its current position, at
+// the beginning of a line, with line_number 1. A UTF-8 byte-order mark at that position is skipped.
 // The stream is read in pieces of at most 1024 bytes; a carriage return right
 // before a line feed is dropped everywhere, any other one is an ordinary
 // character. Bytes 128..255 may stand inside brace comments and tag lines and
 // are stray characters elsewhere; a NUL byte belongs to no token (a comment or
 // tag line holding one does not match) and is always a stray character.
-// The caller keeps the stream open while scanning and closes it.
-void pgn_scan_start(std::FILE* in);
+// The caller keeps the stream and the name while scanning and closes the
+// stream.
+void pgn_scan_start(std::FILE* in, const char* name);
 
 // Returns the next token's code (tok_end at the end of the file) and leaves
 // its text in token_text. Skips white space, line feeds, ";" comments and

@@ -45,7 +45,7 @@ FILE* text_file(const std::string& bytes) {
 // scanned, up to the end of the file; *last_line gets line_number at the end.
 std::vector<tok> scan(const std::string& bytes, uint32_t* last_line = nullptr) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f);
+  pgn_scan_start(f, "t.pgn");
   std::vector<tok> out;
   for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
     out.push_back(
@@ -315,7 +315,7 @@ TEST(PgnScan, LongestTokensThatFit) {
 // returned again with an empty text; nothing may be printed.
 std::vector<int> scan_to_stop(const std::string& bytes) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f);
+  pgn_scan_start(f, "t.pgn");
   std::vector<int> codes;
   testing::internal::CaptureStdout();
   for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
@@ -348,7 +348,7 @@ TEST(PgnScan, TokenTooLong) {
 TEST(PgnScan, ReadFailure) {
   FILE* dir = std::fopen(".", "r");  // reading a directory fails
   ASSERT_NE(dir, nullptr);
-  pgn_scan_start(dir);
+  pgn_scan_start(dir, ".");
   EXPECT_EQ(pgn_lex(), tok_read_error);
   EXPECT_EQ(pgn_lex(), tok_read_error);
   EXPECT_EQ(token_length, 0);
