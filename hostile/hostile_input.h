@@ -37,19 +37,19 @@ std::string hostile_programs(const uint8_t* data, std::size_t size);
 
 // True when the bytes, as a PGN file, hold no token the scanner must refuse:
 // every line is shorter than pgn_in_process_limit, and every "{" has its "}"
-// (or the end of the file) nearer than that. A token of pgn_token_limit
-// characters ends the program by design, which an in-process run cannot
-// survive; the PGN entries below leave other inputs alone (the tests give them
-// to the built program instead).
+// (or the end of the file) nearer than that. Other inputs may hold a token of
+// pgn_token_limit characters, at which the scanner stops and the import ends
+// with status 1; the replay runs those with the built program as well.
 bool pgn_in_process(const uint8_t* data, std::size_t size);
 inline constexpr std::size_t pgn_in_process_limit = 2000;
 
-// The PGN scanner over the bytes as a PGN file (when pgn_in_process).
+// The PGN scanner over the bytes as a PGN file, up to the end or to the token
+// at which it stops (which it must refuse only when !pgn_in_process, and then
+// return again).
 std::string hostile_pgn_scan(const uint8_t* data, std::size_t size);
 
-// rktext -i -q -I over the bytes as a PGN file into a new database (when
-// pgn_in_process); every game stored must then read back and replay without a
-// defect.
+// rktext -i -q -I over the bytes as a PGN file into a new database; every game
+// stored must then read back and replay without a defect.
 std::string hostile_pgn_import(const uint8_t* data, std::size_t size);
 
 // read_fen on the bytes as the value of a FEN tag (up to the first NUL). A start

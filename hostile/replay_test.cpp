@@ -98,6 +98,9 @@ TEST(Replay, NastyPgn) {
       "1. e4 ) ) ) ( ( *",
       "% escape\n; comment\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0",
       std::string(1, '\0') + "1.e4 *",
+      // Tokens the scanner refuses as too long: it stops, and so does the import.
+      "1. e4 {" + repeat("z", 3000) + "} *\n",
+      "[Event \"e\"]\n1. e4 *\n[Event \"" + repeat("v", 2100) + "\"]\n1. d4 *\n",
   };
   for (const std::string& pgn : cases) {
     EXPECT_EQ(feed(hostile_pgn_scan, pgn), "") << pgn.substr(0, 60);

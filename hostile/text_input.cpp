@@ -20,7 +20,6 @@
 #include "rktext/driver.h"
 #include "rktext/fen_read.h"
 #include "rktext/pgn_scan.h"
-#include "rktext/settings.h"
 
 namespace {
 
@@ -111,12 +110,11 @@ bool pgn_in_process(const uint8_t* data, std::size_t size) {
 }
 
 std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
-  if (!pgn_in_process(data, size)) return "";
   const std::string path = scratch_path("scan.pgn");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) return "cannot open the scratch file";
-  pgn_scan_start(in);
+  pgn_scan_start(in, "scan.pgn");
   std::string fault;
   // Every token but the end consumes at least one character.
   for (std::size_t tokens = 0;; ++tokens) {
@@ -133,6 +131,15 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
       if (pgn_lex() != tok_end) fault = "a token after the end of the file";
       break;
     }
+    if (code == tok_too_long || code == tok_read_error) {
+      if (code == tok_read_error)
+        fault = "a read of the scratch file failed";
+      else if (pgn_in_process(data, size))
+        fault = "a token shorter than the limit refused as too long";
+      else if (pgn_lex() != code || token_length != 0)
+        fault = "the scanner went on after it stopped";
+      break;
+    }
     if (code < 1 || (code > 256 && code < tok_tag_first) || code > tok_variation_end) {
       fault = "token code " + std::to_string(code) + " out of range";
       break;
@@ -145,7 +152,6 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
 }
 
 std::string hostile_pgn_import(const uint8_t* data, std::size_t size) {
-  if (!pgn_in_process(data, size)) return "";
   const std::string path = scratch_path("import.pgn");
   const std::string name = scratch_path("import");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
@@ -165,7 +171,7 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
   value.resize(std::strlen(value.c_str()));
   game_rec* g = game_new();
   if (g == nullptr) return "no memory for a record";
-  text_file_name = "fuzz.pgn";
+  pgn_file_name = "fuzz.pgn";
   line_number = 1;
   std::string fault;
   const int r = read_fen(value.c_str(), g);
@@ -186,7 +192,7 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
     }
   }
   game_free(g);
-  text_file_name = nullptr;
+  pgn_file_name = nullptr;
   return fault;
 }
 

@@ -1,25 +1,24 @@
-// Test helper: points text_file at memory and gives back what was written.
+// Test helper: a stream in memory for the export's writers, and what was
+// written to it.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "rktext/settings.h"
-
 struct captured_text {
   char* data = nullptr;
   std::size_t size = 0;
-  captured_text() { text_file = open_memstream(&data, &size); }
+  std::FILE* file = open_memstream(&data, &size);
+  captured_text() = default;
   ~captured_text() {
-    if (text_file != nullptr) std::fclose(text_file);
-    text_file = nullptr;
+    if (file != nullptr) std::fclose(file);
     std::free(data);
   }
   captured_text(const captured_text&) = delete;
   captured_text& operator=(const captured_text&) = delete;
   std::string text() {
-    std::fflush(text_file);
+    std::fflush(file);
     return std::string(data, size);
   }
 };

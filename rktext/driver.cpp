@@ -12,7 +12,7 @@
 #include "rktext/export.h"
 #include "rktext/import.h"
 #include "rktext/options.h"
-#include "rktext/settings.h"
+#include "rktext/text_run.h"
 
 namespace {
 
@@ -38,65 +38,65 @@ constexpr std::array<const char*, 19> usage_lines = {
     "  -t\t\ttest mode; parse ascii-file without adding to database",
 };
 
-int set_mode(convert_mode m) {
-  if (run_mode != convert_mode::none) {
+int set_mode(convert_mode m, text_options* o) {
+  if (o->mode != convert_mode::none) {
     log_msg("specify either \"-e\" or \"-i\"");
     return 1;
   }
-  run_mode = m;
+  o->mode = m;
   return 0;
 }
 
-// Reads the options into the settings. 0, or the exit status of a failure
-// whose message has been printed.
-int read_options(int argc, char* argv[]) {
+// Reads the options into *o. 0, or the exit status of a failure whose message
+// has been printed.
+int read_options(int argc, char* argv[], text_options* o) {
   for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEIqr:sStv:V:")) != -1;) {
     int failed = 0;
     switch (c) {
       case 'a':
-        ++append_output;
+        o->append_output = true;
         break;
       case 'c':
-        failed = parse_char_spec(opt_arg, "comment", &comment_start);
+        failed = parse_char_spec(opt_arg, "comment", &o->comment_start);
         break;
       case 'C':
-        failed = parse_char_spec(opt_arg, "comment", &comment_end);
+        failed = parse_char_spec(opt_arg, "comment", &o->comment_end);
         break;
       case 'e':
-        failed = set_mode(convert_mode::export_text);
+        failed = set_mode(convert_mode::export_text, o);
         break;
       case 'f':
-        failed = parse_format(opt_arg);
+        failed = parse_format(opt_arg, o);
         break;
       case 'i':
-        failed = set_mode(convert_mode::import_text);
+        failed = set_mode(convert_mode::import_text, o);
         break;
       case 'E':
-        ++no_move_limit;
+        o->no_move_limit = true;
         break;
       case 'I':
-        ++ignore_errors;
+        o->ignore_errors = true;
         break;
       case 'q':
-        ++quiet;
+        o->quiet = true;
         break;
       case 'r':
-        failed = range_parse(opt_arg, &first_game, &last_game);
+        failed = range_parse(opt_arg, &o->first_game, &o->last_game);
         break;
       case 's':
-        ++strip_comments;
+        o->strip_comments = true;
         break;
       case 'S':
-        ++strip_variations;
+        o->strip_variations = true;
         break;
       case 't':
-        ++test_mode;
+        o->test_mode = true;
         break;
       case 'v':
-        failed = parse_char_spec(opt_arg, "variation", &variation_start);
+        failed = parse_char_spec(opt_arg, "variation", &o->variation_start);
         break;
       case 'V':
-        failed = parse_char_spec(opt_arg, "variation", &variation_end);
+        failed = parse_char_spec(opt_arg, "variation", &o->variation_end);
         break;
       default:
         return print_usage(usage_lines);
@@ -106,17 +106,18 @@ int read_options(int argc, char* argv[]) {
   return 0;
 }
 
-// Opens the database, or on import creates it when neither of its files
-// exists. 0, or 1 after the message.
-int open_database(bool importing) {
+// Opens the database into run->db, or on import creates it when neither of
+// its files exists. 0, or 1 after the message.
+int open_database(const text_options& o, bool importing, text_run* run) {
+  const char* database_name = o.database_name;
   if (importing) {
-    database = db_open_or_create(database_name, quiet != 0);
-    return database != nullptr ? 0 : 1;
+    run->db = db_open_or_create(database_name, o.quiet != 0);
+    return run->db != nullptr ? 0 : 1;
   }
   log_quiet = 1;
-  database = db_open(database_name, db_mode::read_only);
+  run->db = db_open(database_name, db_mode::read_only);
   log_quiet = 0;
-  if (database != nullptr) return 0;
+  if (run->db != nullptr) return 0;
   log_msg("error opening database %s", database_name);
   return 1;
 }
@@ -124,40 +125,38 @@ int open_database(bool importing) {
 }  // namespace
 
 int rktext_main(int argc, char* argv[]) {
-  settings_reset();
+  text_options o;
   rk_getopt_reset();
-  if (int status = read_options(argc, argv)) return status;
-  if (run_mode == convert_mode::none) {
+  if (int status = read_options(argc, argv, &o)) return status;
+  if (o.mode == convert_mode::none) {
     log_msg("you must specify \"-e\" to export or \"-i\" to import");
     return 1;
   }
   if (argc - opt_index != 2) return print_usage(usage_lines);
-  if (text_format == format_unset) {
-    no_nags = 0;
-    apply_format(format_pgn);
+  if (o.format == format_unset) {
+    o.no_nags = false;
+    apply_format(format_pgn, &o);
   }
-  const bool importing = run_mode == convert_mode::import_text;
-  text_file_name = argv[opt_index];
+  const bool importing = o.mode == convert_mode::import_text;
+  o.text_name = argv[opt_index];
   name_cut_ext(argv[opt_index + 1]);
-  database_name = argv[opt_index + 1];
+  o.database_name = argv[opt_index + 1];
 
-  if (!quiet) print_banner(program_id::text, __DATE__, __TIME__);
+  if (!o.quiet) print_banner(program_id::text, __DATE__, __TIME__);
 
-  if (int status = open_database(importing)) return status;
-  if (!importing) range_clamp(&first_game, &last_game, database->count);
+  text_run run;
+  if (int status = open_database(o, importing, &run)) return status;
+  if (!importing) range_clamp(&o.first_game, &o.last_game, run.db->count);
 
-  text_file = std::fopen(text_file_name, importing ? "r" : append_output ? "a" : "w");
-  if (text_file == nullptr) {
-    log_msg("error opening \"%s\"", text_file_name);
-    db_close(database);
-    database = nullptr;
+  run.text = std::fopen(o.text_name, importing ? "r" : o.append_output ? "a" : "w");
+  if (run.text == nullptr) {
+    log_msg("error opening \"%s\"", o.text_name);
+    db_close(run.db);
     return 1;
   }
 
-  const int status = importing ? import_games() : export_games();
-  db_close(database);
-  database = nullptr;
-  std::fclose(text_file);
-  text_file = nullptr;
+  const int status = importing ? import_games(o, run) : export_games(o, run);
+  db_close(run.db);
+  std::fclose(run.text);
   return status;
 }

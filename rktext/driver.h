@@ -7,6 +7,6 @@
 // bad -f, -c, -C, -v, -V or -r argument, a missing or doubled mode, or a
 // database or text file that cannot be opened or created; otherwise the result
 // of export_games or import_games. argv's database operand has its extension
-// cut off in place. Reads settings from a fresh start (settings_reset) and
+// cut off in place. Every run starts from the default text_options and
 // leaves nothing open.
 int rktext_main(int argc, char* argv[]);

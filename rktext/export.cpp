@@ -12,8 +12,8 @@
 #include "rkbase/walk/walker.h"
 #include "rktext/export_header.h"
 #include "rktext/export_moves.h"
-#include "rktext/settings.h"
 #include "rktext/text_out.h"
+#include "rktext/text_run.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int game_comment_entry(const game_rec* g) {
 // written even for a game without moves, whose comment data can hold nothing
 // else.
 void write_game_comment(const game_rec* g) {
-  if (g->comments_len == 0 || g->comments == nullptr || strip_comments) return;
+  if (g->comments_len == 0 || g->comments == nullptr || movetext.options->strip_comments) return;
   const int entry = game_comment_entry(g);
   if (entry < 0) return;
   const movetext_state saved = movetext;
@@ -50,17 +50,19 @@ void write_game_comment(const game_rec* g) {
 
 void write_result(const game_rec* g) {
   const int code = g->header[hb_result];
-  const char* result = text_format == format_cb ? result_text(code) : pgn_result_text(code);
-  if (static_cast<int>(std::strlen(result)) + out_column + 1 < wrap_column)
-    out_char(' ');
+  const bool cb = movetext.options->format == format_cb;
+  const char* result = cb ? result_text(code) : pgn_result_text(code);
+  text_line& out = movetext.line;
+  if (static_cast<int>(std::strlen(result)) + out.column + 1 < wrap_column)
+    out_char(out, ' ');
   else
-    break_line();
-  std::fprintf(text_file, "%s\n\n", result);
+    break_line(out);
+  std::fprintf(out.file, "%s\n\n", result);
 }
 
-void export_game(game_rec* g) {
-  write_game_header(g);
-  movetext_begin(g);
+void export_game(game_rec* g, const text_options& o, std::FILE* out) {
+  write_game_header(g, o.format, out);
+  movetext_begin(g, o, out);
   write_game_comment(g);
   walk_moves(g, export_move);
   write_result(g);
@@ -68,20 +70,22 @@ void export_game(game_rec* g) {
 
 }  // namespace
 
-int export_games() {
+int export_games(const text_options& o, const text_run& run) {
   game_rec* g = game_new();
   if (g == nullptr) return 1;
   progress_state progress;
-  if (first_game != 0 && first_game <= last_game) {
-    const uint32_t total = last_game - first_game + 1;
-    for (uint32_t n = first_game;; ++n) {
+  const uint32_t first = o.first_game;
+  const uint32_t last = o.last_game;
+  if (first != 0 && first <= last) {
+    const uint32_t total = last - first + 1;
+    for (uint32_t n = first;; ++n) {
       g->number = n;
-      if (game_read(database, g) == 0) export_game(g);
+      if (game_read(run.db, g) == 0) export_game(g, o, run.text);
       // Progress counts every visited game, so that a run ends at 100 even
       // when its last game could not be read.
-      if (!quiet) progress_show(&progress, percent_of(n - first_game + 1, total));
+      if (!o.quiet) progress_show(&progress, percent_of(n - first + 1, total));
       game_clear(g);
-      if (n == last_game) break;
+      if (n == last) break;
     }
   }
   game_free(g);

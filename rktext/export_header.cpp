@@ -8,8 +8,8 @@
 #include "rkbase/store/game.h"
 #include "rkbase/walk/translate.h"
 #include "rktext/fen_write.h"
+#include "rktext/options.h"
 #include "rktext/players.h"
-#include "rktext/settings.h"
 #include "rktext/tag_value.h"
 
 namespace {
@@ -29,8 +29,7 @@ void split_names(const game_rec* g, player_names* names) {
   split_players(names->text, &names->white, &names->black);
 }
 
-void write_cb_header(const game_rec* g, const char* round) {
-  std::FILE* out = text_file;
+void write_cb_header(const game_rec* g, const char* round, std::FILE* out) {
   player_names names;
   split_names(g, &names);
   if (names.white != nullptr) std::fputs(names.white, out);
@@ -46,22 +45,21 @@ void write_cb_header(const game_rec* g, const char* round) {
   std::fputc('\n', out);
 }
 
-void write_name_tag(const char* tag, char* value) {
+void write_name_tag(const char* tag, char* value, std::FILE* out) {
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "[%s \"", tag);
   if (value != nullptr)
-    write_tag_value(prefix, value, "\"]\n", true);
+    write_tag_value(out, prefix, value, "\"]\n", true);
   else
-    std::fprintf(text_file, "[%s \"?\"]\n", tag);
+    std::fprintf(out, "[%s \"?\"]\n", tag);
 }
 
-void write_pgn_header(const game_rec* g, const char* round, char* annotator) {
-  std::FILE* out = text_file;
+void write_pgn_header(const game_rec* g, const char* round, char* annotator, std::FILE* out) {
   std::fputs("[Event \"?\"]\n", out);
   if (g->source_len != 0) {
     char site[translate_buffer_size];
     std::strcpy(site, translate_cstring(g->source));
-    write_tag_value("[Site \"", site, "\"]\n", false);
+    write_tag_value(out, "[Site \"", site, "\"]\n", false);
   } else {
     std::fputs("[Site \"?\"]\n", out);
   }
@@ -72,8 +70,8 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator) {
   player_names names;
   split_names(g, &names);
   std::fprintf(out, "[Round \"%s\"]\n", round != nullptr ? round : "?");
-  write_name_tag("White", names.white);
-  write_name_tag("Black", names.black);
+  write_name_tag("White", names.white, out);
+  write_name_tag("Black", names.black, out);
   std::fprintf(out, "[Result \"%s\"]\n", pgn_result_text(g->header[hb_result]));
   if (g->eco_letter != 0) std::fprintf(out, "[ECO \"%c%02d\"]\n", g->eco_letter, g->eco_number);
   if (g->white_elo != 0) std::fprintf(out, "[WhiteElo \"%d\"]\n", g->white_elo);
@@ -83,7 +81,7 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator) {
     // stored text it is written translated into plain characters.
     char name[translate_buffer_size];
     std::strcpy(name, translate_cstring(annotator));
-    write_tag_value("[Annotator \"", name, "\"]\n", true);
+    write_tag_value(out, "[Annotator \"", name, "\"]\n", true);
   }
 }
 
@@ -102,7 +100,7 @@ const char* pgn_result_text(int code) {
   }
 }
 
-void write_game_header(game_rec* g) {
+void write_game_header(game_rec* g, int format, std::FILE* out) {
   char* round = nullptr;
   char* annotator = nullptr;
   if (g->players_len != 0) round = take_round(g->players);
@@ -111,12 +109,12 @@ void write_game_header(game_rec* g) {
   if (g->players_len != 0) tidy_spaces(g->players);
   if (g->source_len != 0) tidy_spaces(g->source);
 
-  if (text_format == format_cb)
-    write_cb_header(g, round);
+  if (format == format_cb)
+    write_cb_header(g, round, out);
   else
-    write_pgn_header(g, round, annotator);
-  if (g->header[hb_flags] & hf_start) write_start_position(g);
-  if (text_format != format_cb) std::fputc('\n', text_file);
+    write_pgn_header(g, round, annotator, out);
+  if (g->header[hb_flags] & hf_start) write_start_position(g, format, out);
+  if (format != format_cb) std::fputc('\n', out);
   std::free(round);
   std::free(annotator);
 }

@@ -13,7 +13,6 @@
 #include "rkbase/walk/translate.h"
 #include "rkbase/walk/walker.h"
 #include "rktext/nag_table.h"
-#include "rktext/settings.h"
 #include "rktext/text_out.h"
 
 movetext_state movetext;
@@ -49,12 +48,13 @@ bool stands_on_entry(int p) {
 void write_symbols() {
   // Most moves carry no symbol, and a code of 0 writes nothing in any format.
   if (movetext.move_eval == 0 && movetext.position_eval == 0 && movetext.prefix == 0) return;
-  if (text_format == format_cb) {
-    if (movetext.move_eval != 0) out_text(move_eval_text(movetext.move_eval));
-    if (movetext.position_eval != 0) out_text(position_eval_text(movetext.position_eval));
-  } else if (no_nags) {
+  text_line& out = movetext.line;
+  if (movetext.options->format == format_cb) {
+    if (movetext.move_eval != 0) out_text(out, move_eval_text(movetext.move_eval));
+    if (movetext.position_eval != 0) out_text(out, position_eval_text(movetext.position_eval));
+  } else if (movetext.options->no_nags) {
     if (movetext.move_eval >= 1 && movetext.move_eval <= 6)
-      out_text(move_eval_text(movetext.move_eval));
+      out_text(out, move_eval_text(movetext.move_eval));
   } else {
     const int nags[] = {nag_of_symbol(symbol_move_eval, movetext.move_eval),
                         nag_of_symbol(symbol_position_eval, movetext.position_eval),
@@ -63,31 +63,33 @@ void write_symbols() {
       if (nag == 0) continue;
       char text[8];
       std::snprintf(text, sizeof text, " $%d", nag);
-      out_text(text);
+      out_text(out, text);
     }
   }
 }
 
 void write_move(int ply) {
-  if (out_column != 0 && movetext.last_event != event_variation_start) out_char(' ');
+  text_line& out = movetext.line;
+  if (out.column != 0 && movetext.last_event != event_variation_start) out_char(out, ' ');
   if (ply % 2 != 0 || movetext.need_number) {
     const char* number = move_number_text(ply);
-    if (static_cast<int>(std::strlen(number)) + out_column >= wrap_column) break_line();
-    out_text(number);
+    if (static_cast<int>(std::strlen(number)) + out.column >= wrap_column) break_line(out);
+    out_text(out, number);
   }
 }
 
 }  // namespace
 
-void movetext_begin(const game_rec* g) {
+void movetext_begin(const game_rec* g, const text_options& options, std::FILE* out) {
   movetext = movetext_state{};
+  movetext.options = &options;
+  movetext.line.file = out;
   movetext.game = g;
   movetext.cursor = g->comments_len != 0 && g->comments != nullptr ? 0 : -1;
   // Anything but a variation start: a game comment before the first move is
   // followed by a blank.
   movetext.last_event = 0;
   movetext.need_number = true;
-  out_column = 0;
 }
 
 int read_annotation(int p) {
@@ -109,6 +111,8 @@ int write_comment_text(int p, bool first) {
   const game_rec* g = movetext.game;
   const int end = text_end(p);
   std::string text = translate_all(g->comments + p, end - p);
+  const int comment_start = movetext.options->comment_start;
+  const int comment_end = movetext.options->comment_end;
   // The delimiters must never appear inside a comment.
   for (char& c : text) {
     const int u = static_cast<unsigned char>(c);
@@ -118,40 +122,43 @@ int write_comment_text(int p, bool first) {
   std::size_t at = text.find_first_not_of(' ');
   if (at == std::string::npos) return end;
 
-  if (!first) out_char(' ');
-  if (comment_start != 0) out_char(comment_start);
+  text_line& out = movetext.line;
+  if (!first) out_char(out, ' ');
+  if (comment_start != 0) out_char(out, comment_start);
   bool first_word = true;
   while (at != std::string::npos) {
     std::size_t stop = text.find(' ', at);
     if (stop == std::string::npos) stop = text.size();
     const std::string word = text.substr(at, stop - at);
-    if (out_column + static_cast<int>(word.size()) >= wrap_column) {
-      break_line();
+    if (out.column + static_cast<int>(word.size()) >= wrap_column) {
+      break_line(out);
       first_word = true;
     }
-    if (!first_word) out_char(' ');
-    out_text(word.c_str());
+    if (!first_word) out_char(out, ' ');
+    out_text(out, word.c_str());
     first_word = false;
     at = text.find_first_not_of(' ', stop);
   }
-  if (comment_end != 0) out_char(comment_end);
+  if (comment_end != 0) out_char(out, comment_end);
   return end;
 }
 
 int export_move(int event) {
   movetext.move_eval = movetext.position_eval = movetext.prefix = 0;
   movetext.has_text = false;
-  const bool skip = strip_variations && walk_depth > 0;
+  const text_options& o = *movetext.options;
+  text_line& out = movetext.line;
+  const bool skip = o.strip_variations && walk_depth > 0;
 
   if (event == event_variation_start) {
-    if (!strip_variations) {
-      if (out_column != 0) out_char(' ');
-      if (variation_start != 0) out_char(variation_start);
+    if (!o.strip_variations) {
+      if (out.column != 0) out_char(out, ' ');
+      if (o.variation_start != 0) out_char(out, o.variation_start);
       movetext.need_number = true;
     }
   } else if (event == event_variation_end) {
-    if (!strip_variations) {
-      if (variation_end != 0) out_char(variation_end);
+    if (!o.strip_variations) {
+      if (o.variation_end != 0) out_char(out, o.variation_end);
       movetext.need_number = true;
     }
   } else {
@@ -160,14 +167,14 @@ int export_move(int event) {
       movetext.cursor = read_annotation(movetext.cursor);
     if (!skip) {
       const char* san = san_text(event % 2 != 0 ? 0 : 1);
-      if (static_cast<int>(std::strlen(san)) + out_column >= wrap_column) break_line();
-      if (text_format == format_cb && movetext.prefix != 0)
-        out_text(prefix_symbol_text(movetext.prefix));
-      out_text(san);
-      if (out_column > wrap_column) break_line();
+      if (static_cast<int>(std::strlen(san)) + out.column >= wrap_column) break_line(out);
+      if (o.format == format_cb && movetext.prefix != 0)
+        out_text(out, prefix_symbol_text(movetext.prefix));
+      out_text(out, san);
+      if (out.column > wrap_column) break_line(out);
       write_symbols();
     }
-    const bool write_text = movetext.has_text && !strip_comments && !skip;
+    const bool write_text = movetext.has_text && !o.strip_comments && !skip;
     if (write_text)
       movetext.cursor = write_comment_text(movetext.cursor, false);
     else if (movetext.has_text)

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+
+#include "rktext/options.h"
+#include "rktext/text_out.h"
 
 struct game_rec;
 
@@ -11,13 +15,17 @@ struct game_rec;
 // column (counting from 0), and after a move that passes it.
 constexpr int wrap_column = 72;
 
-// Output state of the game being written, reset by movetext_begin.
+// Output state of the game being written, reset by movetext_begin. The walker
+// calls export_move with the ply alone, so the options and the output line
+// are kept here for it.
 struct movetext_state {
-  const game_rec* game;  // the game whose comment data the cursor reads
-  int cursor;            // position in game->comments of the next entry's leading 255, or
-                         // comment_data_end; -1 when the game has no comment data
-  int last_event;        // argument of the previous export_move call
-  bool need_number;      // the next move gets its number even when it is Black's
+  const text_options* options;  // format, delimiters, -s and -S
+  text_line line;               // the text file and its column
+  const game_rec* game;         // the game whose comment data the cursor reads
+  int cursor;                   // position in game->comments of the next entry's leading 255, or
+                                // comment_data_end; -1 when the game has no comment data
+  int last_event;               // argument of the previous export_move call
+  bool need_number;             // the next move gets its number even when it is Black's
   // Symbols of the move being written, from its comment-data entry.
   int move_eval;
   int position_eval;
@@ -26,9 +34,10 @@ struct movetext_state {
 };
 extern movetext_state movetext;
 
-// Starts the movetext of g: cursor at the start of its comment data (none
-// without), need_number on, out_column 0.
-void movetext_begin(const game_rec* g);
+// Starts the movetext of g, written to out as options say: cursor at the
+// start of its comment data (none without), need_number on, column 0.
+// options must stay valid while the game is written.
+void movetext_begin(const game_rec* g, const text_options& options, std::FILE* out);
 
 // Reads the entry whose leading 255 stands at position p of the game's comment
 // data: up to three codes (move evaluation, position evaluation, prefix
@@ -40,15 +49,15 @@ int read_annotation(int p);
 
 // Writes the comment text that starts at position p of the game's comment data
 // and runs to the next 255 (or the end of the data): translated, leading
-// blanks skipped, comment_start and comment_end inside it replaced by "*",
+// blanks skipped, the comment delimiters inside it replaced by "*",
 // a blank before it unless first, the delimiters around it, its words wrapped
 // before wrap_column. A text that is empty or blank writes nothing. Returns
 // the position of the 255 that ends the text (the data's length when none).
 int write_comment_text(int p, bool first);
 
 // The walk_callback of the export: event is the ply of the move just played,
-// -1 at a variation start or -2 at a variation end. Follows strip_comments
-// and strip_variations: inside a stripped variation nothing is written, but
+// -1 at a variation start or -2 at a variation end. Follows -s and -S
+// (strip_comments, strip_variations): inside a stripped variation nothing is written, but
 // the comment cursor still moves past the entries of its annotated moves, so
 // later comments stay on their own moves. Always returns 0.
 int export_move(int event);

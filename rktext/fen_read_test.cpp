@@ -9,7 +9,6 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/pgn_scan.h"
-#include "rktext/settings.h"
 
 namespace {
 
@@ -20,11 +19,11 @@ class FenRead : public testing::Test {
   int saved_ep = ep_state;
 
   void SetUp() override {
-    text_file_name = "t.pgn";
+    pgn_file_name = "t.pgn";
     line_number = 7;
   }
   void TearDown() override {
-    text_file_name = nullptr;
+    pgn_file_name = nullptr;
     current_board = saved_board;
     ep_state = saved_ep;
   }

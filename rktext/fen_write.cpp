@@ -5,7 +5,7 @@
 #include "rkbase/runtime/board.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rktext/settings.h"
+#include "rktext/options.h"
 
 namespace {
 
@@ -79,9 +79,9 @@ void write_piece_list(const game_rec* g, std::FILE* out) {
 
 }  // namespace
 
-void write_start_position(const game_rec* g) {
-  if (text_format == format_cb)
-    write_piece_list(g, text_file);
+void write_start_position(const game_rec* g, int format, std::FILE* out) {
+  if (format == format_cb)
+    write_piece_list(g, out);
   else
-    write_fen(g, text_file);
+    write_fen(g, out);
 }

@@ -9,15 +9,13 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/capture_text.h"
-#include "rktext/settings.h"
+#include "rktext/options.h"
 
 namespace {
 
 std::string written(const game_rec& g, int format) {
-  text_format = format;
   captured_text out;
-  write_start_position(&g);
-  text_format = format_unset;
+  write_start_position(&g, format, out.file);
   return out.text();
 }
 

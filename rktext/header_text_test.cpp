@@ -125,7 +125,7 @@ TEST(WriteTagValue, EscapesAndNamesRules) {
   for (const value_case& c : cases) {
     captured_text out;
     std::string value = c.value;
-    write_tag_value("[White \"", value.data(), "\"]\n", c.names);
+    write_tag_value(out.file, "[White \"", value.data(), "\"]\n", c.names);
     EXPECT_EQ(out.text(), std::string("[White \"") + c.written + "\"]\n") << c.value;
   }
 }

@@ -11,11 +11,8 @@
 #include "rkbase/store/layout.h"
 #include "rktext/annotation.h"
 #include "rktext/pgn_scan.h"
-#include "rktext/settings.h"
 
 import_game game;
-uint32_t import_ordinal = 0;
-uint32_t next_progress_mark = progress_step;
 
 void import_msg(const char* fmt, ...) {
   char text[512];
@@ -23,7 +20,7 @@ void import_msg(const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
-  log_msg("%s(%u): %s", text_file_name ? text_file_name : "", static_cast<unsigned>(line_number),
+  log_msg("%s(%u): %s", pgn_file_name ? pgn_file_name : "", static_cast<unsigned>(line_number),
           text);
 }
 

@@ -60,11 +60,13 @@ struct import_game {
 
 extern import_game game;
 
-// Run state of the import: games parsed so far (the ordinal of the last one in
-// the file), and the ordinal at which the next progress line is printed.
-extern uint32_t import_ordinal;
-extern uint32_t next_progress_mark;
+// Progress of an import run: games parsed so far (the ordinal of the last one
+// in the file), and the ordinal at which the next progress line is printed.
 constexpr uint32_t progress_step = 5;
+struct import_progress {
+  uint32_t ordinal = 0;
+  uint32_t next_mark = progress_step;
+};
 
 // Clears the game: releases saved values and the game comment, zeroes the
 // record and points its moves and comments at the buffers, start_ply 1,
@@ -80,5 +82,6 @@ void release_game_values();
 int store_move_byte(uint8_t b);
 
 // Prints one message about the current place in the PGN file through log_msg:
-// the file's name and line number as "%s(%u): ", then the formatted text.
+// the scanner's file name and line number (pgn_file_name, line_number; no
+// name when it is null) as "%s(%u): ", then the formatted text.
 void import_msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -8,7 +8,8 @@
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/store/db.h"
 #include "rktext/import.h"
-#include "rktext/settings.h"
+#include "rktext/options.h"
+#include "rktext/text_run.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -17,24 +18,24 @@ TEST(ImportMemory, EachAllocationFailureEndsTheImport) {
   for (int ok = 0; ok < 3; ++ok) {
     temp_dir dir;
     ASSERT_TRUE(write_file(dir.file("in.pgn"), "[Event \"E\"]\n1. e4 1-0\n"));
-    settings_reset();
-    quiet = 1;
-    text_file_name = "in.pgn";
-    database = db_create(dir.file("games").c_str());
-    ASSERT_NE(database, nullptr);
-    text_file = std::fopen(dir.file("in.pgn").c_str(), "r");
-    ASSERT_NE(text_file, nullptr);
+    text_options options;
+    options.quiet = true;
+    options.text_name = "in.pgn";
+    text_run run;
+    run.db = db_create(dir.file("games").c_str());
+    ASSERT_NE(run.db, nullptr);
+    run.text = std::fopen(dir.file("in.pgn").c_str(), "r");
+    ASSERT_NE(run.text, nullptr);
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    const int r = import_games();
+    const int r = import_games(options, run);
     xalloc_fail_after(0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r, -1) << ok;
     EXPECT_EQ(out, "memory exhausted\n") << ok;
-    EXPECT_EQ(database->count, 0u);
-    db_close(database);
-    std::fclose(text_file);
-    settings_reset();
+    EXPECT_EQ(run.db->count, 0u);
+    db_close(run.db);
+    std::fclose(run.text);
     EXPECT_EQ(read_file(dir.file("games.cbf")), "");
   }
 }

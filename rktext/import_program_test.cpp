@@ -749,6 +749,41 @@ TEST_F(Import, DamagedFiles) {
   EXPECT_EQ(games[2].entries[0].size(), std::string("0,0,0:").size() + 3 * 77 + 2);
 }
 
+// Where the scanner stops the run ends at once with status 1, also with -I
+// and without its closing lines; the games before stay stored and counted.
+TEST_F(Import, ScannerStopsTheRun) {
+  const std::string good = "[Event \"A\"]\n1. e4 e5 1-0\n";
+  const std::string overflow = "fatal error - scanner input buffer overflow\n";
+  const struct {
+    std::string pgn;
+    std::string out;
+  } cases[] = {
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n", overflow},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, 'c'), overflow},
+      {good + "[Event \"" + std::string(2040, 'v') + "\"]\n1. e4 1-0\n", overflow},
+      {good + "[Event \"B\"]\n1." + std::string(3000, ' ') + "e4 1-0\n", overflow},
+      // A "{" never closed with little text behind it is a stray character.
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(1900, 'c'),
+       "in.pgn(4): broken comment (unmatched braces ?)\n"},
+  };
+  for (const auto& c : cases) {
+    const run_result r = import_text(dir, c.pgn, {"-q", "-I"});
+    EXPECT_EQ(r.status, c.out == overflow ? 1 : 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(read_games(dir.file("games")).size(), 1u);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+TEST_F(Import, ReadFailureEndsTheRun) {
+  // Reading a directory fails.
+  const run_result r = run_rktext(dir, {"-i", "-q", "-I", ".", "games"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "read() in flex scanner failed\n");
+  EXPECT_EQ(read_games(dir.file("games")).size(), 0u);
+}
+
 TEST_F(Import, DamagedFilesWithIgnoreErrors) {
   const std::string text =
       "[Event \"A\"]\n1. e4 1-0\n"

@@ -4,7 +4,6 @@
 
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/number.h"
-#include "rktext/settings.h"
 
 int parse_char_spec(const char* text, const char* kind, int* c) {
   if (std::strlen(text) == 3 && text[0] == '\'' && text[2] == '\'') {
@@ -22,25 +21,26 @@ int parse_char_spec(const char* text, const char* kind, int* c) {
   return 0;
 }
 
-void apply_format(int format) {
-  text_format = format;
+void apply_format(int format, text_options* options) {
+  text_options& o = *options;
+  o.format = format;
   const bool cb = format == format_cb;
   // A default fills only a delimiter still 0, so an explicit one wins in
   // whatever order the options came.
-  if (comment_start == 0) comment_start = cb ? 0 : '{';
-  if (comment_end == 0) comment_end = cb ? 0 : '}';
-  if (variation_start == 0) variation_start = cb ? '[' : '(';
-  if (variation_end == 0) variation_end = cb ? ']' : ')';
+  if (o.comment_start == 0) o.comment_start = cb ? 0 : '{';
+  if (o.comment_end == 0) o.comment_end = cb ? 0 : '}';
+  if (o.variation_start == 0) o.variation_start = cb ? '[' : '(';
+  if (o.variation_end == 0) o.variation_end = cb ? ']' : ')';
 }
 
-int parse_format(const char* text) {
+int parse_format(const char* text, text_options* options) {
   if (std::strcmp(text, "cb") == 0) {
-    apply_format(format_cb);
+    apply_format(format_cb, options);
     return 0;
   }
   if (std::strcmp(text, "pgn") == 0 || std::strcmp(text, "pgn_no_nag") == 0) {
-    no_nags = text[3] != '\0';
-    apply_format(format_pgn);
+    options->no_nags = text[3] != '\0';
+    apply_format(format_pgn, options);
     return 0;
   }
   log_msg("invalid format specifier: valid specifiers are:");

@@ -13,7 +13,6 @@
 #include "rktext/import_tags.h"
 #include "rktext/nag_table.h"
 #include "rktext/pgn_scan.h"
-#include "rktext/settings.h"
 
 namespace {
 
@@ -33,6 +32,28 @@ int carried_length = 0;
 
 // A game failed in its tag section: its remaining tag lines are passed over.
 bool skip_tag_section = false;
+
+// The state of one line being parsed, the main line or a variation, with what
+// the run gives every line.
+struct line_state {
+  const text_options& options;
+  import_progress& progress;
+  int ply;              // ply of the next move on the line
+  bool stripped;        // a variation that is not stored (-S)
+  bool truncating;      // past the move limit: tokens are passed over up to the line's end
+  int truncated_depth;  // variations opened inside the passed-over part
+  int line_moves;       // moves of the line so far
+  board before;         // the position before the line's last move: a variation starts there
+  int before_ep;
+  int end;  // the token that ended the line; tok_end while it goes on
+};
+
+// Results of the token handlers besides a failure (-1 after its message, or
+// a scanner stop).
+constexpr int token_taken = 0;  // the line goes on
+constexpr int line_over = 1;    // the token ended the line (line.end)
+
+int parse_line(const text_options& options, import_progress& progress, int ply);
 
 // The comment token's text in the stored character set; valid until the
 // next call. A comment of the scanner's longest token fits whole.
@@ -58,7 +79,6 @@ void carry(int code) {
 }
 
 bool is_result(int t) { return t >= tok_white_wins && t <= tok_draw; }
-bool is_san(int t) { return t > tok_san_base && t <= tok_castle_queen; }
 
 uint8_t result_of_token(int t) {
   switch (t) {
@@ -92,6 +112,61 @@ void report_spurious(int t) {
     import_msg("spurious character '%c'", c);
 }
 
+// Whether a token before the game's first tag line is passed over: every
+// token but a tag line, and the tag lines left of a game that failed in its
+// tag section.
+bool passed_before_header(int t) {
+  if (!is_tag_token(t)) {
+    skip_tag_section = false;
+    return true;
+  }
+  return skip_tag_section;
+}
+
+// A token of a line past the move limit: only the line's end counts, a ")" of
+// its own or a result. token_taken or line_over.
+int pass_over(line_state& line, int t) {
+  if (t == tok_variation_start) ++line.truncated_depth;
+  if (t == tok_variation_end && line.truncated_depth > 0) {
+    --line.truncated_depth;
+    return token_taken;
+  }
+  if (t == tok_variation_end || is_result(t)) {
+    line.end = t;
+    return line_over;
+  }
+  return token_taken;
+}
+
+void show_progress(const text_options& o, import_progress& progress) {
+  if (o.quiet || progress.ordinal < progress.next_mark) return;
+  log_out("game: %u\r", static_cast<unsigned>(progress.ordinal));
+  progress.next_mark += progress_step;
+}
+
+// A tag line: taken into the game while in its tag section or before its
+// first move. token_taken, or -1 after the message.
+int take_tag(line_state& line, int t) {
+  if (game.depth > 0) {
+    import_msg("header in middle of game!");
+    carry(t);
+    return -1;
+  }
+  // A start position given after moves were checked from another one
+  // would make the stored moves meaningless.
+  if (t == tag_fen && game.move_bytes > 0) {
+    import_msg("header in middle of game!");
+    return -1;
+  }
+  if (parse_tag(t, token_text) != 0) {
+    if (!game.movetext_seen) skip_tag_section = true;
+    return -1;
+  }
+  if (t == tag_fen) line.ply = game.start_ply_from_fen = game.rec->start_ply;
+  game.header_seen = true;
+  return token_taken;
+}
+
 void take_nag(bool stripped) {
   const int n = leading_digits(token_text + 1);
   if (n < 1 || n >= nag_count) {
@@ -104,33 +179,34 @@ void take_nag(bool stripped) {
   if (e.kind == symbol_position_eval) game.pending_position_eval = e.code;
 }
 
-// Checks a move number token against the expected ply. 0 (truncating set when
-// the line passes the move limit), or -1 after the message.
-int take_move_number(int t, int a, bool* truncating) {
+// Checks a move number token against the line's ply and starts passing over
+// the rest of the line past the move limit (unless -E). token_taken, or -1
+// after the message.
+int take_move_number(line_state& line, int t) {
   const int n = leading_digits(token_text);
   if (n == 0) {
     import_msg("invalid move number \"%s\"", token_text);
     return -1;
   }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
-  if (ply != a) {
-    import_msg("expected \"%s\" rather than \"%s\"", move_number_text(a), token_text);
+  if (ply != line.ply) {
+    import_msg("expected \"%s\" rather than \"%s\"", move_number_text(line.ply), token_text);
     return -1;
   }
-  if (no_move_limit) return 0;
+  if (line.options.no_move_limit) return token_taken;
   const int limit = game.depth == 0 ? main_line_ply_limit : variation_ply_limit;
   if (ply - game.start_ply_from_fen > limit) {
-    if (!quiet)
+    if (!line.options.quiet)
       import_msg("warning: %s exceeds 180 moves; truncating",
                  game.depth == 0 ? "main-line" : "variation");
-    *truncating = true;
+    line.truncating = true;
   }
-  return 0;
+  return token_taken;
 }
 
 // Checks and plays a SAN move at ply a and stores it. 0 or -1 after the message.
 int take_move(int t, int a) {
-  const int k = parse_move(t - tok_san_base, token_text, a, text_file_name, line_number);
+  const int k = parse_move(token_shape(t), token_text, a, pgn_file_name, line_number);
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
@@ -154,6 +230,103 @@ int take_move(int t, int a) {
   return 0;
 }
 
+// A SAN move of the line: played and stored, unless the line is a stripped
+// variation, where it only counts. token_taken, or -1 after the message.
+int take_san(line_state& line, int t) {
+  flush_symbols();
+  line.before = current_board;
+  line.before_ep = ep_state;
+  ++line.line_moves;
+  if (!line.stripped && take_move(t, line.ply) != 0) return -1;
+  ++line.ply;
+  return token_taken;
+}
+
+void take_comment(const line_state& line) {
+  if (line.options.strip_comments) return;
+  if (line.stripped) {
+    drop_symbols();
+    return;
+  }
+  if (game.anchor.byte_pos < 0)
+    add_game_comment(stored_comment_text());
+  else
+    store_comment(stored_comment_text());
+}
+
+// A "(": parses the variation from the position before the line's last move,
+// then goes back to the position after it. token_taken, or the variation's
+// failure.
+int take_variation(line_state& line) {
+  // Also inside a variation: one that opens before its line's first move
+  // would have no move to replace.
+  if (line.line_moves == 0) {
+    import_msg("no move for variation!");
+    return -1;
+  }
+  if (game.depth >= import_max_depth) {
+    import_msg("variations nested too deep");
+    return -1;
+  }
+  flush_symbols();
+  const board after = current_board;
+  const int after_ep = ep_state;
+  const stored_move anchor = game.anchor;
+  current_board = line.before;
+  ep_state = line.before_ep;
+  ++game.depth;
+  const int r = parse_line(line.options, line.progress, line.ply - 1);
+  --game.depth;
+  if (r < 0) return r;
+  current_board = after;
+  ep_state = after_ep;
+  game.anchor = anchor;
+  return token_taken;
+}
+
+// Any token of the movetext. token_taken, line_over, or a failure.
+int take_movetext(line_state& line, int t) {
+  game.movetext_seen = true;
+  if (is_san_token(t)) return take_san(line, t);
+  if (is_result(t)) {
+    line.end = t;
+    return line_over;
+  }
+  switch (t) {
+    case tok_white_number:
+    case tok_black_number:
+      return take_move_number(line, t);
+    case tok_comment:
+      take_comment(line);
+      return token_taken;
+    case tok_check:
+    case tok_mate:
+      return token_taken;
+    case tok_good:
+    case tok_mistake:
+    case tok_interesting:
+    case tok_dubious:
+    case tok_brilliant:
+    case tok_blunder:
+      if (!line.stripped) game.pending_move_eval = static_cast<uint8_t>(t - tok_good + 1);
+      return token_taken;
+    case tok_nag:
+      take_nag(line.stripped);
+      return token_taken;
+    case tok_variation_start:
+      return take_variation(line);
+    case tok_variation_end:
+      line.end = t;
+      return line_over;
+    case '{':
+      import_msg("broken comment (unmatched braces ?)");
+      return -1;
+    default:
+      report_spurious(t);
+      return -1;
+  }
+}
+
 // The end of the main line: texts, counts, result and the game comment.
 void finish_main_line(int end) {
   game_rec* g = game.rec;
@@ -166,6 +339,61 @@ void finish_main_line(int end) {
   store_game_comment();
 }
 
+// The line has ended at line.end (tok_end: the end of the file). Finishes
+// the main line, or closes the variation. parse_game's result.
+int finish_line(const line_state& line) {
+  if (game.depth == 0) {
+    finish_main_line(line.end);
+    if (line.end == tok_end) {
+      if (game.header_seen) import_msg("end of file in the middle of a game; game not stored");
+      return 1;
+    }
+    return 0;
+  }
+  if (line.end != tok_variation_end) {
+    import_msg("end of game in middle of variation");
+    return -1;
+  }
+  if (line.options.strip_variations) {
+    drop_symbols();
+    return 0;
+  }
+  flush_symbols();
+  return store_move_byte(md_variation_end) != 0 ? -1 : 0;
+}
+
+// Parses one line from ply on: the main line at depth 0, else a variation.
+int parse_line(const text_options& options, import_progress& progress, int ply) {
+  const bool variation = game.depth > 0;
+  if (variation && !options.strip_variations && store_move_byte(md_variation_start) != 0) return -1;
+  line_state line{.options = options,
+                  .progress = progress,
+                  .ply = ply,
+                  .stripped = variation && options.strip_variations,
+                  .truncating = false,
+                  .truncated_depth = 0,
+                  .line_moves = 0,
+                  .before = current_board,
+                  .before_ep = ep_state,
+                  .end = tok_end};
+  for (;;) {
+    const int t = next_token();
+    if (t == tok_end) break;
+    if (is_scan_stop(t)) return t == tok_too_long ? parse_too_long : parse_read_error;
+    if (!game.header_seen && passed_before_header(t)) continue;
+    int r;
+    if (line.truncating) {
+      r = pass_over(line, t);
+    } else {
+      show_progress(options, progress);
+      r = is_tag_token(t) ? take_tag(line, t) : take_movetext(line, t);
+    }
+    if (r < 0) return r;
+    if (r == line_over) break;
+  }
+  return finish_line(line);
+}
+
 }  // namespace
 
 void parse_begin() {
@@ -173,165 +401,6 @@ void parse_begin() {
   skip_tag_section = false;
 }
 
-int parse_game(int a) {
-  const bool stripped = game.depth > 0 && strip_variations;
-  if (game.depth > 0 && !strip_variations && store_move_byte(md_variation_start) != 0) return -1;
-
-  bool truncating = false;
-  int truncated_depth = 0;  // variations opened inside the passed-over part
-  int line_moves = 0;
-  // The position before the last move of this line: a variation starts there.
-  board before = current_board;
-  int before_ep = ep_state;
-  int end = tok_end;
-
-  for (;;) {
-    const int t = next_token();
-    if (t == tok_end) break;
-    if (!game.header_seen) {
-      if (!is_tag_token(t)) {
-        skip_tag_section = false;
-        continue;
-      }
-      if (skip_tag_section) continue;
-    }
-    if (truncating) {
-      if (t == tok_variation_start) ++truncated_depth;
-      if (t == tok_variation_end && truncated_depth > 0) {
-        --truncated_depth;
-        continue;
-      }
-      if (t == tok_variation_end || is_result(t)) {
-        end = t;
-        break;
-      }
-      continue;
-    }
-    if (!quiet && import_ordinal >= next_progress_mark) {
-      log_out("game: %u\r", static_cast<unsigned>(import_ordinal));
-      next_progress_mark += progress_step;
-    }
-
-    if (is_tag_token(t)) {
-      if (game.depth > 0) {
-        import_msg("header in middle of game!");
-        carry(t);
-        return -1;
-      }
-      // A start position given after moves were checked from another one
-      // would make the stored moves meaningless.
-      if (t == tag_fen && game.move_bytes > 0) {
-        import_msg("header in middle of game!");
-        return -1;
-      }
-      if (parse_tag(t, token_text) != 0) {
-        if (!game.movetext_seen) skip_tag_section = true;
-        return -1;
-      }
-      if (t == tag_fen) a = game.start_ply_from_fen = game.rec->start_ply;
-      game.header_seen = true;
-      continue;
-    }
-    game.movetext_seen = true;
-
-    if (is_san(t)) {
-      flush_symbols();
-      before = current_board;
-      before_ep = ep_state;
-      ++line_moves;
-      if (!stripped && take_move(t, a) != 0) return -1;
-      ++a;
-      continue;
-    }
-    if (is_result(t)) {
-      end = t;
-      break;
-    }
-    switch (t) {
-      case tok_white_number:
-      case tok_black_number:
-        if (take_move_number(t, a, &truncating) != 0) return -1;
-        break;
-      case tok_comment:
-        if (strip_comments) break;
-        if (stripped) {
-          drop_symbols();
-          break;
-        }
-        if (game.anchor.byte_pos < 0)
-          add_game_comment(stored_comment_text());
-        else
-          store_comment(stored_comment_text());
-        break;
-      case tok_check:
-      case tok_mate:
-        break;
-      case tok_good:
-      case tok_mistake:
-      case tok_interesting:
-      case tok_dubious:
-      case tok_brilliant:
-      case tok_blunder:
-        if (!stripped) game.pending_move_eval = static_cast<uint8_t>(t - tok_good + 1);
-        break;
-      case tok_nag:
-        take_nag(stripped);
-        break;
-      case tok_variation_start: {
-        // Also inside a variation: one that opens before its line's first
-        // move would have no move to replace.
-        if (line_moves == 0) {
-          import_msg("no move for variation!");
-          return -1;
-        }
-        if (game.depth >= import_max_depth) {
-          import_msg("variations nested too deep");
-          return -1;
-        }
-        flush_symbols();
-        const board after = current_board;
-        const int after_ep = ep_state;
-        const stored_move anchor = game.anchor;
-        current_board = before;
-        ep_state = before_ep;
-        ++game.depth;
-        const int r = parse_game(a - 1);
-        --game.depth;
-        if (r < 0) return -1;
-        current_board = after;
-        ep_state = after_ep;
-        game.anchor = anchor;
-        break;
-      }
-      case tok_variation_end:
-        end = t;
-        break;
-      case '{':
-        import_msg("broken comment (unmatched braces ?)");
-        return -1;
-      default:
-        report_spurious(t);
-        return -1;
-    }
-    if (end == tok_variation_end) break;
-  }
-
-  if (game.depth == 0) {
-    finish_main_line(end);
-    if (end == tok_end) {
-      if (game.header_seen) import_msg("end of file in the middle of a game; game not stored");
-      return 1;
-    }
-    return 0;
-  }
-  if (end != tok_variation_end) {
-    import_msg("end of game in middle of variation");
-    return -1;
-  }
-  if (strip_variations) {
-    drop_symbols();
-    return 0;
-  }
-  flush_symbols();
-  return store_move_byte(md_variation_end) != 0 ? -1 : 0;
+int parse_game(const text_options& options, import_progress& progress) {
+  return parse_line(options, progress, 1);
 }

@@ -1,26 +1,39 @@
 // Parsing one game of a PGN file into the game being imported (import_game.h).
 #pragma once
 
+#include "rktext/import_game.h"
+#include "rktext/options.h"
+
+// parse_game's results when the scanner stopped (tok_too_long,
+// tok_read_error); nothing has been printed.
+constexpr int parse_too_long = -2;
+constexpr int parse_read_error = -3;
+
 // Starts a run: forgets what a failed game left for the next one.
 void parse_begin();
 
-// Parses one line of the game from the PGN scanner: the main line when called
-// with expected ply 1 at depth 0 (tags, moves, comments, symbols, NAGs and
-// variations up to the result), or, recursively, one variation. Every move is
-// checked by playing it and stored as its list position + 1; variations are
-// bracketed by the bytes 255 and 128 (not stored with -S); comments (not with
-// -s), symbols and NAGs become comment data (annotation.h). Before the game's
-// first tag line every other token is passed over, so a new game starts at a
-// tag line of any name.
+// Parses the next game from the PGN scanner into the game reset_game cleared:
+// its tags, then its main line up to the result, with moves, comments,
+// symbols, NAGs and variations. Every move is checked by playing it and stored
+// as its list position + 1; variations are bracketed by the bytes 255 and 128
+// (not stored with -S); comments (not with -s), symbols and NAGs become
+// comment data (annotation.h). Before the game's first tag line every other
+// token is passed over, so a new game starts at a tag line of any name. A
+// line longer than 180 moves is passed over from there to its end (not with
+// -E), with a warning unless -q; unless -q, "game: <ordinal>\r" is printed
+// whenever progress.ordinal has reached progress.next_mark, which then moves
+// on by progress_step.
 // At the end of the main line the texts are finished (finish_texts), the move
 // count and the result code are set (from the Result tag, else from the result
 // token: 1-0, 0-1, 1/2 and * give 2, 0, 1 and 19; a game ended by ")" gets 19),
 // and the game comment becomes the last comment-data entry.
-// Returns 0 when the line ended at a result token or ")", 1 at the end of the
+// Returns 0 when the game ended at a result token or ")", 1 at the end of the
 // file (a game that had begun is then reported as not stored), -1 after one
-// message (the table of messages is in README-import.md).
+// message (the messages and their causes are listed in README.md, under
+// "rktext — import PGN files"), parse_too_long or parse_read_error when the
+// scanner stopped.
 // After a failure the next call resumes at the next tag line; when the game
 // failed in its tag section, the rest of that section is passed over first,
 // and when it failed at a tag line inside a variation, that line begins the
 // next game.
-int parse_game(int expected_ply);
+int parse_game(const text_options& options, import_progress& progress);

@@ -1,14 +1,12 @@
 #include "rktext/pgn_scan.h"
 
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-
-#include "rkbase/runtime/log.h"
 
 char token_text[pgn_token_limit];
 int token_length = 0;
 uint32_t line_number = 1;
+const char* pgn_file_name = nullptr;
 
 namespace {
 
@@ -27,18 +25,26 @@ bool input_done = true;
 bool mark_checked = false;  // the byte-order mark test has been made
 bool held_cr = false;       // a piece ended in a carriage return
 bool at_line_start = true;
+int failure = 0;  // tok_too_long or tok_read_error once the scanner has stopped
 
-[[noreturn]] void scan_fatal(const char* text) {
-  log_out("%s\n", text);
-  std::exit(1);
+// Stops the scanner: no more input is read, and the characters not yet
+// scanned are dropped, so that no token is made after the failure.
+void stop(int code) {
+  failure = code;
+  input_done = true;
+  end = pos;
 }
 
 // Appends one piece of the input to the buffer, dropping the carriage return
-// of every CR LF pair, also when the pair is split between two pieces.
+// of every CR LF pair, also when the pair is split between two pieces. A
+// failing read stops the scanner.
 void read_piece() {
   unsigned char raw[piece_size];
   std::size_t n = std::fread(raw, 1, piece_size, input);
-  if (n < piece_size && std::ferror(input)) scan_fatal("read() in flex scanner failed");
+  if (n < piece_size && std::ferror(input)) {
+    stop(tok_read_error);
+    return;
+  }
   std::size_t i = 0;
   if (!mark_checked) {
     mark_checked = true;
@@ -100,12 +106,6 @@ struct window {
   }
 };
 
-constexpr bool is_file(int c) { return c >= 'a' && c <= 'h'; }
-constexpr bool is_rank(int c) { return c >= '1' && c <= '8'; }
-constexpr bool is_piece(int c) {
-  return c == 'B' || c == 'K' || c == 'N' || c == 'P' || c == 'Q' || c == 'R';
-}
-constexpr bool is_capture(int c) { return c == 'x' || c == 'X'; }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 constexpr bool is_blank(int c) { return c == ' ' || c == '\t'; }
 constexpr bool is_name_char(int c) {
@@ -177,74 +177,33 @@ int match_comment(window& w, int*) {
   }
 }
 
-// A move shape: f file, r rank, p piece, x capture mark, = an optional "=".
-int match_shape(window& w, std::string_view shape) {
-  int i = 0;
-  for (char element : shape) {
-    int c = w.at(i);
-    bool ok = false;
-    switch (element) {
-      case 'f':
-        ok = is_file(c);
-        break;
-      case 'r':
-        ok = is_rank(c);
-        break;
-      case 'p':
-        ok = is_piece(c);
-        break;
-      case 'x':
-        ok = is_capture(c);
-        break;
-      case '=':
-        if (c != '=') continue;  // absent: nothing taken
-        ok = true;
-        break;
-    }
-    if (!ok) return 0;
-    ++i;
-  }
-  return i;
-}
-
 int match_literal(window& w, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (w.at(static_cast<int>(i)) != static_cast<unsigned char>(text[i])) return 0;
   return static_cast<int>(text.size());
 }
 
-// One row of the token table: a matcher function, or up to four move shapes
-// or literal texts, whichever is longest. A matcher function's row names the
+// One row of the token table: a matcher function, the patterns of a move
+// shape (san_grammar.h), or up to four literal texts; a row's token is the
+// longest text one of them covers. A matcher function's row names the
 // characters its tokens can begin with.
-enum class row_kind { function, shapes, literals };
+enum class row_kind { function, move, literals };
 struct token_row {
-  int code;
-  row_kind kind;
-  int (*match)(window&, int*);
-  std::array<std::string_view, 4> texts;
+  int code = 0;
+  row_kind kind = row_kind::literals;
+  int (*match)(window&, int*) = nullptr;
+  std::array<std::string_view, 4> texts = {};
   const char* first_chars = nullptr;  // function rows only
 };
 
-// When several rows match at one place the longest match wins, and between
-// matches of equal length the earlier row.
-constexpr token_row token_rows[] = {
+// The rows before and after the moves. When several rows match at one place
+// the longest match wins, and between matches of equal length the earlier row.
+constexpr token_row rows_before_moves[] = {
     {tok_tag_first, row_kind::function, match_tag_line, {}, "["},
     {tok_white_number, row_kind::function, match_white_number, {}, "0123456789"},
     {tok_black_number, row_kind::function, match_black_number, {}, "0123456789"},
-    {tok_pawn_move, row_kind::shapes, nullptr, {"fr"}},
-    {tok_pawn_promotion, row_kind::shapes, nullptr, {"fr=p"}},
-    {tok_pawn_capture, row_kind::shapes, nullptr, {"fxfr", "ffr"}},
-    {tok_pawn_capture_promotion, row_kind::shapes, nullptr, {"fxfr=p", "ffr=p"}},
-    {tok_piece_move, row_kind::shapes, nullptr, {"pfr"}},
-    {tok_piece_move_file, row_kind::shapes, nullptr, {"pffr"}},
-    {tok_piece_move_rank, row_kind::shapes, nullptr, {"prfr"}},
-    {tok_piece_move_square, row_kind::shapes, nullptr, {"pfrfr"}},
-    {tok_piece_capture, row_kind::shapes, nullptr, {"pxfr"}},
-    {tok_piece_capture_file, row_kind::shapes, nullptr, {"pfxfr"}},
-    {tok_piece_capture_rank, row_kind::shapes, nullptr, {"prxfr"}},
-    {tok_piece_capture_square, row_kind::shapes, nullptr, {"pfrxfr"}},
-    {tok_castle_king, row_kind::literals, nullptr, {"0-0", "O-O", "o-o"}},
-    {tok_castle_queen, row_kind::literals, nullptr, {"0-0-0", "O-O-O", "o-o-o"}},
+};
+constexpr token_row rows_after_moves[] = {
     {tok_check, row_kind::literals, nullptr, {"+"}},
     {tok_mate, row_kind::literals, nullptr, {"#"}},
     {tok_good, row_kind::literals, nullptr, {"!"}},
@@ -263,19 +222,29 @@ constexpr token_row token_rows[] = {
     {tok_variation_end, row_kind::literals, nullptr, {")"}},
 };
 
-constexpr bool shape_element_fits(char element, int c) {
-  switch (element) {
-    case 'f':
-      return is_file(c);
-    case 'r':
-      return is_rank(c);
-    case 'p':
-      return is_piece(c);
-    case 'x':
-      return is_capture(c);
-    default:  // the optional "=": absent, it takes nothing
-      return true;
+constexpr int row_count =
+    static_cast<int>(std::size(rows_before_moves) + shape_count + std::size(rows_after_moves));
+
+// The token table: one row per move shape, in shape order, between the others.
+constexpr std::array<token_row, row_count> make_token_rows() {
+  std::array<token_row, row_count> rows{};
+  int r = 0;
+  for (const token_row& row : rows_before_moves) rows[r++] = row;
+  for (const san_shape_patterns& s : san_shapes) {
+    token_row& row = rows[r++];
+    row.code = san_token(s.shape);
+    row.kind = row_kind::move;
+    for (std::size_t i = 0; i < s.patterns.size(); ++i) row.texts[i] = s.patterns[i];
   }
+  for (const token_row& row : rows_after_moves) rows[r++] = row;
+  return rows;
+}
+constexpr std::array<token_row, row_count> token_rows = make_token_rows();
+
+// Whether character c fits place i of a row's text.
+constexpr bool text_char_fits(const token_row& row, std::string_view text, std::size_t i, int c) {
+  if (row.kind == row_kind::move) return san_letter_fits(text[i], c, san_dialect_pgn);
+  return static_cast<unsigned char>(text[i]) == c;
 }
 
 // Whether a token of the row can begin with character c. Every matcher looks
@@ -289,9 +258,7 @@ constexpr bool row_may_start(const token_row& row, int c) {
   }
   for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
-    if (row.kind == row_kind::shapes ? shape_element_fits(text[0], c)
-                                     : static_cast<unsigned char>(text[0]) == c)
-      return true;
+    if (text_char_fits(row, text, 0, c)) return true;
   }
   return false;
 }
@@ -299,21 +266,26 @@ constexpr bool row_may_start(const token_row& row, int c) {
 // Whether a token of the row can have character c in its second place (-1:
 // the input ends after the first). A matcher function's row and a row with a
 // one-character text are always tried; move shapes and literal texts fail at
-// once on a second character that does not fit (no shape begins with the
-// optional "=").
+// once on a second character that does not fit (a "=" that may be left out
+// never stands in the first two places, as checked below).
 constexpr bool row_may_continue(const token_row& row, int c) {
   if (row.kind == row_kind::function) return true;
   for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
     if (text.size() < 2) return true;
-    if (row.kind == row_kind::shapes ? shape_element_fits(text[1], c)
-                                     : static_cast<unsigned char>(text[1]) == c)
-      return true;
+    if (text_char_fits(row, text, 1, c)) return true;
   }
   return false;
 }
 
-constexpr int row_count = static_cast<int>(std::size(token_rows));
+constexpr bool no_sign_in_first_two_places() {
+  for (const san_shape_patterns& s : san_shapes)
+    for (const std::string_view& pattern : s.patterns)
+      if (pattern.substr(0, 2).find('=') != std::string_view::npos) return false;
+  return true;
+}
+static_assert(no_sign_in_first_two_places());
+
 static_assert(row_count <= 64);
 
 // For every character, the rows a token beginning with it can match, one bit
@@ -340,16 +312,32 @@ constexpr std::array<uint64_t, 257> make_rows_by_second_char() {
 }
 constexpr std::array<uint64_t, 257> rows_by_second_char = make_rows_by_second_char();
 
-int match_row(const token_row& row, window& w, int* code) {
-  *code = row.code;
-  if (row.kind == row_kind::function) return row.match(w, code);
+// The longest text of the row that fits, with match as the test of one text.
+template <typename text_match>
+int longest_text(const token_row& row, text_match match) {
   int best = 0;
-  for (std::string_view text : row.texts) {
+  for (const std::string_view& text : row.texts) {
     if (text.empty()) break;
-    int n = row.kind == row_kind::shapes ? match_shape(w, text) : match_literal(w, text);
+    const int n = match(text);
     if (n > best) best = n;
   }
   return best;
+}
+
+int match_row(const token_row& row, window& w, int* code) {
+  *code = row.code;
+  // A move pattern or literal text is far shorter than the window, so it
+  // never asks beyond it.
+  switch (row.kind) {
+    case row_kind::move:
+      return longest_text(row, [&w](std::string_view text) {
+        return san_pattern_length(text, w.text, w.size, san_dialect_pgn);
+      });
+    case row_kind::literals:
+      return longest_text(row, [&w](std::string_view text) { return match_literal(w, text); });
+    default:
+      return row.match(w, code);
+  }
 }
 
 // Skips the rest of a line and its line feed; also ends at the end of the input.
@@ -365,6 +353,13 @@ void skip_line() {
   at_line_start = false;
 }
 
+// Returns the failure that stopped the scanner, with an empty text.
+int stopped() {
+  token_text[0] = '\0';
+  token_length = 0;
+  return failure;
+}
+
 int take_token(int code, int length) {
   std::memcpy(token_text, buffer + pos, static_cast<std::size_t>(length));
   token_text[length] = '\0';
@@ -376,13 +371,15 @@ int take_token(int code, int length) {
 
 }  // namespace
 
-void pgn_scan_start(std::FILE* in) {
+void pgn_scan_start(std::FILE* in, const char* name) {
   input = in;
+  pgn_file_name = name;
   pos = end = 0;
   input_done = in == nullptr;
   mark_checked = false;
   held_cr = false;
   at_line_start = true;
+  failure = 0;
   line_number = 1;
   token_text[0] = '\0';
   token_length = 0;
@@ -392,6 +389,7 @@ int pgn_lex() {
   for (;;) {
     int c = peek(0);
     if (c < 0) {
+      if (failure != 0) return stopped();
       token_text[0] = '\0';
       token_length = 0;
       return tok_end;
@@ -433,9 +431,16 @@ int pgn_lex() {
         best_code = code;
       }
     }
-    if (w.overflow || best_length >= pgn_token_limit)
-      scan_fatal("fatal error - scanner input buffer overflow");
-    if (best_length == 0) return take_token(c == 0 ? tok_nul : c, 1);
+    if (w.overflow || best_length >= pgn_token_limit) {
+      stop(tok_too_long);
+      return stopped();
+    }
+    if (best_length == 0) {
+      // A read that failed in the fill above left the window empty, so that
+      // nothing matched.
+      if (failure != 0) return stopped();
+      return take_token(c == 0 ? tok_nul : c, 1);
+    }
 
     take_token(best_code, best_length);
     if (best_code == tok_comment) {

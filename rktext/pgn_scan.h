@@ -1,13 +1,16 @@
 // The PGN scanner: splits the text of a PGN file into the tokens the import
 // reads (tag lines, move numbers, SAN moves, symbols, NAGs, results, comments,
 // variation brackets and stray characters), counting lines as it goes.
-// The scanner decides only the shape of a token; the import judges it.
+// The scanner decides only the shape of a token; the import judges it. Moves
+// are read as the PGN dialect of the move grammar (san_grammar.h) spells them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+
+#include "rkbase/chess/san_grammar.h"
 
 // Token codes returned by pgn_lex. A stray character is returned as its own
 // code 1..255 (bytes 128..255 included), except NUL, which would read as the
@@ -23,22 +26,11 @@ enum pgn_token : int {
   tok_white_number = 350,  // "12", "12."
   tok_black_number = 351,  // "12...", "12 . .."
 
-  // SAN moves: tok_san_base + the move shape 1..14 that parse_move takes.
+  // SAN moves: tok_san_base + the move shape (san_grammar.h) that parse_move
+  // takes, 356 (e4) to 369 (O-O-O).
   tok_san_base = 355,
-  tok_pawn_move = 356,               // e4
-  tok_pawn_promotion = 357,          // e8=Q, e8Q
-  tok_pawn_capture = 358,            // exd5, ed5
-  tok_pawn_capture_promotion = 359,  // exd8=Q, ed8Q
-  tok_piece_move = 360,              // Nf3
-  tok_piece_move_file = 361,         // Nbd7
-  tok_piece_move_rank = 362,         // R1a3
-  tok_piece_move_square = 363,       // Ng1f3
-  tok_piece_capture = 364,           // Nxe5
-  tok_piece_capture_file = 365,      // Ndxe5
-  tok_piece_capture_rank = 366,      // R1xa3
-  tok_piece_capture_square = 367,    // Qh4xe1
-  tok_castle_king = 368,             // O-O, 0-0, o-o
-  tok_castle_queen = 369,            // O-O-O, 0-0-0, o-o-o
+  tok_san_first = tok_san_base + 1,
+  tok_san_last = tok_san_base + shape_count,
 
   tok_check = 380,        // +
   tok_mate = 381,         // #
@@ -58,7 +50,20 @@ enum pgn_token : int {
   tok_comment = 420,  // {...}: braces and line feeds blanked in token_text
   tok_variation_start = 421,
   tok_variation_end = 422,
+
+  // The scanner cannot go on; it returns the same code on every later call.
+  tok_too_long = 430,    // a token of pgn_token_limit characters or more
+  tok_read_error = 431,  // reading the input failed
 };
+static_assert(tok_san_last < tok_check);
+
+// The token code of a move of the shape, and the shape of a move token.
+constexpr int san_token(int shape) { return tok_san_base + shape; }
+constexpr int token_shape(int code) { return code - tok_san_base; }
+constexpr bool is_san_token(int code) { return code >= tok_san_first && code <= tok_san_last; }
+
+// True for the codes of a stopped scanner.
+constexpr bool is_scan_stop(int code) { return code == tok_too_long || code == tok_read_error; }
 
 // The tag names with a meaning of their own, in code order from tok_tag_first.
 // Matched exactly, case included.
@@ -78,8 +83,8 @@ inline bool is_tag_token(int code) { return code >= tok_tag_first && code <= tok
 // A token of this many characters or more does not fit the scanner's buffer,
 // and no more text than this can be looked at to decide a token: a "{" whose
 // "}" lies this far away (or never comes, in a longer file), a tag line this
-// long, or a move number followed by this many blanks is fatal too. White
-// space, ";" comments and "%" lines are skipped with no limit.
+// long, or a move number followed by this many blanks gives tok_too_long
+// too. White space, ";" comments and "%" lines are skipped with no limit.
 inline constexpr int pgn_token_limit = 2047;
 
 // Text of the token just returned, terminated; valid until the next pgn_lex.
@@ -90,21 +95,26 @@ extern int token_length;
 // every line feed consumed (in white space, in brace comments, at the end of
 // rest-of-line comments, and after a tag line).
 extern uint32_t line_number;
+// Name of the file being scanned, as given to pgn_scan_start; messages about a
+// place in it name it with line_number. Not owned.
+extern const char* pgn_file_name;
 
-// Starts scanning in from its current position, at the beginning of a line,
-// with line_number 1. A UTF-8 byte-order mark at that position is skipped.
+// Starts scanning in (named name, for messages) from its current position, at
+// the beginning of a line, with line_number 1. A UTF-8 byte-order mark at that position is skipped.
 // The stream is read in pieces of at most 1024 bytes; a carriage return right
 // before a line feed is dropped everywhere, any other one is an ordinary
 // character. Bytes 128..255 may stand inside brace comments and tag lines and
 // are stray characters elsewhere; a NUL byte belongs to no token (a comment or
 // tag line holding one does not match) and is always a stray character.
-// The caller keeps the stream open while scanning and closes it.
-void pgn_scan_start(std::FILE* in);
+// The caller keeps the stream and the name while scanning and closes the
+// stream.
+void pgn_scan_start(std::FILE* in, const char* name);
 
 // Returns the next token's code (tok_end at the end of the file) and leaves
 // its text in token_text. Skips white space, line feeds, ";" comments and
 // lines beginning with "%".
-// A token of pgn_token_limit characters or more prints "fatal error - scanner
-// input buffer overflow" and a failing read prints "read() in flex scanner
-// failed"; both end the program with status 1.
+// Returns tok_too_long for a token of pgn_token_limit characters or more and
+// tok_read_error when reading the stream fails, with an empty token_text;
+// either stops the scanner, and every later call returns the same code.
+// Nothing is printed.
 int pgn_lex();

@@ -1,7 +1,6 @@
 #include "rktext/pgn_scan.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -46,7 +45,7 @@ FILE* text_file(const std::string& bytes) {
 // scanned, up to the end of the file; *last_line gets line_number at the end.
 std::vector<tok> scan(const std::string& bytes, uint32_t* last_line = nullptr) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f);
+  pgn_scan_start(f, "t.pgn");
   std::vector<tok> out;
   for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
     out.push_back(
@@ -312,43 +311,48 @@ TEST(PgnScan, LongestTokensThatFit) {
   EXPECT_EQ(scan(skipped), std::vector<tok>({{356, "e4", 3}}));
 }
 
-// The scanner's fatal failures print their line on standard output and end the
-// program with status 1; the child sends its output to standard error, where
-// the death test looks for it.
-void scan_to_end_and_report(const std::string& bytes) {
-  dup2(2, 1);
+// The codes up to the first that stops the scanner, which must then be
+// returned again with an empty text; nothing may be printed.
+std::vector<int> scan_to_stop(const std::string& bytes) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f);
-  while (pgn_lex() != tok_end) {
+  pgn_scan_start(f, "t.pgn");
+  std::vector<int> codes;
+  testing::internal::CaptureStdout();
+  for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
+    codes.push_back(code);
+    if (code == tok_too_long || code == tok_read_error) {
+      EXPECT_EQ(pgn_lex(), code) << "a stopped scanner stays stopped";
+      EXPECT_STREQ(token_text, "");
+      EXPECT_EQ(token_length, 0);
+      break;
+    }
   }
-  std::exit(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::fclose(f);
+  return codes;
 }
 
-TEST(PgnScanDeathTest, TokenTooLong) {
-  const char* message = "fatal error - scanner input buffer overflow";
+TEST(PgnScan, TokenTooLong) {
   std::string comment = "{" + std::string(pgn_token_limit - 2, 'c') + "}";  // 2047 characters
-  EXPECT_EXIT(scan_to_end_and_report("e4 " + comment), testing::ExitedWithCode(1), message);
-  EXPECT_EXIT(scan_to_end_and_report("{" + std::string(5000, 'c')), testing::ExitedWithCode(1),
-              message);
+  EXPECT_EQ(scan_to_stop("e4 " + comment), std::vector<int>({356, tok_too_long}));
+  EXPECT_EQ(scan_to_stop("{" + std::string(5000, 'c')), std::vector<int>({tok_too_long}));
   std::string tag = "[Event \"" + std::string(pgn_token_limit - 10, 'v') + "\"]";  // 2047
-  EXPECT_EXIT(scan_to_end_and_report(tag + "\n"), testing::ExitedWithCode(1), message);
-  EXPECT_EXIT(scan_to_end_and_report("1." + std::string(3000, ' ') + "e4"),
-              testing::ExitedWithCode(1), message);
+  EXPECT_EQ(scan_to_stop(tag + "\n"), std::vector<int>({tok_too_long}));
+  EXPECT_EQ(scan_to_stop("1." + std::string(3000, ' ') + "e4"), std::vector<int>({tok_too_long}));
   // The same unclosed brace with little text behind it is only a stray character.
-  EXPECT_EXIT(scan_to_end_and_report("{" + std::string(2000, 'c')), testing::ExitedWithCode(0), "");
+  std::vector<int> stray(2001, 'c');
+  stray[0] = '{';
+  EXPECT_EQ(scan_to_stop("{" + std::string(2000, 'c')), stray);
 }
 
-TEST(PgnScanDeathTest, ReadFailure) {
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        FILE* dir = std::fopen(".", "r");  // reading a directory fails
-        if (dir == nullptr) std::exit(3);
-        pgn_scan_start(dir);
-        pgn_lex();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(1), "read\\(\\) in flex scanner failed");
+TEST(PgnScan, ReadFailure) {
+  FILE* dir = std::fopen(".", "r");  // reading a directory fails
+  ASSERT_NE(dir, nullptr);
+  pgn_scan_start(dir, ".");
+  EXPECT_EQ(pgn_lex(), tok_read_error);
+  EXPECT_EQ(pgn_lex(), tok_read_error);
+  EXPECT_EQ(token_length, 0);
+  std::fclose(dir);
 }
 
 }  // namespace

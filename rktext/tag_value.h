@@ -1,7 +1,9 @@
 // Writing a PGN tag value with its escapes and, for names, the names rules.
 #pragma once
 
-// Writes prefix, value and suffix to text_file. In value a double quote is
+#include <cstdio>
+
+// Writes prefix, value and suffix to out. In value a double quote is
 // written as \" and a backslash as \\. With names (White, Black, Annotator):
 // first every "_" of value becomes "-" in place (the stored form of a hyphen
 // inside a name); a "," not followed by a blank or the end gets a blank after
@@ -10,4 +12,5 @@
 // the end or white space gets a "." after it.
 // So Aldo,J is written "Aldo, J.", Aldo,John "Aldo, John", Aldo, J "Aldo, J"
 // and Van_Ost,A "Van-Ost, A.".
-void write_tag_value(const char* prefix, char* value, const char* suffix, bool names);
+void write_tag_value(std::FILE* out, const char* prefix, char* value, const char* suffix,
+                     bool names);

@@ -2,14 +2,18 @@
 // counted, so that move numbers, moves and comment words can be wrapped.
 #pragma once
 
-// Characters written on the current output line; 0 after a line break.
-extern int out_column;
+#include <cstdio>
 
-// Writes one character to text_file and counts it.
-void out_char(int c);
+struct text_line {
+  std::FILE* file = nullptr;  // the text file written to
+  int column = 0;             // characters written on the current line; 0 after a break
+};
 
-// Writes text to text_file and counts its characters.
-void out_text(const char* text);
+// Writes one character to the line's file and counts it.
+void out_char(text_line& line, int c);
 
-// When out_column is not 0, writes a line feed and sets out_column to 0.
-void break_line();
+// Writes text to the line's file and counts its characters.
+void out_text(text_line& line, const char* text);
+
+// When the column is not 0, writes a line feed and sets the column to 0.
+void break_line(text_line& line);

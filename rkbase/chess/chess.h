@@ -7,6 +7,7 @@
 #include "rkbase/chess/move_text.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
+#include "rkbase/chess/san_grammar.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
 #include "rkbase/runtime/board.h"

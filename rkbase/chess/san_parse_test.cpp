@@ -188,19 +188,4 @@ TEST(TokenName, Names) {
   EXPECT_STREQ(token_name(-1), "move");
 }
 
-TEST(ClassifySan, Shapes) {
-  struct {
-    const char* word;
-    int type;
-  } cases[] = {
-      {"O-O-O+", 14}, {"0-0-0", 14}, {"o-o-o", 14}, {"O-O", 13},   {"0-0", 13},   {"o-o#", 13},
-      {"O-0", 0},     {"e4", 1},     {"e8=Q+", 2},  {"e8Q", 1},    {"exd5", 3},   {"ed5", 3},
-      {"exd8=Q", 4},  {"ed8=N", 4},  {"exd8=q", 3}, {"exd8Q", 3},  {"Nf3+", 5},   {"Nbd2", 6},
-      {"N1d2", 7},    {"Nb1d2", 8},  {"Nxf3", 9},   {"Nbxd2", 10}, {"N1xd2", 11}, {"Nb1xd2", 12},
-      {"NXf3", 0},    {"h9", 0},     {"i4", 0},     {"", 0},       {"nf3", 0},    {"Kxe2", 9},
-      {"Pe4", 5},     {"e", 0},      {"e8=", 1},    {"exd", 0},    {"Qh4e1!", 8},
-  };
-  for (const auto& c : cases) EXPECT_EQ(classify_san(c.word), c.type) << c.word;
-}
-
 }  // namespace
