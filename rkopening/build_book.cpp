@@ -82,7 +82,7 @@ void print_advice(const char* name) {
 
 }  // namespace
 
-int build_book(const char* name) {
+int build_book(const char* name, trans_mode search) {
   book_run run;
   run.db = db_open(name);
   if (run.db == nullptr) return 1;
@@ -107,7 +107,7 @@ int build_book(const char* name) {
   book_memory_short = 0;
   run.game = game_new();
   if (run.game == nullptr || position_stack_init() != 0 || book_line_init(book_ply_limit()) != 0 ||
-      (book_trans_search && trans_index_init() != 0)) {
+      (book_trans_search && trans_index_init(search) != 0)) {
     release(run);
     return status_failed;
   }

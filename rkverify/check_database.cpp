@@ -49,7 +49,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-int check_database(const char* name) {
+int check_database(const char* name, dup_search search) {
   check_state s{};
   s.db = db_open(name);
   if (s.db == nullptr) return -1;
@@ -76,7 +76,7 @@ int check_database(const char* name) {
 
   if (!verify_quiet) log_out("checking %s\n", name);
   if (selected > 0) {
-    if (s.duplicates != nullptr && !duplicates_use_reference)
+    if (s.duplicates != nullptr && search == dup_search::indexed)
       s.index = dup_index_build(s.db, first, last);
     check_games(&s, first, last);
   }

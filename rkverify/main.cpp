@@ -55,10 +55,6 @@ void check_list(const char* list_name, totals* t) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-#ifdef RKVERIFY_REFERENCE_SEARCH
-  // The tests' build that finds duplicates by comparing every pair.
-  duplicates_use_reference = true;
-#endif
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "d:f:qr:")) != -1;) {
     switch (c) {
