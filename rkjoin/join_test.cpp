@@ -243,7 +243,8 @@ TEST_F(JoinTest, FastMergeWhoseWriteFailsKeepsTheOutputAsItWas) {
   make("out", numbered_games(2, 101));
   const std::string before_games = cbf("out"), before_index = cbi("out");
   run_result r = run_program(
-      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" -q -o out src", program_path("rkjoin")},
+      "/bin/bash",
+      {"-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" -q -o out src", program_path("rkjoin")},
       dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "error writing file \"out.cbf\"\n");

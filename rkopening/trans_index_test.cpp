@@ -56,7 +56,8 @@ fixture_game opening_game(seeded_random& r, int max_plies) {
     for (const auto& e : all)
       if (std::find(pool.begin(), pool.end(), move_coords(e)) != pool.end()) from_pool.push_back(e);
     const auto& pick = !from_pool.empty() && random_chance(r, 850) ? from_pool : all;
-    const move_entry e = pick[static_cast<std::size_t>(random_below(r, static_cast<int>(pick.size())))];
+    const move_entry e =
+        pick[static_cast<std::size_t>(random_below(r, static_cast<int>(pick.size())))];
     moves.push_back(move_coords(e));
     make_move(e);
   }
@@ -278,9 +279,10 @@ TEST(RkopeningIndex, DeepGeneratedLinesNearTheStackLimit) {
     }
     for (int k = random_below(r, 4); k > 0; --k) games.push_back(opening_game(r, 12));
     // The games after the nested ones in random order.
-    for (std::size_t k = games.size() - 1; k > levels.size(); --k)
-      std::swap(games[k], games[levels.size() + static_cast<std::size_t>(random_below(
-                                                     r, static_cast<int>(k - levels.size() + 1)))]);
+    for (std::size_t k = games.size(); k > levels.size() + 1; --k) {
+      const int pick = random_below(r, static_cast<int>(k - levels.size()));
+      std::swap(games[k - 1], games[levels.size() + static_cast<std::size_t>(pick)]);
+    }
     temp_dir dir;
     ASSERT_EQ(write_fixture_db(dir.file("games"), games), "");
     expect_same_runs(dir, unlimited);

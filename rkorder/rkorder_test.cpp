@@ -153,13 +153,17 @@ TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
        "EY",
        {5, 4, 2, 3, 1}},
       // Alpha and Alphabet are equal under "w"; Black decides.
-      {{header_game("Alpha-Zed"), header_game("Alphabet-Able"), header_game("Alpha-Bee")}, "wb", {2, 3, 1}},
+      {{header_game("Alpha-Zed"), header_game("Alphabet-Able"), header_game("Alpha-Bee")},
+       "wb",
+       {2, 3, 1}},
       // Round groups from the players text, else from the source text.
-      {{header_game("A-B (12)"), header_game("C-D (3.1)"), header_game("E-F", "Open (m/5)"), header_game("G-H (3)")},
+      {{header_game("A-B (12)"), header_game("C-D (3.1)"), header_game("E-F", "Open (m/5)"),
+        header_game("G-H (3)")},
        "r",
        {4, 2, 3, 1}},
       // The annotator is cut out and spaces are tidied: "City Open [Zed]" is "City Open".
-      {{header_game("A-B", "City Open [Zed]", 1990, "", 10), header_game("C-D", "City Open", 1990, "", 20),
+      {{header_game("A-B", "City Open [Zed]", 1990, "", 10),
+        header_game("C-D", "City Open", 1990, "", 20),
         header_game("E-F", "City Open A", 1990, "", 5)},
        "sn",
        {1, 2, 3}},
@@ -205,7 +209,8 @@ TEST_F(Rkorder, RangesSortOnlyTheirGames) {
   int k = 0;
   for (const auto& c : cases) {
     db = dir.file("r" + std::to_string(k++));
-    make({header_game("E-x"), header_game("D-x"), header_game("C-x"), header_game("B-x"), header_game("A-x")});
+    make({header_game("E-x"), header_game("D-x"), header_game("C-x"), header_game("B-x"),
+          header_game("A-x")});
     run_result r = run({"-k", "w", "-r", c.range, db});
     EXPECT_EQ(r.status, 0) << c.range << r.out;
     std::string out = after_banner(r.out);

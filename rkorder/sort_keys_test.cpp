@@ -213,13 +213,14 @@ TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
   fixture_game start = header_game("S-T", "", 1990, "C00");
   start.fen = "4k3/8/8/8/8/8/8/4K3 b - - 0 40";  // kings on e1 and e8, Black to move
   start.moves = "#1";
-  ASSERT_EQ(write_fixture_db(name, {
-                     header_game("Alpha (12) - Beta", "City Open [Notes]", 1993, "A00", 41),
-                     header_game("  Zed-Able", " Open  (3.1) ", 0, "E99"),
-                     header_game("", "Open (m/5)", 1844),
-                     header_game("NoDash", "Open (4) [x] (5)", 2026),
-                     start,
-                 }), "");
+  const std::vector<fixture_game> games = {
+      header_game("Alpha (12) - Beta", "City Open [Notes]", 1993, "A00", 41),
+      header_game("  Zed-Able", " Open  (3.1) ", 0, "E99"),
+      header_game("", "Open (m/5)", 1844),
+      header_game("NoDash", "Open (4) [x] (5)", 2026),
+      start,
+  };
+  ASSERT_EQ(write_fixture_db(name, games), "");
   game_db* db = db_open(name.c_str());
   ASSERT_NE(db, nullptr);
   const struct {

@@ -88,8 +88,8 @@ TEST_F(Import, MoveOperations) {
     int move_count;
   } cases[] = {
       {std::string(start) + "pv e4 e5 Nf3;", "\x0B\x0B\x18", 2},
-      {std::string(start) + "bm Nf3 Nc3; pm e4;", "\x0B", 1},     // pm over bm
-      {std::string(start) + "bm Nf3 Nc3;", "\x0F", 1},            // only bm's first move
+      {std::string(start) + "bm Nf3 Nc3; pm e4;", "\x0B", 1},       // pm over bm
+      {std::string(start) + "bm Nf3 Nc3;", "\x0F", 1},              // only bm's first move
       {std::string(start) + "pm e4 e5; pv d4 d5;", "\x09\x09", 1},  // pv over pm
       {std::string(start) + "pv e4+ e5!? Nf3;", "\x0B\x0B\x18", 2},
       {std::string(start) + "ce 32; acs 83; dm 3; sm d4; pm e4;", "\x0B", 1},

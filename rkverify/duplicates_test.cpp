@@ -126,7 +126,8 @@ class DupSearchTest : public testing::Test {
     verify_last = last;
     check_run run;
     run.out = appended_stdout(dir.file("stdout.txt"), [&] {
-      for (const std::string& db : dbs) run.results.push_back(check_database(dir.file(db).c_str(), search));
+      for (const std::string& db : dbs)
+        run.results.push_back(check_database(dir.file(db).c_str(), search));
     });
     if (dup[0] != '/') run.duplicates = read_file(path);
     verify_duplicates = nullptr;

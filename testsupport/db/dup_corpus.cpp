@@ -64,7 +64,8 @@ void dense_game(seeded_random& r, const dup_corpus_options& o, const std::vector
     }
   } else {
     for (int k = random_below(r, 8); k > 0; --k)
-      g.line.push_back(static_cast<uint8_t>(random_chance(r, 20) ? 0 : random_between(r, 1, alphabet)));
+      g.line.push_back(
+          static_cast<uint8_t>(random_chance(r, 20) ? 0 : random_between(r, 1, alphabet)));
   }
 
   if (random_chance(r, 40)) {
@@ -165,7 +166,8 @@ std::string write_games(const std::string& name, const std::vector<corpus_game>&
   for (const corpus_game& c : games) {
     game_clear(g);
     g->number = db->count + 1;
-    std::snprintf(g->players, sizeof g->players, "Player%d-Player%d", random_below(r, 50), random_below(r, 50));
+    std::snprintf(g->players, sizeof g->players, "Player%d-Player%d", random_below(r, 50),
+                  random_below(r, 50));
     std::snprintf(g->source, sizeof g->source, "Event %d", random_below(r, 20));
     g->players_len = static_cast<uint16_t>(std::strlen(g->players));
     g->source_len = static_cast<uint16_t>(std::strlen(g->source));
