@@ -136,8 +136,9 @@ class DupSearchTest : public testing::Test {
   check_run check(const std::string& db, dup_search search, uint32_t first, uint32_t last) {
     return check(std::vector<std::string>{db}, search, first, last);
   }
-  void expect_same(const std::vector<std::string>& dbs, uint32_t first, uint32_t last,
-                   const std::string& dup = "dup.txt") {
+  // Runs both searches; returns the indexed one's run.
+  check_run expect_same(const std::vector<std::string>& dbs, uint32_t first, uint32_t last,
+                        const std::string& dup = "dup.txt") {
     SCOPED_TRACE(testing::PrintToString(dbs) + " " + std::to_string(first) + "-" +
                  std::to_string(last) + " " + dup);
     const check_run ref = check(dbs, dup_search::reference, first, last, dup);
@@ -145,9 +146,10 @@ class DupSearchTest : public testing::Test {
     EXPECT_EQ(fast.results, ref.results);
     EXPECT_EQ(fast.out, ref.out);
     EXPECT_EQ(fast.duplicates, ref.duplicates);
+    return fast;
   }
-  void expect_same(const std::string& db, uint32_t first, uint32_t last) {
-    expect_same(std::vector<std::string>{db}, first, last);
+  check_run expect_same(const std::string& db, uint32_t first, uint32_t last) {
+    return expect_same(std::vector<std::string>{db}, first, last);
   }
 };
 
@@ -251,7 +253,8 @@ TEST_F(DupSearchTest, DuplicatesFileAsComparingEveryPair) {
   verify_quiet = 1;
   expect_same("big", 500, 1700);
   verify_quiet = 0;
-  expect_same(std::vector<std::string>{"big"}, 1, 4294967295u, "/dev/stdout");
+  const check_run out = expect_same(std::vector<std::string>{"big"}, 1, 4294967295u, "/dev/stdout");
+  EXPECT_NE(out.out.find(" m= \n"), std::string::npos) << out.out.substr(0, 200);
 }
 
 }  // namespace
