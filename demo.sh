@@ -7,9 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" >/dev/null
-bin=build/bin
+# The seven programs alone, in a build of their own: no tests, no GoogleTest.
+programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
+cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK_TESTS=OFF >/dev/null
+cmake --build build-demo -j "$jobs" --target "${programs[@]}" >/dev/null
+bin=build-demo/bin
 out=demo-out
 rm -rf "$out"
 mkdir -p "$out"

@@ -52,7 +52,7 @@ void add_entry(annotation& a, int move_eval, int position_eval, int prefix,
 
 // Appends the move at list position pos to g's move data, with a comment-data
 // entry now and then.
-void store_move(corpus_random& r, annotation& a, corpus_game& g, int pos) {
+void store_move(seeded_random& r, annotation& a, corpus_game& g, int pos) {
   bool text = a.commented && random_chance(r, comment_per_move);
   bool symbol = a.symbols && random_chance(r, symbol_per_move);
   uint8_t byte = static_cast<uint8_t>(pos + 1);
@@ -72,7 +72,7 @@ void store_move(corpus_random& r, annotation& a, corpus_game& g, int pos) {
 
 // Random play from the initial position to a start position, retried when it
 // happens to end the game on the way or at the start position.
-void play_to_start(corpus_random& r, play_line& line) {
+void play_to_start(seeded_random& r, play_line& line) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     current_board = initial_board;
     ep_state = 0;
@@ -84,14 +84,14 @@ void play_to_start(corpus_random& r, play_line& line) {
   }
 }
 
-int random_elo(corpus_random& r) {
+int random_elo(seeded_random& r) {
   if (!random_chance(r, 700)) return 0;
   return random_between(r, 2200 / elo_step, 2700 / elo_step) * elo_step;
 }
 
 }  // namespace
 
-corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
+corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix) {
   corpus_game g;
   bool commented = random_chance(r, mix.comments);
   bool symbols = random_chance(r, mix.symbols);
@@ -175,7 +175,7 @@ corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix) {
   return g;
 }
 
-corpus_game corpus_make_duplicate(corpus_random& r, const corpus_game& earlier) {
+corpus_game corpus_make_duplicate(seeded_random& r, const corpus_game& earlier) {
   corpus_game d = earlier;
   if (random_chance(r, 600)) return d;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/corpus_random.h"
 #include "rkbase/runtime/board.h"
+#include "testsupport/seeded_random.h"
 
 struct corpus_game {
   std::string players;     // "White-Black"
@@ -38,8 +38,8 @@ struct corpus_mix {
 // A new game: 40 to 120 plies of legal random play (fewer when it ends in mate
 // or stalemate) with texts, year, ratings, ECO code and result, and the
 // features of mix drawn by chance. Uses and changes current_board and ep_state.
-corpus_game corpus_make_game(corpus_random& r, const corpus_mix& mix);
+corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix);
 
 // A duplicate of earlier: most often an exact copy, otherwise a copy whose
 // move data is a prefix of earlier's main line (annotations dropped).
-corpus_game corpus_make_duplicate(corpus_random& r, const corpus_game& earlier);
+corpus_game corpus_make_duplicate(seeded_random& r, const corpus_game& earlier);

@@ -116,7 +116,7 @@ int play_ending(const play_line& line) {
   return c.n == 0 ? no_move_ending(side_of(line)) : 0;
 }
 
-int play_random_move(corpus_random& r, play_line& line, int avoid) {
+int play_random_move(seeded_random& r, play_line& line, int avoid) {
   int side = side_of(line);
   legal_choices c;
   collect_legal(side, line, c);

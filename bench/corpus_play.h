@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bench/corpus_random.h"
+#include "testsupport/seeded_random.h"
 
 // What the move generator does not track: whose move it is, which castlings
 // the rules of chess still allow, and whether an en-passant capture is really
@@ -27,7 +27,7 @@ constexpr int play_stalemate = -2;
 // Returns the list position of the move played, at most 125 so that its move
 // byte can carry the annotation bit; or play_mate / play_stalemate when there
 // is no legal move (nothing is played then).
-int play_random_move(corpus_random& r, play_line& line, int avoid);
+int play_random_move(seeded_random& r, play_line& line, int avoid);
 
 // play_mate or play_stalemate when the side to move of line has no legal move
 // on current_board, else 0. Nothing is played.

@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 12> remarks = {"a good move",
                                                       "an interesting idea",
                                                       "unclear"};
 
-std::string player(corpus_random& r, int index) {
+std::string player(seeded_random& r, int index) {
   std::string p(surnames[static_cast<std::size_t>(index)]);
   p += ',';
   p += initials[static_cast<std::size_t>(random_below(r, static_cast<int>(initials.size())))];
@@ -45,14 +45,14 @@ std::string player(corpus_random& r, int index) {
 
 }  // namespace
 
-std::string corpus_players(corpus_random& r) {
+std::string corpus_players(seeded_random& r) {
   int n = static_cast<int>(surnames.size());
   int white = random_below(r, n);
   int black = (white + 1 + random_below(r, n - 1)) % n;
   return player(r, white) + "-" + player(r, black);
 }
 
-std::string corpus_source(corpus_random& r, bool annotated) {
+std::string corpus_source(seeded_random& r, bool annotated) {
   std::string s(towns[static_cast<std::size_t>(random_below(r, static_cast<int>(towns.size())))]);
   s += ' ';
   s += events[static_cast<std::size_t>(random_below(r, static_cast<int>(events.size())))];
@@ -64,7 +64,7 @@ std::string corpus_source(corpus_random& r, bool annotated) {
   return s;
 }
 
-std::string corpus_comment(corpus_random& r) {
+std::string corpus_comment(seeded_random& r) {
   int n = static_cast<int>(remarks.size());
   std::string c(remarks[static_cast<std::size_t>(random_below(r, n))]);
   if (random_chance(r, 250)) {

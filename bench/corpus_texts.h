@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "bench/corpus_random.h"
+#include "testsupport/seeded_random.h"
 
 // "Surname,I-Surname,I", two different players; at most 47 characters.
-std::string corpus_players(corpus_random& r);
+std::string corpus_players(seeded_random& r);
 
 // An event and place with a round in brackets ("Linden Open (4)"), now and
 // then followed by an annotator in square brackets; at most 47 characters.
-std::string corpus_source(corpus_random& r, bool annotated);
+std::string corpus_source(seeded_random& r, bool annotated);
 
 // A comment text in the stored character set: one or two lines (the stored
 // line break between them), plain ASCII otherwise.
-std::string corpus_comment(corpus_random& r);
+std::string corpus_comment(seeded_random& r);

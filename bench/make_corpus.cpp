@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  corpus_random r{seed};
+  seeded_random r{seed};
   corpus_mix mix;
   std::vector<corpus_game> recent;
   corpus_counts counts;

@@ -18,8 +18,8 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/walker.h"
-#include "testsupport/damage.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/damage.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 

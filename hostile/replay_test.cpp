@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hostile/hostile_input.h"
-#include "testsupport/damage.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/damage.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 

@@ -16,7 +16,7 @@
 #include "rkbase/store/layout.h"
 #include "rkcatalog/list_line.h"
 #include "rkcatalog/pager.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rkjoin/test_db.h"
+#include "testsupport/db/fixture.h"
+#include "testsupport/db/read_back.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 
@@ -17,7 +18,7 @@ class JoinTest : public testing::Test {
   temp_dir dir;
 
   run_result join(const std::vector<std::string>& args) {
-    return run_program(bin("rkjoin"), args, dir.path);
+    return run_program(program_path("rkjoin"), args, dir.path);
   }
   std::string cbf(const std::string& name) { return read_file(dir.file(name + ".cbf")); }
   std::string cbi(const std::string& name) { return read_file(dir.file(name + ".cbi")); }
@@ -242,7 +243,8 @@ TEST_F(JoinTest, FastMergeWhoseWriteFailsKeepsTheOutputAsItWas) {
   make("out", numbered_games(2, 101));
   const std::string before_games = cbf("out"), before_index = cbi("out");
   run_result r = run_program(
-      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" -q -o out src", bin("rkjoin")},
+      "/bin/bash",
+      {"-c", "trap '' XFSZ; ulimit -f 24; exec \"$0\" -q -o out src", program_path("rkjoin")},
       dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "error writing file \"out.cbf\"\n");

@@ -84,7 +84,7 @@ void print_advice(const char* name) {
 
 }  // namespace
 
-int build_book(const opening_options* options, const char* name) {
+int build_book(const opening_options* options, const char* name, trans_mode search) {
   book_run run;
   run.options = options;
   run.db = db_open(name, db_mode::read_only);
@@ -110,7 +110,7 @@ int build_book(const opening_options* options, const char* name) {
   book_memory_short = 0;
   run.game = game_new();
   if (run.game == nullptr || position_stack_init() != 0 || book_line_init(options) != 0 ||
-      (options->trans_search && trans_index_init() != 0)) {
+      (options->trans_search && trans_index_init(search) != 0)) {
     release(run);
     return status_failed;
   }

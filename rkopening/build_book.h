@@ -2,6 +2,8 @@
 // writes their opening tree as "<database>.fbk".
 #pragma once
 
+#include "rkopening/trans_index.h"
+
 struct opening_options;
 
 // Builds the book of database name (its extension already cut off) with
@@ -12,5 +14,7 @@ struct opening_options;
 // database cannot be opened, 255 for every other failure: the book file cannot
 // be created or written, memory for the run is short, a game's move data is
 // defective or the transposition search overflowed its position stack (the
-// book file then stays empty).
-int build_book(const opening_options* options, const char* name);
+// book file then stays empty). search chooses the transposition search; every
+// choice gives the same book, output and status.
+int build_book(const opening_options* options, const char* name,
+               trans_mode search = trans_mode::index);

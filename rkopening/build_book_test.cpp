@@ -10,7 +10,7 @@
 #include "rkbase/runtime/alloc.h"
 #include "rkopening/book_line.h"
 #include "rkopening/settings.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "rkbase/chess/chess.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
+#include "testsupport/db/random_play.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 
@@ -348,55 +348,6 @@ TEST_F(RkopeningProgram, TranspositionIntoItsOwnContinuationIsNotLinked) {
   EXPECT_EQ(book(), bytes({0x0C, 0x1C}) + shared + bytes({0x8B, 0x1B}) + g1_line + shared);
 }
 
-// A line of legal moves that never repeats a position and never promotes,
-// with a second move for each position on it (moves as "e2e4").
-struct forked_line {
-  std::vector<std::string> moves;
-  std::vector<std::string> others;
-};
-
-std::string coords(const move_entry& e) { return coord_text(e.from, e.to, 0); }
-
-forked_line random_line(int plies, uint32_t seed) {
-  forked_line line;
-  const board saved = current_board;
-  const int saved_ep = ep_state;
-  current_board = initial_board;
-  ep_state = 0;
-  std::vector<board> seen;
-  for (int h = 1; h <= plies; ++h) {
-    const int side = (h & 1) ? 0 : 1;
-    gen_moves(side);
-    const move_list_t list = move_list;
-    std::vector<move_entry> quiet, all;
-    for (int k = 0; k < list.count; ++k) {
-      const move_entry& e = list.entries[k];
-      if (move_off_board(e) || e.promotion != 0 || move_leaves_check(side, e) != 0) continue;
-      const board before = current_board;
-      const int before_ep = ep_state;
-      make_move(e);
-      const bool fresh = std::find(seen.begin(), seen.end(), current_board) == seen.end();
-      const bool capture = (last_move_flags & move_capture) != 0;
-      current_board = before;
-      ep_state = before_ep;
-      if (!fresh) continue;
-      all.push_back(e);
-      if (!capture) quiet.push_back(e);
-    }
-    const auto& pick = quiet.size() >= 2 ? quiet : all;
-    if (pick.size() < 2) break;
-    seed = seed * 1103515245u + 12345u;
-    const std::size_t i = (seed >> 16) % pick.size();
-    line.moves.push_back(coords(pick[i]));
-    line.others.push_back(coords(pick[(i + 1) % pick.size()]));
-    make_move(pick[i]);
-    seen.push_back(current_board);
-  }
-  current_board = saved;
-  ep_state = saved_ep;
-  return line;
-}
-
 // Games j = 1..n: the first j - 1 moves of the line and then the other move.
 // Every game adds a list of two alternatives one level deeper, and the search
 // holds one saved position for each of them: game 512 needs a 512th.
@@ -411,7 +362,8 @@ std::vector<fixture_game> nested_games(const forked_line& line, int n) {
 }
 
 TEST_F(RkopeningProgram, PositionStackOverflowFailsTheRun) {
-  const forked_line line = random_line(512, 7);
+  seeded_random random{7};
+  const forked_line line = random_line(random, 512);
   ASSERT_EQ(line.moves.size(), 512u);
 
   ASSERT_EQ(write_fixture_db(dir.file("games"), nested_games(line, 511)), "");

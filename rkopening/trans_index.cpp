@@ -22,8 +22,6 @@ constexpr uint32_t first_capacity = 1024;
 // Ids stay below no_id, and the tables' sizes within size_t.
 constexpr uint32_t most_nodes = 0x7FFFFFFFu;
 
-enum class search_mode { index, reference, check };
-
 // One filed node. The fields from first_entry on describe the node's list
 // when the node is the list's head (the list is known by its head's id).
 struct node_info {
@@ -40,7 +38,7 @@ struct node_info {
   uint32_t searched;     // stamp: the list has been walked
 };
 
-search_mode mode = search_mode::index;
+trans_mode mode = trans_mode::index;
 node_info* infos = nullptr;
 uint32_t count = 0;
 uint32_t capacity = 0;
@@ -281,13 +279,9 @@ bool index_reaches(const book_node* head, const book_node* target) {
 
 }  // namespace
 
-int trans_index_init() {
+int trans_index_init(trans_mode search) {
   trans_index_free();
-  const char* m = std::getenv(trans_mode_variable);
-  mode = m == nullptr                       ? search_mode::index
-         : std::strcmp(m, "reference") == 0 ? search_mode::reference
-         : std::strcmp(m, "check") == 0     ? search_mode::check
-                                            : search_mode::index;
+  mode = search;
   infos = static_cast<node_info*>(xalloc(first_capacity * sizeof(node_info)));
   buckets = static_cast<uint32_t*>(xalloc(first_capacity * sizeof(uint32_t)));
   if (infos == nullptr || buckets == nullptr) {
@@ -354,9 +348,9 @@ void trans_index_link(const book_node* n) {
 }
 
 book_node* trans_find(const book_node* new_node, int h, const board& target) {
-  if (mode == search_mode::reference || trans_index_may_overflow())
+  if (mode == trans_mode::reference || trans_index_may_overflow())
     return trans_search(book_root.child, new_node, h, target);
-  if (mode == search_mode::check) {
+  if (mode == trans_mode::check) {
     const int errors = position_stack_errors;
     book_node* literal = trans_search(book_root.child, new_node, h, target);
     if (position_stack_errors != errors || index_find(new_node, h, target) != literal)
@@ -367,8 +361,8 @@ book_node* trans_find(const book_node* new_node, int h, const board& target) {
 }
 
 bool trans_reaches(const book_node* head, const book_node* target) {
-  if (mode == search_mode::reference) return continuation_reaches(head, target);
-  if (mode == search_mode::check) {
+  if (mode == trans_mode::reference) return continuation_reaches(head, target);
+  if (mode == trans_mode::check) {
     const bool literal = continuation_reaches(head, target);
     if (index_reaches(head, target) != literal) ++trans_mismatches;
     return literal;

@@ -28,19 +28,20 @@
 #include "rkbase/runtime/board.h"
 #include "rkopening/book_tree.h"
 
-// Environment variable that selects the search for a run (read by
-// trans_index_init), for comparing the two: "reference" uses trans_search and
-// continuation_reaches only; "check" gives their results and also asks the
-// index, counting every disagreement in trans_mismatches. Unset (or anything
-// else): the index.
-constexpr const char* trans_mode_variable = "RKOPENING_SEARCH";
+// The search that answers the builder's transposition questions: index uses
+// the index (and the reference search wherever the stack could overflow);
+// reference uses trans_search and continuation_reaches only; check gives their
+// answers and also asks the index, counting every disagreement in
+// trans_mismatches. The program always runs index; the tests compare the three.
+enum class trans_mode { index, reference, check };
 
 // Disagreements between the index and the reference seen in "check" mode.
 extern long trans_mismatches;
 
-// Starts an empty index for a new tree (book_root without children) and reads
-// trans_mode_variable. 0, or -1 after "memory exhausted".
-int trans_index_init();
+// Starts an empty index for a new tree (book_root without children), answering
+// with the given search until the next trans_index_init. 0, or -1 after
+// "memory exhausted".
+int trans_index_init(trans_mode mode);
 
 // Releases the index.
 void trans_index_free();

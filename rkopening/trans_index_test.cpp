@@ -5,62 +5,21 @@
 #include "rkopening/trans_index.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "rkbase/chess/chess.h"
 #include "rkopening/build_book.h"
 #include "rkopening/settings.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
+#include "testsupport/db/random_play.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
-
-struct rng {
-  uint64_t state;
-  uint32_t next() {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<uint32_t>(state >> 33);
-  }
-  std::size_t below(std::size_t n) { return next() % n; }
-  bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
-};
-
-// Restores the current board and en-passant state when it goes.
-struct board_guard {
-  board saved = current_board;
-  int saved_ep = ep_state;
-  ~board_guard() {
-    current_board = saved;
-    ep_state = saved_ep;
-  }
-};
-
-std::string coords(const move_entry& e) {
-  std::string s = {static_cast<char>('a' + file_of(e.from)),
-                   static_cast<char>('1' + rank_of(e.from)), static_cast<char>('a' + file_of(e.to)),
-                   static_cast<char>('1' + rank_of(e.to))};
-  if (e.promotion != 0) s += static_cast<char>(piece_letters[e.promotion & 7] - 'A' + 'a');
-  return s;
-}
-
-// The moves of side on the current board that do not leave its king in check.
-std::vector<move_entry> legal_moves(int side) {
-  gen_moves(side);
-  const move_list_t list = move_list;
-  std::vector<move_entry> out;
-  for (int k = 0; k < list.count; ++k) {
-    const move_entry& e = list.entries[k];
-    if (!move_off_board(e) && move_leaves_check(side, e) == 0) out.push_back(e);
-  }
-  return out;
-}
 
 std::string join(const std::vector<std::string>& moves) {
   std::string s;
@@ -83,22 +42,23 @@ const std::vector<std::string> pool = {
 
 // A game of up to max_plies plies: mostly pool moves, now and then any legal
 // move (captures and promotions included).
-fixture_game opening_game(rng& r, int max_plies) {
+fixture_game opening_game(seeded_random& r, int max_plies) {
   board_guard guard;
   current_board = initial_board;
   ep_state = 0;
   std::vector<std::string> moves;
-  const int plies = 1 + static_cast<int>(r.below(static_cast<std::size_t>(max_plies)));
+  const int plies = 1 + random_below(r, max_plies);
   for (int h = 1; h <= plies; ++h) {
     const int side = (h & 1) ? 0 : 1;
     const std::vector<move_entry> all = legal_moves(side);
     if (all.empty()) break;
     std::vector<move_entry> from_pool;
     for (const auto& e : all)
-      if (std::find(pool.begin(), pool.end(), coords(e)) != pool.end()) from_pool.push_back(e);
-    const auto& pick = !from_pool.empty() && r.chance(85) ? from_pool : all;
-    const move_entry e = pick[r.below(pick.size())];
-    moves.push_back(coords(e));
+      if (std::find(pool.begin(), pool.end(), move_coords(e)) != pool.end()) from_pool.push_back(e);
+    const auto& pick = !from_pool.empty() && random_chance(r, 850) ? from_pool : all;
+    const move_entry e =
+        pick[static_cast<std::size_t>(random_below(r, static_cast<int>(pick.size())))];
+    moves.push_back(move_coords(e));
     make_move(e);
   }
   return game(moves);
@@ -125,24 +85,21 @@ struct book_result {
   std::string book;
 };
 
-// One verbose run of the builder in this process with the given search
-// ("reference", "check", or null for the index).
-book_result build(const temp_dir& dir, const book_options& o, const char* search) {
-  if (search != nullptr)
-    setenv(trans_mode_variable, search, 1);
-  else
-    unsetenv(trans_mode_variable);
+// One run of the builder in this process with the given search, verbose
+// unless quiet.
+book_result build(const temp_dir& dir, const book_options& o, trans_mode search,
+                  bool quiet = false) {
   opening_options options;
-  options.verbose = 1;
+  options.quiet = quiet ? 1 : 0;
+  options.verbose = quiet ? -1 : 1;
   options.max_move = o.max_move;
   options.trans_search = o.trans_search;
   options.eliminate = o.eliminate;
   book_result r;
   testing::internal::CaptureStdout();
-  r.status = build_book(&options, dir.file("games").c_str());
+  r.status = build_book(&options, dir.file("games").c_str(), search);
   r.out = testing::internal::GetCapturedStdout();
   r.book = read_file(dir.file("games.fbk"));
-  unsetenv(trans_mode_variable);
   return r;
 }
 
@@ -150,11 +107,11 @@ book_result build(const temp_dir& dir, const book_options& o, const char* search
 // after checking that the others agree with it.
 book_result expect_same_runs(const temp_dir& dir, const book_options& o) {
   SCOPED_TRACE(o.name);
-  const book_result reference = build(dir, o, "reference");
+  const book_result reference = build(dir, o, trans_mode::reference);
   trans_mismatches = 0;
-  const book_result checked = build(dir, o, "check");
+  const book_result checked = build(dir, o, trans_mode::check);
   EXPECT_EQ(trans_mismatches, 0);
-  const book_result fast = build(dir, o, nullptr);
+  const book_result fast = build(dir, o, trans_mode::index);
   EXPECT_EQ(fast.status, reference.status);
   EXPECT_EQ(fast.out, reference.out);
   EXPECT_TRUE(fast.book == reference.book) << fast.book.size() << " " << reference.book.size();
@@ -167,11 +124,10 @@ book_result expect_same_runs(const temp_dir& dir, const book_options& o) {
 TEST(RkopeningIndex, GeneratedOpeningsGiveTheReferenceBook) {
   for (uint64_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
-    rng r{seed};
+    seeded_random r{seed};
     std::vector<fixture_game> games;
-    const std::size_t n = 120 + r.below(150);
-    for (std::size_t k = 0; k < n; ++k)
-      games.push_back(opening_game(r, 4 + static_cast<int>(r.below(30))));
+    const int n = 120 + random_below(r, 150);
+    for (int k = 0; k < n; ++k) games.push_back(opening_game(r, 4 + random_below(r, 30)));
     temp_dir dir;
     ASSERT_EQ(write_fixture_db(dir.file("games"), games), "");
     for (const auto& o : option_sets) {
@@ -204,61 +160,6 @@ TEST(RkopeningIndex, TranspositionIntoItsOwnContinuation) {
           << fast.out;
     }
   }
-}
-
-// A line of legal moves that never repeats a position and never promotes,
-// starting with the given moves, with a second move for each of its
-// positions.
-struct forked_line {
-  std::vector<std::string> moves;
-  std::vector<std::string> others;
-};
-
-forked_line long_line(rng& r, int plies, const std::vector<std::string>& start) {
-  board_guard guard;
-  current_board = initial_board;
-  ep_state = 0;
-  forked_line line;
-  std::vector<board> seen;
-  for (int h = 1; h <= plies; ++h) {
-    const int side = (h & 1) ? 0 : 1;
-    std::vector<move_entry> quiet, all;
-    for (const auto& e : legal_moves(side)) {
-      if (e.promotion != 0) continue;
-      const board before = current_board;
-      const int before_ep = ep_state;
-      make_move(e);
-      const bool fresh = std::find(seen.begin(), seen.end(), current_board) == seen.end();
-      const bool capture = (last_move_flags & move_capture) != 0;
-      current_board = before;
-      ep_state = before_ep;
-      if (!fresh) continue;
-      all.push_back(e);
-      if (!capture) quiet.push_back(e);
-    }
-    const auto& pick = quiet.size() >= 2 ? quiet : all;
-    if (pick.size() < 2) break;
-    std::size_t i = r.below(pick.size());
-    if (static_cast<std::size_t>(h) <= start.size()) {
-      for (std::size_t k = 0; k < pick.size(); ++k)
-        if (coords(pick[k]) == start[h - 1]) i = k;
-      if (coords(pick[i]) != start[h - 1]) break;
-    }
-    line.moves.push_back(coords(pick[i]));
-    line.others.push_back(coords(pick[(i + 1) % pick.size()]));
-    make_move(pick[i]);
-    seen.push_back(current_board);
-  }
-  return line;
-}
-
-// A full line of the given length: random lines can run out of fresh
-// positions, so further seeds are tried until one does not.
-forked_line full_line(rng& r, int plies, const std::vector<std::string>& start) {
-  forked_line line;
-  for (int tries = 0; tries < 100 && line.moves.size() < static_cast<std::size_t>(plies); ++tries)
-    line = long_line(r, plies, start);
-  return line;
 }
 
 std::vector<std::string> first(const std::vector<std::string>& moves, std::size_t n) {
@@ -313,8 +214,8 @@ const book_options unlimited = {"-m 0", 0, 1, 1};
 // a search that walks there overflows the stack: the index must hand over to
 // the reference search by then, and not before.
 TEST(RkopeningIndex, StackLimitIsReportedWhereTheReferenceMeetsIt) {
-  rng r{77};
-  const forked_line line = full_line(r, 510, {"e2e4", "e7e5"});
+  seeded_random r{77};
+  const forked_line line = random_line(r, 510, {"e2e4", "e7e5"});
   ASSERT_EQ(line.moves.size(), 510u);
   const struct {
     int extra;
@@ -345,62 +246,81 @@ TEST(RkopeningIndex, StackLimitIsReportedWhereTheReferenceMeetsIt) {
 TEST(RkopeningIndex, DeepGeneratedLinesNearTheStackLimit) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
-    rng r{seed * 1000 + 3};
-    const forked_line line = full_line(r, 510, {"e2e4", "e7e5"});
+    seeded_random r{seed * 1000 + 3};
+    const forked_line line = random_line(r, 510, {"e2e4", "e7e5"});
     ASSERT_EQ(line.moves.size(), 510u);
     std::vector<int> levels;
-    const int skip = static_cast<int>(r.below(4));
+    const int skip_per_mille = 10 * random_below(r, 4);
     for (int j = 1; j <= 510; ++j)
-      if (!r.chance(skip)) levels.push_back(j);
-    std::vector<fixture_game> games = deep_games(line, levels, static_cast<int>(r.below(5)));
+      if (!random_chance(r, skip_per_mille)) levels.push_back(j);
+    std::vector<fixture_game> games = deep_games(line, levels, random_below(r, 5));
     // Branches off the line, the line with two moves of one side swapped
     // (transposing back into it, or not when the order matters), and short
     // openings that search the whole tree.
-    for (int k = static_cast<int>(r.below(6)); k > 0; --k) {
-      const std::size_t at = 2 + r.below(500);
+    for (int k = random_below(r, 6); k > 0; --k) {
+      const auto at = static_cast<std::size_t>(random_between(r, 2, 501));
       std::vector<std::string> m = first(line.moves, at);
       m.push_back(line.others[at]);
       games.push_back(game(m));
     }
-    for (int k = static_cast<int>(r.below(8)); k > 0; --k) {
-      const std::size_t at = 2 + r.below(500);
+    for (int k = random_below(r, 8); k > 0; --k) {
+      const auto at = static_cast<std::size_t>(random_between(r, 2, 501));
       std::vector<std::string> m = first(line.moves, 510);
       std::swap(m[at], m[at + 2]);
       std::string error;
       encode_moves(initial_board, 1, 0, join(m), &error);
       if (error.empty()) games.push_back(game(m));
     }
-    for (int k = static_cast<int>(r.below(4)); k > 0; --k) games.push_back(opening_game(r, 12));
-    std::shuffle(games.begin() + static_cast<std::ptrdiff_t>(levels.size()), games.end(),
-                 std::default_random_engine(static_cast<unsigned>(seed)));
+    for (int k = random_below(r, 4); k > 0; --k) games.push_back(opening_game(r, 12));
+    // The games after the nested ones in random order.
+    for (std::size_t k = games.size(); k > levels.size() + 1; --k) {
+      const int pick = random_below(r, static_cast<int>(k - levels.size()));
+      std::swap(games[k - 1], games[levels.size() + static_cast<std::size_t>(pick)]);
+    }
     temp_dir dir;
     ASSERT_EQ(write_fixture_db(dir.file("games"), games), "");
     expect_same_runs(dir, unlimited);
   }
 }
 
-// The switch reaches the program through its environment: the built program
-// gives the same output and book with either search.
-TEST(RkopeningIndex, ProgramRunsWithEitherSearch) {
-  const std::string program = std::string(RK_BIN_DIR) + "/rkopening";
-  rng r{5};
+// The built program, which always searches with the index, against the
+// reference search run in this process on the same database: the same status,
+// output (after the banner) and book.
+TEST(RkopeningIndex, ProgramGivesTheReferenceBook) {
+  seeded_random r{5};
   std::vector<fixture_game> games;
   for (int k = 0; k < 300; ++k) games.push_back(opening_game(r, 24));
   temp_dir dir;
   ASSERT_EQ(write_fixture_db(dir.file("games"), games), "");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-v", "games"},
-                                               {"-q", "-e", "games"},
-                                               {"-v", "-m", "0", "games"}}) {
-    setenv(trans_mode_variable, "reference", 1);
-    const run_result reference = run_program(program, args, dir.path);
-    const std::string reference_book = read_file(dir.file("games.fbk"));
-    unsetenv(trans_mode_variable);
-    const run_result fast = run_program(program, args, dir.path);
-    EXPECT_EQ(fast.status, 0);
-    EXPECT_EQ(fast.status, reference.status);
-    EXPECT_EQ(fast.out, reference.out);
-    EXPECT_TRUE(read_file(dir.file("games.fbk")) == reference_book);
-    EXPECT_FALSE(reference_book.empty());
+  const struct {
+    std::vector<std::string> args;
+    book_options options;
+    bool quiet;
+  } runs[] = {
+      {{"-v", "games"}, option_sets[0], false},
+      {{"-q", "-e", "games"}, option_sets[1], true},
+      {{"-v", "-m", "0", "games"}, unlimited, false},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(testing::PrintToString(run.args));
+    const book_result reference = build(dir, run.options, trans_mode::reference, run.quiet);
+    const run_result program = run_program("rkopening", run.args, dir.path);
+    const std::string banner = "RKOPENING V1.1 [";
+    std::string out = program.out;
+    if (!run.quiet) {
+      EXPECT_EQ(out.substr(0, banner.size()), banner) << out;
+      out.erase(0, out.find('\n') + 1);
+    }
+    // The reference ran on the database's full path, which the closing advice names.
+    std::string expected = reference.out;
+    const std::string prefix = dir.path + "/";
+    for (std::size_t at; (at = expected.find(prefix)) != std::string::npos;)
+      expected.erase(at, prefix.size());
+    EXPECT_EQ(program.status, 0);
+    EXPECT_EQ(program.status, reference.status);
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(read_file(dir.file("games.fbk")) == reference.book);
+    EXPECT_FALSE(reference.book.empty());
   }
 }
 

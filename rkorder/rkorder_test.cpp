@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "rkbase/runtime/byteorder.h"
-#include "rkorder/fixture_db.h"
+#include "testsupport/db/fixture.h"
+#include "testsupport/db/read_back.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 
@@ -50,14 +51,14 @@ class Rkorder : public testing::Test {
   std::string db = dir.file("games");
   std::string cbf_before, cbi_before;
   std::vector<std::string> bytes_before;  // each game's stored bytes
-  std::vector<game_seen> games_before;
+  std::vector<read_game> games_before;
 
-  void make(const std::vector<game_spec>& games) {
-    write_db(db, games);
+  void make(const std::vector<fixture_game>& games) {
+    ASSERT_EQ(write_fixture_db(db, games), "");
     cbf_before = read_file(db + ".cbf");
     cbi_before = read_file(db + ".cbi");
     bytes_before = game_bytes(db);
-    games_before = read_db(db);
+    games_before = read_games(db);
   }
 
   run_result run(std::vector<std::string> args) {
@@ -69,18 +70,16 @@ class Rkorder : public testing::Test {
   // describes them; every game reads back whole and equal; no backup remains.
   void expect_reordered(const std::vector<int>& order) {
     std::string cbf;
-    std::vector<game_seen> games;
+    std::vector<read_game> games;
     for (int n : order) {
       cbf += bytes_before.at(static_cast<std::size_t>(n - 1));
       games.push_back(games_before.at(static_cast<std::size_t>(n - 1)));
     }
     EXPECT_EQ(read_file(db + ".cbf"), cbf);
     EXPECT_EQ(game_bytes(db).size(), order.size());
-    EXPECT_EQ(read_db(db), games);
-#ifdef RKORDER_HAVE_VERIFY
+    EXPECT_EQ(read_games(db), games);
     run_result v = run_program(std::string(RK_BIN_DIR) + "/rkverify", {"-q", db}, dir.path);
     EXPECT_EQ(v.status, 0) << v.out;
-#endif
     std::string backup = db.substr(0, db.rfind('/') + 1) + "backup";
     EXPECT_FALSE(file_exists(backup + ".cbf"));
     EXPECT_FALSE(file_exists(backup + ".cbi"));
@@ -121,15 +120,15 @@ std::string after_banner(const std::string& out) {
 
 TEST_F(Rkorder, DefaultKeysYearSourceRoundWhiteBlack) {
   make({
-      game("Kasparov-Karpov", "Linares (3)", 1993),
-      game("Anand-Short", "Linares  (2)", 1993),
-      game("Tal-Botvinnik", "Moscow m", 1960),
-      game("Adams-Zed", "Linares (3)", 1993),
-      game("Carlsen-Anand", "", 0),
-      game("Kasparov-Anand", "Linares (3) [Notes]", 1993),
-      game("Fischer-Spassky (12)", "Reykjavik", 1972),
-      game("Fischer-Spassky (3)", "Reykjavik", 1972),
-      game("Zebra", "Linares (2)", 1993),
+      header_game("Kasparov-Karpov", "Linares (3)", 1993),
+      header_game("Anand-Short", "Linares  (2)", 1993),
+      header_game("Tal-Botvinnik", "Moscow m", 1960),
+      header_game("Adams-Zed", "Linares (3)", 1993),
+      header_game("Carlsen-Anand", "", 0),
+      header_game("Kasparov-Anand", "Linares (3) [Notes]", 1993),
+      header_game("Fischer-Spassky (12)", "Reykjavik", 1972),
+      header_game("Fischer-Spassky (3)", "Reykjavik", 1972),
+      header_game("Zebra", "Linares (2)", 1993),
   });
   run_result r = run({"games"});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -141,32 +140,36 @@ TEST_F(Rkorder, DefaultKeysYearSourceRoundWhiteBlack) {
 }
 
 TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
-  game_spec start = game("P-Q", "", 1970, 'C', 5);
-  start.start_position = true;  // no ECO code with a start position
-  start.moves = {1};
+  fixture_game start = header_game("P-Q", "", 1970, "C05");
+  start.fen = "4k3/8/8/8/8/8/8/4K3 b - - 0 40";  // no ECO code with a start position
+  start.moves = "#1";
   const struct {
-    std::vector<game_spec> games;
+    std::vector<fixture_game> games;
     const char* keys;
     std::vector<int> order;
   } cases[] = {
-      {{game("A-B", "", 1993, 'B', 20), game("C-D", "", 2000, 'A', 0),
-        game("E-F", "", 1980, 'B', 20), game("G-H", "", 1999), start},
+      {{header_game("A-B", "", 1993, "B20"), header_game("C-D", "", 2000, "A00"),
+        header_game("E-F", "", 1980, "B20"), header_game("G-H", "", 1999), start},
        "EY",
        {5, 4, 2, 3, 1}},
       // Alpha and Alphabet are equal under "w"; Black decides.
-      {{game("Alpha-Zed"), game("Alphabet-Able"), game("Alpha-Bee")}, "wb", {2, 3, 1}},
+      {{header_game("Alpha-Zed"), header_game("Alphabet-Able"), header_game("Alpha-Bee")},
+       "wb",
+       {2, 3, 1}},
       // Round groups from the players text, else from the source text.
-      {{game("A-B (12)"), game("C-D (3.1)"), game("E-F", "Open (m/5)"), game("G-H (3)")},
+      {{header_game("A-B (12)"), header_game("C-D (3.1)"), header_game("E-F", "Open (m/5)"),
+        header_game("G-H (3)")},
        "r",
        {4, 2, 3, 1}},
       // The annotator is cut out and spaces are tidied: "City Open [Zed]" is "City Open".
-      {{game("A-B", "City Open [Zed]", 1990, 0, 0, 10), game("C-D", "City Open", 1990, 0, 0, 20),
-        game("E-F", "City Open A", 1990, 0, 0, 5)},
+      {{header_game("A-B", "City Open [Zed]", 1990, "", 10),
+        header_game("C-D", "City Open", 1990, "", 20),
+        header_game("E-F", "City Open A", 1990, "", 5)},
        "sn",
        {1, 2, 3}},
       // Black from the position of the "-" as read: "  Zed-Able" gives "ble".
-      {{game("  Zed-Able"), game("Y-Bba"), game("X-Ab")}, "b", {3, 2, 1}},
-      {{game("A-B", "", 1990, 0, 0, 30), game("C-D", "", 1990, 0, 0, 3)}, "n", {2, 1}},
+      {{header_game("  Zed-Able"), header_game("Y-Bba"), header_game("X-Ab")}, "b", {3, 2, 1}},
+      {{header_game("A-B", "", 1990, "", 30), header_game("C-D", "", 1990, "", 3)}, "n", {2, 1}},
   };
   int k = 0;
   for (const auto& c : cases) {
@@ -180,7 +183,7 @@ TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
 }
 
 TEST_F(Rkorder, GamesWithoutBlackNameComeLastUnderB) {
-  make({game("Solo"), game("X-Zed"), game("Y-Able"), game("Lone")});
+  make({header_game("Solo"), header_game("X-Zed"), header_game("Y-Able"), header_game("Lone")});
   run_result r = run({"-qkb", "games"});
   EXPECT_EQ(r.status, 0) << r.out;
   std::vector<std::string> p = players_now();
@@ -206,7 +209,8 @@ TEST_F(Rkorder, RangesSortOnlyTheirGames) {
   int k = 0;
   for (const auto& c : cases) {
     db = dir.file("r" + std::to_string(k++));
-    make({game("E-x"), game("D-x"), game("C-x"), game("B-x"), game("A-x")});
+    make({header_game("E-x"), header_game("D-x"), header_game("C-x"), header_game("B-x"),
+          header_game("A-x")});
     run_result r = run({"-k", "w", "-r", c.range, db});
     EXPECT_EQ(r.status, 0) << c.range << r.out;
     std::string out = after_banner(r.out);
@@ -220,7 +224,7 @@ TEST_F(Rkorder, RangesSortOnlyTheirGames) {
 }
 
 TEST_F(Rkorder, CommandLineErrorsChangeNothing) {
-  make({game("B-x"), game("A-x")});
+  make({header_game("B-x"), header_game("A-x")});
   const struct {
     std::vector<std::string> args;
     std::string out;
@@ -264,7 +268,7 @@ TEST_F(Rkorder, ExistingBackupIsNeverReplaced) {
   int k = 0;
   for (const auto& files : backups) {
     db = dir.file("g" + std::to_string(k++));
-    make({game("C-x"), game("A-x"), game("B-x")});
+    make({header_game("C-x"), header_game("A-x"), header_game("B-x")});
     for (const std::string& f : files) ASSERT_TRUE(write_file(dir.file(f), "keep " + f));
     run_result r = run({"-q", "-kw", db});
     EXPECT_EQ(r.status, 1) << files[0];
@@ -290,7 +294,7 @@ TEST_F(Rkorder, ExistingBackupIsNeverReplaced) {
 TEST_F(Rkorder, BackupGoesInTheDatabasesDirectory) {
   ASSERT_EQ(system(("mkdir " + dir.file("sub")).c_str()), 0);
   db = dir.file("sub/games");
-  make({game("B-x"), game("A-x")});
+  make({header_game("B-x"), header_game("A-x")});
   ASSERT_TRUE(write_file(dir.file("backup.cbf"), "not ours"));
   run_result r = run({"-q", "-kw", "sub/games"});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -300,7 +304,7 @@ TEST_F(Rkorder, BackupGoesInTheDatabasesDirectory) {
 }
 
 TEST_F(Rkorder, FailureWhileCopyingKeepsTheBackup) {
-  make({game("D-x"), game("A-x"), game("B-x"), game("C-x")});
+  make({header_game("D-x"), header_game("A-x"), header_game("B-x"), header_game("C-x")});
   // Game 4 cut inside its move data: its header and texts still read, so the
   // sort succeeds, but the copy fails after A-x and B-x.
   uint32_t fourth = entry_at(cbi_before, 4);
@@ -320,7 +324,7 @@ TEST_F(Rkorder, FailureWhileCopyingKeepsTheBackup) {
 }
 
 TEST_F(Rkorder, ChecksumErrorInTheRangeLeavesTheIndex) {
-  make({game("C-x"), game("B-x"), game("A-x")});
+  make({header_game("C-x"), header_game("B-x"), header_game("A-x")});
   std::string bad = cbf_before;
   uint32_t second = entry_at(cbi_before, 2);
   bad[second + 13] = static_cast<char>(bad[second + 13] ^ 0xFF);
@@ -357,9 +361,9 @@ TEST_F(Rkorder, TooManyGamesForTheStore) {
 
 TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
   std::string db1 = dir.file("one"), db2 = dir.file("two"), db3 = dir.file("three");
-  write_db(db1, {game("B-x"), game("A-x")});
-  write_db(db2, {game("D-x"), game("C-x")});
-  write_db(db3, {game("F-x"), game("E-x")});
+  ASSERT_EQ(write_fixture_db(db1, {header_game("B-x"), header_game("A-x")}), "");
+  ASSERT_EQ(write_fixture_db(db2, {header_game("D-x"), header_game("C-x")}), "");
+  ASSERT_EQ(write_fixture_db(db3, {header_game("F-x"), header_game("E-x")}), "");
   ASSERT_TRUE(write_file(dir.file("list.txt"), "two  # the second\r\nthree.cbf\n"));
   run_result r = run({"-qkw", "-f", "list.txt", "one"});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -385,7 +389,7 @@ TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
 TEST_F(Rkorder, SortsAsManyGamesAsTheStoreHolds) {
   // 62 784 index entries naming four stored games in turn: every record of
   // the store is used, and the copy writes each game as often as it is named.
-  make({game("D-x"), game("B-x"), game("C-x"), game("A-x")});
+  make({header_game("D-x"), header_game("B-x"), header_game("C-x"), header_game("A-x")});
   const uint32_t count = 62784;
   std::string cbi = entry(0, count);
   for (uint32_t n = 1; n <= count; ++n) cbi += entry(n, entry_at(cbi_before, (n - 1) % 4 + 1));

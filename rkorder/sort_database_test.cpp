@@ -11,9 +11,9 @@
 #include "rkbase/runtime/file.h"
 #include "rkbase/store/db.h"
 #include "rkorder/backup.h"
-#include "rkorder/fixture_db.h"
 #include "rkorder/reorganise.h"
 #include "rkorder/settings.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct SortDatabase : testing::Test {
 
 TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
   std::string name = dir.file("games");
-  write_db(name, {game("B-x"), game("A-x")});
+  ASSERT_EQ(write_fixture_db(name, {header_game("B-x"), header_game("A-x")}), "");
   std::string cbi = read_file(name + ".cbi");
   game_db* db = db_open(name.c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
@@ -45,7 +45,7 @@ TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
 
 TEST_F(SortDatabase, NoMemoryForTheNameCopyKeepsTheDatabase) {
   std::string name = dir.file("games");
-  write_db(name, {game("B-x"), game("A-x")});
+  ASSERT_EQ(write_fixture_db(name, {header_game("B-x"), header_game("A-x")}), "");
   game_db* db = db_open(name.c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   xalloc_fail_after(0, 1);
@@ -64,7 +64,7 @@ TEST_F(SortDatabase, NoMemoryForTheNameCopyKeepsTheDatabase) {
 TEST_F(SortDatabase, HalfDoneRenameIsUndone) {
   ASSERT_EQ(std::system(("mkdir " + dir.file("a") + " " + dir.file("b")).c_str()), 0);
   std::string games = dir.file("a/games");
-  write_db(games, {game("A-x")});
+  ASSERT_EQ(write_fixture_db(games, {header_game("A-x")}), "");
   ASSERT_EQ(std::rename((games + ".cbi").c_str(), dir.file("b/games.cbi").c_str()), 0);
   std::string cbf = read_file(games + ".cbf");
 
@@ -90,7 +90,7 @@ TEST_F(SortDatabase, HalfDoneRenameIsUndone) {
 TEST_F(SortDatabase, FailedUndoPrintsTheRecoveryLines) {
   ASSERT_EQ(std::system(("mkdir " + dir.file("b")).c_str()), 0);
   std::string games = dir.file("my.games");
-  write_db(dir.file("plain"), {game("A-x")});
+  ASSERT_EQ(write_fixture_db(dir.file("plain"), {header_game("A-x")}), "");
   ASSERT_EQ(std::rename(dir.file("plain.cbf").c_str(), (games + ".cbf").c_str()), 0);
   ASSERT_EQ(std::rename(dir.file("plain.cbi").c_str(), dir.file("b/my.cbi").c_str()), 0);
 

@@ -11,8 +11,8 @@
 #include "rkbase/store/index.h"
 #include "rkorder/build_key.h"
 #include "rkorder/compare_keys.h"
-#include "rkorder/fixture_db.h"
 #include "rkorder/text_cuts.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -210,17 +210,17 @@ class BuildSortKey : public testing::Test {
 };
 
 TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
-  game_spec start = game("S-T", "", 1990, 'C');
-  start.start_position = true;
-  start.moves = {1};
-  write_db(name, {
-                     game("Alpha (12) - Beta", "City Open [Notes]", 1993, 'A', 0, 41),
-                     game("  Zed-Able", " Open  (3.1) ", 0, 'E', 99),
-                     game("", "Open (m/5)", 1844),
-                     game("NoDash", "Open (4) [x] (5)", 2026),
-                     start,
-                 });
-  if (HasFatalFailure()) return;
+  fixture_game start = header_game("S-T", "", 1990, "C00");
+  start.fen = "4k3/8/8/8/8/8/8/4K3 b - - 0 40";  // kings on e1 and e8, Black to move
+  start.moves = "#1";
+  const std::vector<fixture_game> games = {
+      header_game("Alpha (12) - Beta", "City Open [Notes]", 1993, "A00", 41),
+      header_game("  Zed-Able", " Open  (3.1) ", 0, "E99"),
+      header_game("", "Open (m/5)", 1844),
+      header_game("NoDash", "Open (4) [x] (5)", 2026),
+      start,
+  };
+  ASSERT_EQ(write_fixture_db(name, games), "");
   game_db* db = db_open(name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   const struct {
@@ -257,8 +257,7 @@ TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
 }
 
 TEST_F(BuildSortKey, DamagedGames) {
-  write_db(name, {game("A-B"), game("C-D")});
-  if (HasFatalFailure()) return;
+  ASSERT_EQ(write_fixture_db(name, {header_game("A-B"), header_game("C-D")}), "");
   std::string cbf = read_file(name + ".cbf");
   std::string cbi = read_file(name + ".cbi");
   uint32_t second = get_be32(reinterpret_cast<const uint8_t*>(cbi.data()) + 8) - 3;

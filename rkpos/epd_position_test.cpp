@@ -7,7 +7,7 @@
 #include "rkbase/chess/position.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 
 namespace {
 

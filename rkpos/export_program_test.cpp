@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "rkbase/runtime/alloc.h"
+#include "rkbase/store/db.h"
 #include "rkpos/epd_export.h"
-#include "rkpos/pos_test_util.h"
 #include "rkpos/settings.h"
+#include "testsupport/db/rkpos_runs.h"
 
 namespace {
 

@@ -11,9 +11,11 @@
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/board.h"
+#include "rkbase/store/db.h"
 #include "rkbase/store/layout.h"
 #include "rkpos/epd_import.h"
-#include "rkpos/pos_test_util.h"
+#include "testsupport/db/read_back.h"
+#include "testsupport/db/rkpos_runs.h"
 #include "rkpos/settings.h"
 
 namespace {
@@ -59,9 +61,9 @@ TEST_F(Import, FieldsOnlyLineBecomesAGameWithoutMoves) {
   EXPECT_NE(r2.out.find("]\ncreating database db\nline: 1\rline: 2\r"), std::string::npos)
       << r2.out;
 
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 2u);
-  const stored_game& a = games[0];
+  const read_game& a = games[0];
   EXPECT_EQ(a.players, "Position #1");
   EXPECT_EQ(a.source, "EPD file \"in.epd\"");
   EXPECT_EQ(a.year, this_year());
@@ -70,10 +72,10 @@ TEST_F(Import, FieldsOnlyLineBecomesAGameWithoutMoves) {
   EXPECT_EQ(a.start_ply, 1);
   EXPECT_EQ(a.ep_file, 0);
   EXPECT_EQ(a.start_board, initial_board);
-  EXPECT_TRUE(a.moves.empty());
+  EXPECT_TRUE(a.moves_bytes.empty());
   EXPECT_EQ(a.move_count, 0);
-  EXPECT_EQ(a.comments_len, 0);
-  const stored_game& b = games[1];
+  EXPECT_TRUE(a.comments_bytes.empty());
+  const read_game& b = games[1];
   EXPECT_EQ(b.players, "Position #2");
   EXPECT_EQ(b.start_ply, 2);
   EXPECT_EQ(b.ep_file, 5);
@@ -83,29 +85,29 @@ TEST_F(Import, FieldsOnlyLineBecomesAGameWithoutMoves) {
 TEST_F(Import, MoveOperations) {
   struct {
     std::string line;
-    std::vector<uint8_t> moves;
+    std::string moves;  // move data
     int move_count;
   } cases[] = {
-      {std::string(start) + "pv e4 e5 Nf3;", {11, 11, 24}, 2},
-      {std::string(start) + "bm Nf3 Nc3; pm e4;", {11}, 1},     // pm over bm
-      {std::string(start) + "bm Nf3 Nc3;", {15}, 1},            // only bm's first move
-      {std::string(start) + "pm e4 e5; pv d4 d5;", {9, 9}, 1},  // pv over pm
-      {std::string(start) + "pv e4+ e5!? Nf3;", {11, 11, 24}, 2},
-      {std::string(start) + "ce 32; acs 83; dm 3; sm d4; pm e4;", {11}, 1},
-      {std::string(start) + ";; ;pm e4;; ;", {11}, 1},         // empty operations
-      {std::string(start) + "pv e4 e5 Nf3", {11, 11, 24}, 2},  // the last operation needs no ";"
-      {std::string(start) + "pv ;", {}, 0},
-      {std::string(black_start) + "pv e5 Nf3;", {11, 24}, 1},
+      {std::string(start) + "pv e4 e5 Nf3;", "\x0B\x0B\x18", 2},
+      {std::string(start) + "bm Nf3 Nc3; pm e4;", "\x0B", 1},       // pm over bm
+      {std::string(start) + "bm Nf3 Nc3;", "\x0F", 1},              // only bm's first move
+      {std::string(start) + "pm e4 e5; pv d4 d5;", "\x09\x09", 1},  // pv over pm
+      {std::string(start) + "pv e4+ e5!? Nf3;", "\x0B\x0B\x18", 2},
+      {std::string(start) + "ce 32; acs 83; dm 3; sm d4; pm e4;", "\x0B", 1},
+      {std::string(start) + ";; ;pm e4;; ;", "\x0B", 1},         // empty operations
+      {std::string(start) + "pv e4 e5 Nf3", "\x0B\x0B\x18", 2},  // the last operation needs no ";"
+      {std::string(start) + "pv ;", "", 0},
+      {std::string(black_start) + "pv e5 Nf3;", "\x0B\x18", 1},
   };
   std::string text;
   for (const auto& c : cases) text += c.line + "\n";
   const run_result r = imported(text);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "");
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), std::size(cases));
   for (std::size_t i = 0; i < games.size(); ++i) {
-    EXPECT_EQ(games[i].moves, cases[i].moves) << cases[i].line;
+    EXPECT_EQ(games[i].moves_bytes, cases[i].moves) << cases[i].line;
     EXPECT_EQ(games[i].move_count, cases[i].move_count) << cases[i].line;
     EXPECT_EQ(games[i].players, "Position #" + std::to_string(i + 1));
   }
@@ -121,12 +123,12 @@ TEST_F(Import, FmvnAndId) {
     text += line + "\n";
   const run_result r = imported(text);
   EXPECT_EQ(r.status, 0) << r.out;
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 6u);
   EXPECT_EQ(games[0].start_ply, 24);
   EXPECT_EQ(games[1].start_ply, 23);
   EXPECT_EQ(games[2].start_ply, 5);
-  EXPECT_EQ(games[2].moves, (std::vector<uint8_t>{11, 11}));
+  EXPECT_EQ(games[2].moves_bytes, "\x0B\x0B");
   EXPECT_EQ(games[3].start_ply, 511);
   EXPECT_EQ(games[4].players, "ID: \"pos-17\"");
   EXPECT_EQ(games[4].start_ply, 13);
@@ -149,7 +151,7 @@ TEST_F(Import, IdLettersInTheStoredCharacterSet) {
                                 s + "id \"Caf\xE9-\xD1\";\n" +  // Latin-1
                                 s + "id \"" + e40 + "\";\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].players, "ID: \"Caf\x82-\xA5l?\"");
   EXPECT_EQ(games[1].players, "ID: \"Caf\x82-\xA5\"");
@@ -195,7 +197,7 @@ TEST_F(Import, ErrorsEndTheImportAndKeepTheGamesBefore) {
     const run_result r = imported(good + c.line + "\n" + good);
     EXPECT_EQ(r.status, 1) << c.line;
     EXPECT_EQ(r.out, c.out) << c.line;
-    const std::vector<stored_game> games = read_games(dir.file("db"));
+    const std::vector<read_game> games = read_games(dir.file("db"));
     EXPECT_EQ(games.size(), 1u) << c.line;
   }
 }
@@ -208,9 +210,9 @@ TEST_F(Import, MovesBeyondListPosition126CannotBeStored) {
   EXPECT_NE(r.out.find("in.epd(2): move \"Rf3\" cannot be stored (list position 127)\n"),
             std::string::npos)
       << r.out;
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 1u);
-  EXPECT_EQ(games[0].moves, (std::vector<uint8_t>{127}));
+  EXPECT_EQ(games[0].moves_bytes, "\x7F");
 }
 
 TEST_F(Import, LongFileNameIsShortenedInSourceAndMessages) {
@@ -221,7 +223,7 @@ TEST_F(Import, LongFileNameIsShortenedInSourceAndMessages) {
   EXPECT_EQ(r.status, 1);
   const std::string shown = "..." + name37.substr(name37.size() - 33);
   EXPECT_EQ(r.out, shown + "(2): error parsing position information\n");
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].source, "EPD file \"" + name36 + "\"");
   EXPECT_EQ(games[1].source, "EPD file \"" + shown + "\"");
@@ -230,9 +232,9 @@ TEST_F(Import, LongFileNameIsShortenedInSourceAndMessages) {
 
 TEST_F(Import, CrLfLinesReadLikeLf) {
   EXPECT_EQ(imported(std::string(start) + "pv e4 e5;\r\n" + black_start + "fmvn 9\r\n").status, 0);
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 2u);
-  EXPECT_EQ(games[0].moves, (std::vector<uint8_t>{11, 11}));
+  EXPECT_EQ(games[0].moves_bytes, "\x0B\x0B");
   EXPECT_EQ(games[1].start_ply, 18);
 }
 
@@ -241,10 +243,10 @@ TEST_F(Import, AppendsToAnExistingDatabase) {
   g.moves = "d2d4";
   make("db", {g, g});
   EXPECT_EQ(imported(std::string(start) + "pm e4;\n").status, 0);
-  const std::vector<stored_game> games = read_games(dir.file("db"));
+  const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 3u);
-  EXPECT_EQ(games[1].moves, (std::vector<uint8_t>{9}));
-  EXPECT_EQ(games[2].moves, (std::vector<uint8_t>{11}));
+  EXPECT_EQ(games[1].moves_bytes, "\x09");
+  EXPECT_EQ(games[2].moves_bytes, "\x0B");
   EXPECT_EQ(games[2].players, "Position #1");
 }
 

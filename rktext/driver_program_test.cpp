@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rkbase/runtime/byteorder.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 

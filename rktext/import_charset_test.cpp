@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "rktext/import_test_support.h"
+#include "testsupport/db/read_back.h"
+#include "testsupport/db/rktext_runs.h"
 
 namespace {
 

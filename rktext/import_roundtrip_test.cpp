@@ -10,7 +10,8 @@
 
 #include "rkbase/chess/chess.h"
 #include "rkbase/chess/chess_testing.h"
-#include "rktext/import_test_support.h"
+#include "testsupport/db/read_back.h"
+#include "testsupport/db/rktext_runs.h"
 
 namespace {
 

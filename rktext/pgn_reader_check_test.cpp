@@ -12,7 +12,7 @@
 #include "rkbase/chess/chess.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/walker.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 

@@ -50,7 +50,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-int check_database(const verify_options* options, const char* name) {
+int check_database(const verify_options* options, const char* name, dup_search search) {
   check_state s{};
   s.options = options;
   s.db = db_open(name, db_mode::read_only);
@@ -78,7 +78,7 @@ int check_database(const verify_options* options, const char* name) {
 
   if (!options->quiet) log_out("checking %s\n", name);
   if (selected > 0) {
-    if (s.duplicates != nullptr && !options->reference_search)
+    if (s.duplicates != nullptr && search == dup_search::indexed)
       s.index = dup_index_build(s.db, first, last);
     check_games(&s, first, last);
   }

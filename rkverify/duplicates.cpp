@@ -5,6 +5,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/header.h"
+#include "rkbase/store/header_codec.h"
 #include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/duplicates_index.h"
@@ -15,36 +16,16 @@ bool has_variations(const game_rec* g) {
   return std::memchr(g->moves, md_variation_start, g->moves_len) != nullptr;
 }
 
-// The 9-bit ECO code of a game's fields: 0 for none, A00 = 1 .. E99 = 500.
-int eco_code(const game_rec* g) {
-  if (g->eco_letter == 0) return 0;
-  return (g->eco_letter - 'A') * eco_per_letter + g->eco_number + 1;
-}
-
 duplicate_side side_of(const game_rec* g) {
   return {g->number, g->header[hb_move_count], has_variations(g), g->moves_len};
 }
 
-}  // namespace
-
-void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b) {
-  std::fprintf(out, "%lu / %lu ", static_cast<unsigned long>(a.number),
-               static_cast<unsigned long>(b.number));
-  if (a.move_count != b.move_count) {
-    std::fputs(a.move_count < b.move_count ? "m< " : "m> ", out);
-  } else {
-    std::fputs("m= ", out);
-    if (a.variations && b.variations) {
-      std::fputs(a.moves_len == b.moves_len  ? "v= "
-                 : a.moves_len < b.moves_len ? "v< "
-                                             : "v> ",
-                 out);
-    } else if (a.variations != b.variations) {
-      std::fputs("v~ ", out);
-    }
-  }
-  std::fputc('\n', out);
+// The screen's fields of a descrambled header without a start position.
+dup_screen_fields screen_fields(const uint8_t h[header_size]) {
+  return {h[hb_flags], static_cast<uint16_t>(header_eco(h)), h[hb_year]};
 }
+
+}  // namespace
 
 int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
   if (a->moves_len == 0 || b->moves_len == 0) return 0;
@@ -55,12 +36,7 @@ int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b) {
 }
 
 bool candidate_may_match(const uint8_t header[header_size], const game_rec* a) {
-  if ((header[hb_flags] & (hf_deleted | hf_start)) != 0) return false;
-  const int e = static_cast<int>(header_eco(header));
-  if (e != 0 && e != eco_code(a)) return false;
-  if (header[hb_year] != year_none && year_base + static_cast<int8_t>(header[hb_year]) != a->year)
-    return false;
-  return true;
+  return dup_screen_passes(screen_fields(header), screen_fields(a->header));
 }
 
 int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,

@@ -1,35 +1,17 @@
-// The duplicate finder: games of one database whose main lines agree.
-//
-// Duplicates file (text, appended to): per database checked a line with its
-// name, then one line per pair found: "%lu / %lu " with the two game numbers
-// (the earlier first) followed by markers, each ending in a blank:
-//   m= m< m>   move counts (header byte 12) equal, first lower, first higher
-//   v= v< v>   after m=: both games have variations; move data of equal
-//              length, first shorter, first longer
-//   v~         after m=: exactly one of the two has variations
-// After m= nothing more is written when neither game has variations.
+// The duplicate finder: games of one database whose main lines agree, found
+// by comparing every pair (the reference) or through the index
+// (duplicates_index.h); both write the lines of duplicate_report.h.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "rkbase/store/layout.h"
+#include "rkverify/duplicate_report.h"
 
 struct game_db;
 struct game_rec;
 struct dup_index;
-
-// The fields of one game that its duplicate line shows.
-struct duplicate_side {
-  uint32_t number;     // game number
-  uint8_t move_count;  // header byte 12
-  bool variations;     // the move data holds a variation start (byte 255)
-  uint16_t moves_len;  // bytes of move data
-};
-
-// Writes the line of the pair a / b: "%lu / %lu " with the numbers, the
-// markers, a newline. Does not flush.
-void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b);
 
 // Compares two whole games (read with game_read). When both have move data and
 // their main lines agree as far as the shorter goes (main_line_equal), writes
@@ -37,10 +19,9 @@ void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_si
 // out and returns 1; otherwise writes nothing and returns 0.
 int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b);
 
-// Screening of a candidate by its descrambled header alone, for a game a that
-// has an ECO code: false when the candidate is marked deleted, has a start
-// position, has an ECO code other than a's, or has a year other than a's (a
-// candidate without year passes; a game a without year meets only those).
+// Screening of a candidate by its descrambled header alone, for a game a (read
+// whole, no start position) that has an ECO code: dup_screen_passes with the
+// fields of the candidate's header and of a's.
 bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 
 // The straightforward search, comparing game a with every later game: looks
@@ -56,6 +37,11 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 // not be built.
 int find_duplicates_reference(std::FILE* out, game_db* db, const game_rec* a, game_rec* candidate,
                               uint32_t last);
+
+// The search check_database runs: indexed (the program's) builds the index
+// and searches through it; reference builds none, so that find_duplicates
+// always compares every pair. Both write the same lines; the tests compare them.
+enum class dup_search { indexed, reference };
 
 // The duplicate search for game a as the checker runs it: the lines
 // find_duplicates_reference would write, found through index when it is not

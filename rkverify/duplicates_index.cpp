@@ -11,7 +11,7 @@
 #include "rkbase/store/layout.h"
 #include "rkbase/store/move_data.h"
 #include "rkbase/walk/walker.h"
-#include "rkverify/duplicates.h"
+#include "rkverify/duplicate_report.h"
 
 namespace {
 
@@ -147,10 +147,7 @@ void collect(dup_index* x, uint32_t from, uint32_t to, uint32_t a, const dup_gam
     if (c <= a) continue;
     if (screen) {
       const dup_game& gc = x->games[c];
-      if ((gc.flags & (hf_deleted | hf_start)) != 0) continue;
-      if (gc.eco != 0 && gc.eco != ga.eco) continue;
-      // Equal years are equal bytes; a game without year meets only such.
-      if (gc.year != year_none && gc.year != ga.year) continue;
+      if (!dup_screen_passes({gc.flags, gc.eco, gc.year}, {ga.flags, ga.eco, ga.year})) continue;
     }
     x->found[(*n)++] = c;
   }

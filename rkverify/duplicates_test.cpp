@@ -1,9 +1,10 @@
 // The indexed duplicate search against the straightforward one: the main line
-// it compares, the whole search on generated databases in the process and as
-// the built program, and its silent retreat when memory is short.
+// it compares, the whole check on generated databases with either search, and
+// the index's silent retreat when memory is short.
 #include "rkverify/duplicates.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,10 +15,10 @@
 #include "rkbase/store/db.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/check_database.h"
-#include "rkverify/duplicates_corpus.h"
 #include "rkverify/duplicates_index.h"
 #include "rkverify/settings.h"
-#include "testsupport/run.h"
+#include "testsupport/db/dup_corpus.h"
+#include "testsupport/seeded_random.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -52,15 +53,11 @@ TEST(DupMainLine, VariationsSkippedAnnotationBitDropped) {
 // what the index relies on: checked against the comparison itself on random
 // move data full of variation markers.
 TEST(DupMainLine, PrefixOrderAgreesWithMainLineEqual) {
-  uint64_t s = 12345;
-  auto next = [&s](int n) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<int>((s >> 33) % static_cast<uint64_t>(n));
-  };
+  seeded_random r{12345};
   const uint8_t bytes[] = {0x01, 0x02, 0x81, 0x82, 0xFF, 0xFF, 0x80, 0x80, 0x00};
   auto random_moves = [&]() {
-    std::vector<uint8_t> m(static_cast<std::size_t>(1 + next(9)));
-    for (auto& b : m) b = bytes[next(static_cast<int>(sizeof bytes))];
+    std::vector<uint8_t> m(static_cast<std::size_t>(random_between(r, 1, 9)));
+    for (auto& b : m) b = bytes[random_below(r, static_cast<int>(sizeof bytes))];
     return m;
   };
   int equal = 0;
@@ -79,11 +76,33 @@ TEST(DupMainLine, PrefixOrderAgreesWithMainLineEqual) {
   EXPECT_LT(equal, 19000);
 }
 
-// Runs check_database in the process with the given search and returns what it
-// printed, its result and the duplicates file it wrote.
+// Runs f with standard output going to a new file opened for appending and
+// returns what was written there. A duplicates file opened on /dev/stdout
+// then appends to the same file, so that its lines stand among the checker's
+// messages in the order they were flushed, as in a pipe.
+template <typename F>
+std::string appended_stdout(const std::string& path, F f) {
+  EXPECT_TRUE(write_file(path, ""));
+  std::FILE* file = std::fopen(path.c_str(), "a");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) return "";
+  std::fflush(stdout);
+  const int saved = dup(1);
+  EXPECT_GE(saved, 0);
+  EXPECT_EQ(dup2(fileno(file), 1), 1);
+  std::fclose(file);
+  f();
+  std::fflush(stdout);
+  EXPECT_EQ(dup2(saved, 1), 1);
+  close(saved);
+  return read_file(path);
+}
+
+// What check_database printed, returned and wrote to its duplicates file, for
+// a run over one or more databases.
 struct check_run {
   std::string out;
-  int result;
+  std::vector<int> results;
   std::string duplicates;
 };
 
@@ -91,26 +110,41 @@ class DupSearchTest : public testing::Test {
  protected:
   temp_dir dir;
   verify_options options;  // quiet as each test sets it; the rest set by check
-  check_run check(const std::string& db, bool reference, uint32_t first, uint32_t last) {
-    const std::string dup = dir.file(reference ? "reference.txt" : "indexed.txt");
-    std::remove(dup.c_str());
-    options.duplicates = dup.c_str();
+  // Checks the databases dbs in turn with the given search, appending to the
+  // duplicates file dup (made anew in dir; "/dev/stdout" as given).
+  check_run check(const std::vector<std::string>& dbs, dup_search search, uint32_t first,
+                  uint32_t last, const std::string& dup = "dup.txt") {
+    const std::string path = dup[0] == '/' ? dup : dir.file(dup);
+    if (dup[0] != '/') std::remove(path.c_str());
+    options.duplicates = path.c_str();
     options.first = first;
     options.last = last;
-    options.reference_search = reference;
-    testing::internal::CaptureStdout();
-    const int r = check_database(&options, dir.file(db).c_str());
-    check_run run{testing::internal::GetCapturedStdout(), r, read_file(dup)};
+    check_run run;
+    run.out = appended_stdout(dir.file("stdout.txt"), [&] {
+      for (const std::string& db : dbs)
+        run.results.push_back(check_database(&options, dir.file(db).c_str(), search));
+    });
+    if (dup[0] != '/') run.duplicates = read_file(path);
     options.duplicates = nullptr;
     return run;
   }
-  void expect_same(const std::string& db, uint32_t first, uint32_t last) {
-    SCOPED_TRACE(db + " " + std::to_string(first) + "-" + std::to_string(last));
-    const check_run ref = check(db, true, first, last);
-    const check_run fast = check(db, false, first, last);
-    EXPECT_EQ(fast.result, ref.result);
+  check_run check(const std::string& db, dup_search search, uint32_t first, uint32_t last) {
+    return check(std::vector<std::string>{db}, search, first, last);
+  }
+  // Runs both searches; returns the indexed one's run.
+  check_run expect_same(const std::vector<std::string>& dbs, uint32_t first, uint32_t last,
+                        const std::string& dup = "dup.txt") {
+    SCOPED_TRACE(testing::PrintToString(dbs) + " " + std::to_string(first) + "-" +
+                 std::to_string(last) + " " + dup);
+    const check_run ref = check(dbs, dup_search::reference, first, last, dup);
+    const check_run fast = check(dbs, dup_search::indexed, first, last, dup);
+    EXPECT_EQ(fast.results, ref.results);
     EXPECT_EQ(fast.out, ref.out);
     EXPECT_EQ(fast.duplicates, ref.duplicates);
+    return fast;
+  }
+  check_run expect_same(const std::string& db, uint32_t first, uint32_t last) {
+    return expect_same(std::vector<std::string>{db}, first, last);
   }
 };
 
@@ -158,11 +192,11 @@ TEST_F(DupSearchTest, RealisticGamesAndEveryMarker) {
   o.seed = 43;
   o.cut_end = true;
   ASSERT_EQ(write_dup_corpus(dir.file("dense"), o), "");
-  const check_run fast = check("dense", false, 1, 4294967295u);
+  const check_run fast = check("dense", dup_search::indexed, 1, 4294967295u);
   // The generated data reaches every kind of line the search writes.
   for (const char* marker : {" m= \n", " m< \n", " m> \n", " v= \n", " v< \n", " v> \n", " v~ \n"})
     EXPECT_NE(fast.duplicates.find(marker), std::string::npos) << marker;
-  EXPECT_EQ(check("dense", true, 1, 4294967295u).duplicates, fast.duplicates);
+  EXPECT_EQ(check("dense", dup_search::reference, 1, 4294967295u).duplicates, fast.duplicates);
 }
 
 // When memory runs short while the index is built, nothing is printed and no
@@ -193,29 +227,10 @@ TEST_F(DupSearchTest, ShortMemoryLeavesNoIndexAndNoMessage) {
   db_close(db);
 }
 
-class DupProgramTest : public testing::Test {
- protected:
-  temp_dir dir;
-  run_result run(const std::string& program, const std::vector<std::string>& args) {
-    return run_program(std::string(RK_BIN_DIR) + "/" + program, args, dir.path);
-  }
-  // Runs the program and its every-pair build with the duplicates file dup;
-  // both must print the same, end alike and leave the same file.
-  void expect_same(const std::vector<std::string>& args, const std::string& dup) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    std::remove(dir.file(dup).c_str());
-    const run_result ref = run("rkverify_reference", args);
-    const std::string ref_dup = read_file(dir.file(dup));
-    std::remove(dir.file(dup).c_str());
-    const run_result fast = run("rkverify", args);
-    EXPECT_EQ(fast.status, ref.status);
-    // The banner names the program's build time, which may differ by a second.
-    EXPECT_EQ(fast.out.substr(fast.out.find('\n') + 1), ref.out.substr(ref.out.find('\n') + 1));
-    EXPECT_EQ(read_file(dir.file(dup)), ref_dup);
-  }
-};
-
-TEST_F(DupProgramTest, DuplicatesFileAsComparingEveryPair) {
+// The runs the program's own tests used to compare: several databases into
+// one duplicates file, a range, and the lines written to the standard output
+// among the checker's messages.
+TEST_F(DupSearchTest, DuplicatesFileAsComparingEveryPair) {
   dup_corpus_options o;
   o.games = 2000;
   o.seed = 2024;
@@ -229,11 +244,12 @@ TEST_F(DupProgramTest, DuplicatesFileAsComparingEveryPair) {
   o.first_without_eco = true;
   ASSERT_EQ(write_dup_corpus(dir.file("real"), o), "");
 
-  expect_same({"-d", "dup.txt", "big", "real"}, "dup.txt");
-  expect_same({"-q", "-d", "dup.txt", "-r", "500-1700", "big"}, "dup.txt");
-  // Written to the standard output, the lines stand among the checker's
-  // messages exactly where the every-pair search puts them.
-  expect_same({"-d", "/dev/stdout", "big"}, "none");
+  expect_same(std::vector<std::string>{"big", "real"}, 1, 4294967295u);
+  options.quiet = 1;
+  expect_same("big", 500, 1700);
+  options.quiet = 0;
+  const check_run out = expect_same(std::vector<std::string>{"big"}, 1, 4294967295u, "/dev/stdout");
+  EXPECT_NE(out.out.find(" m= \n"), std::string::npos) << out.out.substr(0, 200);
 }
 
 }  // namespace

@@ -50,10 +50,6 @@ int check(const char* name, void* context) {
 
 int main(int argc, char* argv[]) {
   verify_options options;
-#ifdef RKVERIFY_REFERENCE_SEARCH
-  // The tests' build that finds duplicates by comparing every pair.
-  options.reference_search = true;
-#endif
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "d:f:qr:")) != -1;) {
     switch (c) {

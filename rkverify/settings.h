@@ -8,8 +8,4 @@ struct verify_options {
   uint32_t first = 1;                // "-r": first game of every database
   uint32_t last = 4294967295u;       // "-r": last game of every database
   const char* duplicates = nullptr;  // "-d": the duplicates file; null = no duplicate search
-  // Test switch: no duplicate index is built and every duplicate search
-  // compares every pair. Set only by the reference build of the program
-  // (rkverify_reference) and by tests.
-  bool reference_search = false;
 };

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "rkbase/store/game.h"
 #include "rkverify/duplicates.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 
@@ -236,10 +237,6 @@ TEST_F(VerifyTest, UnreadableCandidatesAreSilentlyPassedOver) {
 }
 
 TEST(CandidateScreen, HeaderFieldsDecide) {
-  game_rec a{};
-  a.eco_letter = 'B';
-  a.eco_number = 20;
-  a.year = 1990;
   // B20 is code 121: bits 0-4 in byte 10 bits 1-5, bits 5-6 in byte 4, bits 7-8 in byte 5.
   auto header = [](int eco, int year_byte, int flags) {
     std::vector<uint8_t> h(header_size, 0);
@@ -249,6 +246,13 @@ TEST(CandidateScreen, HeaderFieldsDecide) {
     h[hb_source] = static_cast<uint8_t>(((eco >> 7) & 3) << 6);
     return h;
   };
+  // Game a as read: B20, 1990.
+  game_rec a{};
+  const std::vector<uint8_t> a_header = header(121, 90, 0);
+  std::copy(a_header.begin(), a_header.end(), a.header);
+  a.eco_letter = 'B';
+  a.eco_number = 20;
+  a.year = 1990;
   struct {
     int eco, year_byte, flags;
     bool passes;
@@ -263,6 +267,7 @@ TEST(CandidateScreen, HeaderFieldsDecide) {
         << c.eco << " " << c.year_byte << " " << c.flags;
   }
   a.year = 0;
+  a.header[hb_year] = year_none;
   EXPECT_FALSE(candidate_may_match(header(121, 90, 0).data(), &a));
   EXPECT_TRUE(candidate_may_match(header(121, 127, 0).data(), &a));
 }

@@ -1,13 +1,15 @@
-#include "rktext/import_test_support.h"
+#include "testsupport/db/read_back.h"
 
 #include <gtest/gtest.h>
 
 #include "rkbase/chess/chess.h"
+#include "rkbase/runtime/byteorder.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/walker.h"
+#include "testsupport/tmpdir.h"
 
 namespace {
 
@@ -68,8 +70,8 @@ std::string fen_of(const game_rec& g) {
   return s;
 }
 
-}  // namespace
-
+// The text of one comment-data entry (its bytes without the closing 255) as
+// read_game::entries shows it.
 std::string entry_text(const std::string& bytes) {
   std::string s;
   const std::size_t codes = bytes.size() < 3 ? bytes.size() : 3;
@@ -84,6 +86,8 @@ std::string entry_text(const std::string& bytes) {
   }
   return s;
 }
+
+}  // namespace
 
 std::vector<read_game> read_games(const std::string& name) {
   std::vector<read_game> out;
@@ -103,8 +107,10 @@ std::vector<read_game> read_games(const std::string& name) {
     read_game r;
     r.players = g->players;
     r.source = g->source;
+    r.header.assign(reinterpret_cast<const char*>(g->header), sizeof g->header);
     r.year = g->year;
     r.result = g->header[hb_result];
+    r.flags = g->header[hb_flags];
     if (g->eco_letter) {
       char eco[16];
       std::snprintf(eco, sizeof eco, "%c%02d", g->eco_letter, g->eco_number);
@@ -115,10 +121,15 @@ std::vector<read_game> read_games(const std::string& name) {
     r.black_elo = g->black_elo;
     r.move_count = g->move_count;
     if (g->header[hb_flags] & hf_start) r.fen = fen_of(*g);
+    r.start_board = g->start_board;
     r.start_ply = g->start_ply;
+    r.ep_file = g->ep_file;
     walked.clear();
     main_line_plies = 0;
+    const int quiet = log_quiet;
+    log_quiet = 1;
     const int w = walk_moves(g, describe_move);
+    log_quiet = quiet;
     r.main_line_plies = main_line_plies;
     r.end_placement = placement_of(current_board);
     r.moves = walked.empty() ? walked : walked.substr(1);
@@ -150,23 +161,38 @@ std::vector<read_game> read_games(const std::string& name) {
   return out;
 }
 
-run_result run_rktext(const temp_dir& dir, const std::vector<std::string>& args) {
-  return run_program(std::string(RK_BIN_DIR) + "/rktext", args, dir.path);
+std::vector<std::string> players_of(const std::string& name) {
+  std::vector<std::string> out;
+  for (const read_game& g : read_games(name)) out.push_back(g.players);
+  return out;
 }
 
-run_result import_text(const temp_dir& dir, const std::string& pgn,
-                       const std::vector<std::string>& options, const std::string& db,
-                       const std::string& name) {
-  EXPECT_TRUE(write_file(dir.file(name), pgn));
-  std::vector<std::string> args = {"-i"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(name);
-  args.push_back(db);
-  return run_rktext(dir, args);
+std::vector<uint32_t> index_entries(const std::string& cbi_path) {
+  const std::string bytes = read_file(cbi_path);
+  std::vector<uint32_t> entries;
+  for (std::size_t k = 0; k + 4 <= bytes.size(); k += 4)
+    entries.push_back(get_be32(reinterpret_cast<const uint8_t*>(bytes.data() + k)));
+  return entries;
 }
 
-std::string without_banner(const std::string& out) {
-  if (out.rfind("RKTEXT ", 0) != 0) return out;
-  const std::size_t nl = out.find('\n');
-  return nl == std::string::npos ? "" : out.substr(nl + 1);
+std::vector<std::string> game_bytes(const std::string& name) {
+  const std::string cbf = read_file(name + ".cbf");
+  const std::vector<uint32_t> entries = index_entries(name + ".cbi");
+  std::vector<std::string> out;
+  if (entries.size() < 2) return out;
+  auto offset = [&](uint32_t n) { return entries[n] - n - 1; };
+  const uint32_t count = entries[0] - 1;
+  for (uint32_t n = 1; n <= count; ++n) {
+    if (n + 1 >= entries.size()) {
+      ADD_FAILURE() << name << ": index too short";
+      break;
+    }
+    const uint32_t from = offset(n), to = offset(n + 1);
+    if (from > to || to > cbf.size()) {
+      ADD_FAILURE() << name << ": games out of order at " << n;
+      break;
+    }
+    out.push_back(cbf.substr(from, to - from));
+  }
+  return out;
 }

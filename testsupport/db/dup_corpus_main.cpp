@@ -1,11 +1,11 @@
 // rkverify_dup_corpus: writes a generated database for timing the duplicate
-// search (rkverify -d) against the plain check.
+// search (rkverify -d) against the plain check. A test tool, built with the tests.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "rkverify/duplicates_corpus.h"
+#include "testsupport/db/dup_corpus.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 3 || argc > 5 ||

@@ -1,8 +1,9 @@
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
@@ -242,4 +243,25 @@ std::string write_fixture_db(const std::string& name, const std::vector<fixture_
   game_free(g);
   db_close(db);
   return problem;
+}
+
+std::vector<fixture_game> numbered_games(int n, int first) {
+  std::vector<fixture_game> games(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    games[i].players = "Player " + std::to_string(first + i) + "-Other";
+    games[i].moves = "e2e4 e7e5";
+  }
+  return games;
+}
+
+fixture_game header_game(std::string players, std::string source, int year, std::string eco,
+                         int move_count) {
+  fixture_game g;
+  g.players = std::move(players);
+  g.source = std::move(source);
+  g.year = year;
+  g.eco = std::move(eco);
+  g.move_count = move_count;
+  g.moves = "#11 #12";
+  return g;
 }

@@ -1,11 +1,11 @@
-#include "testsupport/damage.h"
+#include "testsupport/db/damage.h"
 
 #include <gtest/gtest.h>
 
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
 
 namespace {

@@ -59,6 +59,16 @@ std::vector<uint8_t> encode_comments(const std::vector<fixture_comment>& entries
 // in order. Returns "" on success, else a description of the problem.
 std::string write_fixture_db(const std::string& name, const std::vector<fixture_game>& games);
 
+// n games (1.e4 e5) whose players texts are "Player <first>-Other",
+// "Player <first+1>-Other", ...
+std::vector<fixture_game> numbered_games(int n, int first = 1);
+
+// A game described by the header fields that sorting and listing read:
+// players, source, year (0 = unknown), ECO code ("B20"; empty = none) and the
+// header move count; its move data is the two bytes 11 and 12 ("#11 #12").
+fixture_game header_game(std::string players, std::string source = "", int year = 1990,
+                         std::string eco = "", int move_count = 0);
+
 // Parses a FEN into a board, start ply, en-passant file (1..8, 0 none) and
 // castling flags (header bits 2-5). Returns false on a malformed FEN.
 bool fixture_fen(const std::string& fen, board* b, int* start_ply, int* ep_file, int* castling);

@@ -1,4 +1,4 @@
-#include "testsupport/fixture.h"
+#include "testsupport/db/fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rkverify/duplicates_corpus.h"
+#include "testsupport/db/dup_corpus.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +13,9 @@
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/store/move_data.h"
+#include "testsupport/seeded_random.h"
 
 namespace {
-
-// splitmix64: the same corpus from a seed on every machine and library.
-struct corpus_rng {
-  uint64_t state;
-  uint64_t next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int per_mille) { return below(1000) < per_mille; }
-};
 
 struct corpus_game {
   std::vector<uint8_t> line;   // main-line move bytes, without annotation bits
@@ -42,83 +29,84 @@ struct corpus_game {
 };
 
 // A variation of 1..3 list positions, sometimes with one nested inside.
-void add_variation(corpus_rng& r, int alphabet, std::vector<uint8_t>& out, bool closed) {
+void add_variation(seeded_random& r, int alphabet, std::vector<uint8_t>& out, bool closed) {
   out.push_back(md_variation_start);
-  for (int k = r.between(1, 3); k > 0; --k) {
-    out.push_back(static_cast<uint8_t>(r.between(1, alphabet)));
-    if (r.chance(150)) {
+  for (int k = random_between(r, 1, 3); k > 0; --k) {
+    out.push_back(static_cast<uint8_t>(random_between(r, 1, alphabet)));
+    if (random_chance(r, 150)) {
       out.push_back(md_variation_start);
-      out.push_back(static_cast<uint8_t>(r.between(1, alphabet)));
+      out.push_back(static_cast<uint8_t>(random_between(r, 1, alphabet)));
       out.push_back(md_variation_end);
     }
   }
   if (closed) out.push_back(md_variation_end);
 }
 
-void dense_game(corpus_rng& r, const dup_corpus_options& o, const std::vector<corpus_game>& done,
+void dense_game(seeded_random& r, const dup_corpus_options& o, const std::vector<corpus_game>& done,
                 corpus_game& g) {
   const int alphabet = o.alphabet < 1 ? 1 : (o.alphabet > 120 ? 120 : o.alphabet);
-  if (!done.empty() && r.chance(450)) {
-    g.line = done[r.below(static_cast<int>(done.size()))].line;
-    switch (r.below(4)) {
+  if (!done.empty() && random_chance(r, 450)) {
+    g.line = done[random_below(r, static_cast<int>(done.size()))].line;
+    switch (random_below(r, 4)) {
       case 0:  // a copy
         break;
       case 1:  // a start
-        g.line.resize(r.below(static_cast<int>(g.line.size()) + 1));
+        g.line.resize(random_below(r, static_cast<int>(g.line.size()) + 1));
         break;
       case 2:  // a continuation
-        for (int k = r.between(1, 3); k > 0; --k)
-          g.line.push_back(static_cast<uint8_t>(r.between(1, alphabet)));
+        for (int k = random_between(r, 1, 3); k > 0; --k)
+          g.line.push_back(static_cast<uint8_t>(random_between(r, 1, alphabet)));
         break;
       default:  // a sibling: cut, then go on differently
-        g.line.resize(r.below(static_cast<int>(g.line.size()) + 1));
-        g.line.push_back(static_cast<uint8_t>(r.between(1, alphabet)));
+        g.line.resize(random_below(r, static_cast<int>(g.line.size()) + 1));
+        g.line.push_back(static_cast<uint8_t>(random_between(r, 1, alphabet)));
         break;
     }
   } else {
-    for (int k = r.below(8); k > 0; --k)
-      g.line.push_back(static_cast<uint8_t>(r.chance(20) ? 0 : r.between(1, alphabet)));
+    for (int k = random_below(r, 8); k > 0; --k)
+      g.line.push_back(
+          static_cast<uint8_t>(random_chance(r, 20) ? 0 : random_between(r, 1, alphabet)));
   }
 
-  if (r.chance(40)) {
+  if (random_chance(r, 40)) {
     g.line.clear();  // no moves at all
-  } else if (r.chance(15)) {
+  } else if (random_chance(r, 15)) {
     g.line.clear();
     add_variation(r, alphabet, g.moves, true);  // nothing but a variation
   } else {
-    if (!g.line.empty() && r.chance(30)) add_variation(r, alphabet, g.moves, true);
+    if (!g.line.empty() && random_chance(r, 30)) add_variation(r, alphabet, g.moves, true);
     for (uint8_t b : g.line) {
       if (b == 0)
-        g.moves.push_back(r.chance(500) ? 0 : md_variation_end);  // defects, move 0 alike
+        g.moves.push_back(random_chance(r, 500) ? 0 : md_variation_end);  // defects, move 0 alike
       else
-        g.moves.push_back(static_cast<uint8_t>(b | (r.chance(100) ? md_annotated : 0)));
-      if (r.chance(100)) {
+        g.moves.push_back(static_cast<uint8_t>(b | (random_chance(r, 100) ? md_annotated : 0)));
+      if (random_chance(r, 100)) {
         add_variation(r, alphabet, g.moves, true);
-        if (r.chance(300)) add_variation(r, alphabet, g.moves, true);
+        if (random_chance(r, 300)) add_variation(r, alphabet, g.moves, true);
       }
     }
-    if (r.chance(40)) add_variation(r, alphabet, g.moves, false);  // left open
+    if (random_chance(r, 40)) add_variation(r, alphabet, g.moves, false);  // left open
   }
 
   static const int years[] = {0, 1990, 1991, 1890};
-  g.year = years[r.below(4)];
+  g.year = years[random_below(r, 4)];
   static const char* const ecos[] = {"", "", "B20", "C42", "F05"};
-  const char* eco = ecos[r.below(5)];
+  const char* eco = ecos[random_below(r, 5)];
   if (*eco != 0) {
     g.eco_letter = eco[0];
     g.eco_number = std::atoi(eco + 1);
   }
-  g.move_count = r.below(4);
-  if (r.chance(70)) g.flags |= hf_deleted;
-  if (r.chance(60)) {
-    g.flags |= static_cast<uint8_t>(hf_start | (r.below(16) << 2));
-    g.eco_high = static_cast<uint8_t>(r.below(4) << 6);
+  g.move_count = random_below(r, 4);
+  if (random_chance(r, 70)) g.flags |= hf_deleted;
+  if (random_chance(r, 60)) {
+    g.flags |= static_cast<uint8_t>(hf_start | (random_below(r, 16) << 2));
+    g.eco_high = static_cast<uint8_t>(random_below(r, 4) << 6);
   }
 }
 
 // Plays random legal moves from the initial position; a list position is
 // tried at random a few times before the whole list is searched.
-void legal_line(corpus_rng& r, int plies, std::vector<uint8_t>& line) {
+void legal_line(seeded_random& r, int plies, std::vector<uint8_t>& line) {
   current_board = initial_board;
   ep_state = 0;
   for (int ply = 1; ply <= plies; ++ply) {
@@ -127,7 +115,7 @@ void legal_line(corpus_rng& r, int plies, std::vector<uint8_t>& line) {
     const move_list_t list = move_list;
     int pick = -1;
     for (int tries = 0; tries < 4 && pick < 0; ++tries) {
-      const int k = r.below(count);
+      const int k = random_below(r, count);
       if (move_leaves_check(side, list.entries[k]) == 0) pick = k;
     }
     for (int k = 0; k < count && pick < 0; ++k)
@@ -140,35 +128,35 @@ void legal_line(corpus_rng& r, int plies, std::vector<uint8_t>& line) {
   }
 }
 
-void legal_game(corpus_rng& r, const std::vector<corpus_game>& done, corpus_game& g) {
-  if (!done.empty() && r.chance(30)) {
-    g.line = done[r.below(static_cast<int>(done.size()))].line;
-  } else if (!done.empty() && r.chance(20)) {
-    g.line = done[r.below(static_cast<int>(done.size()))].line;
-    g.line.resize(r.below(static_cast<int>(g.line.size()) + 1));
+void legal_game(seeded_random& r, const std::vector<corpus_game>& done, corpus_game& g) {
+  if (!done.empty() && random_chance(r, 30)) {
+    g.line = done[random_below(r, static_cast<int>(done.size()))].line;
+  } else if (!done.empty() && random_chance(r, 20)) {
+    g.line = done[random_below(r, static_cast<int>(done.size()))].line;
+    g.line.resize(random_below(r, static_cast<int>(g.line.size()) + 1));
   } else {
-    legal_line(r, r.between(20, 160), g.line);
+    legal_line(r, random_between(r, 20, 160), g.line);
   }
   g.moves = g.line;
   // A variation repeating the move it stands beside replays from the same position.
-  if (!g.line.empty() && r.chance(20)) {
-    const auto at = static_cast<std::size_t>(r.below(static_cast<int>(g.line.size())));
+  if (!g.line.empty() && random_chance(r, 20)) {
+    const auto at = static_cast<std::size_t>(random_below(r, static_cast<int>(g.line.size())));
     const uint8_t v[] = {md_variation_start, g.line[at], md_variation_end};
     g.moves.insert(g.moves.begin() + static_cast<long>(at) + 1, v, v + 3);
   }
-  g.year = r.chance(50) ? 0 : r.between(1950, 2020);
-  if (!r.chance(100)) {
-    const int e = r.between(0, 499);
+  g.year = random_chance(r, 50) ? 0 : random_between(r, 1950, 2020);
+  if (!random_chance(r, 100)) {
+    const int e = random_between(r, 0, 499);
     g.eco_letter = static_cast<char>('A' + e / eco_per_letter);
     g.eco_number = e % eco_per_letter;
   }
   g.move_count = static_cast<int>((g.line.size() + 1) / 2);
   if (g.move_count > 255) g.move_count = 255;
-  if (r.chance(10)) g.flags |= hf_deleted;
+  if (random_chance(r, 10)) g.flags |= hf_deleted;
 }
 
 std::string write_games(const std::string& name, const std::vector<corpus_game>& games,
-                        corpus_rng& r) {
+                        seeded_random& r) {
   std::remove((name + ".cbf").c_str());
   std::remove((name + ".cbi").c_str());
   game_db* db = db_create(name.c_str());
@@ -178,12 +166,13 @@ std::string write_games(const std::string& name, const std::vector<corpus_game>&
   for (const corpus_game& c : games) {
     game_clear(g);
     g->number = db->count + 1;
-    std::snprintf(g->players, sizeof g->players, "Player%d-Player%d", r.below(50), r.below(50));
-    std::snprintf(g->source, sizeof g->source, "Event %d", r.below(20));
+    std::snprintf(g->players, sizeof g->players, "Player%d-Player%d", random_below(r, 50),
+                  random_below(r, 50));
+    std::snprintf(g->source, sizeof g->source, "Event %d", random_below(r, 20));
     g->players_len = static_cast<uint16_t>(std::strlen(g->players));
     g->source_len = static_cast<uint16_t>(std::strlen(g->source));
     g->year = static_cast<int16_t>(c.year);
-    g->header[hb_result] = static_cast<uint8_t>(r.below(3));
+    g->header[hb_result] = static_cast<uint8_t>(random_below(r, 3));
     g->header[hb_flags] = c.flags;
     g->header[hb_players] = c.eco_high;
     g->header[hb_source] = c.eco_high;
@@ -230,15 +219,15 @@ bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 // Makes some games unreadable: a stored checksum bit flipped, an index entry
 // pointing beyond the games file, the games file cut inside one of its last
 // games (after its header, so that the header alone still reads).
-std::string damage(const std::string& name, const dup_corpus_options& o, corpus_rng& r) {
+std::string damage(const std::string& name, const dup_corpus_options& o, seeded_random& r) {
   std::vector<uint8_t> cbf, cbi;
   if (!read_bytes(name + ".cbf", cbf) || !read_bytes(name + ".cbi", cbi))
     return "cannot read " + name;
   const uint32_t count = o.games;
   auto offset = [&](uint32_t n) { return get_be32(cbi.data() + 4 * n) - n - 1; };
   for (uint32_t n = 1; n <= count; ++n) {
-    if (!r.chance(o.damaged_per_mille)) continue;
-    if (r.chance(600)) {
+    if (!random_chance(r, o.damaged_per_mille)) continue;
+    if (random_chance(r, 600)) {
       cbf[offset(n) + hb_checksum] ^= 0x04;
     } else {
       put_be32(cbi.data() + 4 * n, static_cast<uint32_t>(cbf.size() + 1000 + n + 1));
@@ -246,13 +235,13 @@ std::string damage(const std::string& name, const dup_corpus_options& o, corpus_
   }
   if (o.cut_end && count > 0) {
     const uint32_t n =
-        count - static_cast<uint32_t>(r.below(static_cast<int>(std::min(count, 3u))));
+        count - static_cast<uint32_t>(random_below(r, static_cast<int>(std::min(count, 3u))));
     const uint32_t from = offset(n);
     if (from < cbf.size()) {
       const uint32_t to = n < count ? offset(n + 1) : static_cast<uint32_t>(cbf.size());
       const uint32_t body = from + header_size + 1;
       if (to > body && to <= cbf.size())
-        cbf.resize(r.between(static_cast<int>(body), static_cast<int>(to) - 1));
+        cbf.resize(random_between(r, static_cast<int>(body), static_cast<int>(to) - 1));
     }
   }
   if (!write_bytes(name + ".cbf", cbf) || !write_bytes(name + ".cbi", cbi))
@@ -263,7 +252,7 @@ std::string damage(const std::string& name, const dup_corpus_options& o, corpus_
 }  // namespace
 
 std::string write_dup_corpus(const std::string& name, const dup_corpus_options& o) {
-  corpus_rng r{o.seed};
+  seeded_random r{o.seed};
   const board saved_board = current_board;
   const int saved_ep = ep_state;
   std::vector<corpus_game> games;

@@ -1,4 +1,4 @@
-#include "testsupport/damage.h"
+#include "testsupport/db/damage.h"
 
 #include <unistd.h>
 
