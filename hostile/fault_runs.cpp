@@ -60,12 +60,22 @@ std::vector<std::string> run_environment(const write_limit& limit) {
     std::string v = *e;
     if (v.rfind("ASAN_OPTIONS=", 0) == 0)
       asan_options = v.substr(13);
-    else if (v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("RK_DISK_SPACE=", 0) != 0)
+    else if (v.rfind("LD_PRELOAD=", 0) != 0 && v.rfind("RK_DISK_SPACE=", 0) != 0 &&
+             v.rfind("RK_KILL_AFTER=", 0) != 0 && v.rfind("RK_STEP_COUNT=", 0) != 0)
       env.push_back(v);
   }
+  std::string preload;
   if (limit.disk_space >= 0) {
-    env.push_back(std::string("LD_PRELOAD=") + RK_FULL_DISK_LIB);
+    preload = RK_FULL_DISK_LIB;
     env.push_back("RK_DISK_SPACE=" + std::to_string(limit.disk_space));
+  } else if (limit.kill_after_steps > 0 || !limit.step_count_file.empty()) {
+    preload = RK_KILL_AFTER_LIB;
+    if (limit.kill_after_steps > 0)
+      env.push_back("RK_KILL_AFTER=" + std::to_string(limit.kill_after_steps));
+    if (!limit.step_count_file.empty()) env.push_back("RK_STEP_COUNT=" + limit.step_count_file);
+  }
+  if (!preload.empty()) {
+    env.push_back("LD_PRELOAD=" + preload);
     if (!asan_options.empty()) asan_options += ":";
     asan_options += "verify_asan_link_order=0";
   }

@@ -44,6 +44,13 @@ struct write_limit {
   // preloaded full_disk library): a write that would grow the files beyond it
   // is cut short where the space ends, the next fails with ENOSPC.
   long disk_space = -1;
+  // The preloaded kill_after library: the run is killed (SIGKILL) right after
+  // its n-th step on disk (a write, sync, rename, link, unlink or creating
+  // open); 0 leaves it off.
+  long kill_after_steps = 0;
+  // When not empty, the kill_after library writes the number of steps the
+  // run took into this file as the run ends.
+  std::string step_count_file;
 };
 
 // Runs a built program in cwd with its writes limited as given.

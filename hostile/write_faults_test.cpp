@@ -5,8 +5,7 @@
 // reads and replays, and is the game a complete run stores there), keeps every
 // game it held before, and passes the checker; the program ends with one of
 // its statuses after saying that a write failed. The sorter leaves the sorted
-// database, or its whole backup and the recovery lines, or, when it could not
-// even rewrite the index, the database as it was.
+// database, or the database exactly as it was and nothing of its copy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,14 +251,13 @@ TEST_P(write_faults, pgn_import_going_on_after_errors) {
   }
 }
 
-// The sorter rewrites the index in place, renames the database to backup and
-// copies its games into a new database.
+// The sorter writes the sorted copy beside the database and a small marker,
+// and only then puts the copy in the database's place.
 TEST_P(write_faults, sort) {
   const fault f = GetParam();
   // Two copies of every game, sorted by White: the order changes throughout.
   ASSERT_NO_FATAL_FAILURE(make_sample_db(dir.path, "two", 2));
   const std::string db = dir.file("two");
-  const std::string backup = dir.file("backup");
   const db_files start = save_db(db);
   const stored_db before = read_stored(db);
   const std::vector<std::string> args = {"-q", "-k", "w", "two"};
@@ -271,68 +269,51 @@ TEST_P(write_faults, sort) {
   ASSERT_EQ(reference.count, before.count);
   ASSERT_EQ(reference.problem, "");
   ASSERT_TRUE(reference.games != before.games) << "the sort changes nothing";
-  ASSERT_FALSE(file_exists(backup + ".cbf"));
 
   const long games_size = static_cast<long>(sorted.cbf.size());
   const long index_size = static_cast<long>(sorted.cbi.size());
+  // The marker names the two files, a line each.
+  const long marker_size = static_cast<long>(std::string("two.cbf\ntwo.cbi\n").size());
   std::vector<long> bounds;
   std::vector<long> limits;
   if (f == fault::file_size) {
-    // Inside the index the sort's own rewrite of the entries fails part way.
-    for (long e = 4; e <= index_size; e += 4) bounds.push_back(e + 2);
     for (uint32_t i = 0; i < reference.count; ++i) bounds.push_back(reference.offsets[i + 1]);
-    limits = cut_points(0, games_size, bounds, 40);
+    limits = cut_points(0, games_size + 8, bounds, 40);
   } else {
-    // The new index's first two entries, then each game and its entry.
+    // The copy's first two entries, then each game and its entry, then the marker.
     bounds.push_back(8);
     for (uint32_t i = 0; i < reference.count; ++i) {
       bounds.push_back(8 + static_cast<long>(reference.offsets[i + 1]) + 4L * i);
       bounds.push_back(8 + static_cast<long>(reference.offsets[i + 1]) + 4L * (i + 1));
     }
-    limits = cut_points(0, games_size + index_size, bounds, 40);
+    bounds.push_back(games_size + index_size + marker_size);
+    limits = cut_points(0, games_size + index_size + marker_size + 8, bounds, 40);
   }
 
   for (long limit : limits) {
     const std::string what =
         std::string("rkorder with ") + fault_name(f) + " " + std::to_string(limit);
     SCOPED_TRACE(what);
-    for (const char* name : {"backup.cbf", "backup.cbi"}) std::remove(dir.file(name).c_str());
     ASSERT_TRUE(restore_db(db, start));
     limited_run r = run_limited("rkorder", args, dir.path, limit_of(f, limit));
     ASSERT_LT(r.status, 128) << r.out;
-    const bool fits = f == fault::file_size ? games_size <= limit && index_size <= limit
-                                            : games_size + index_size <= limit;
-    // The sort rewrites entries 1 .. count in place before anything else.
-    const bool rewrite_fails = f == fault::file_size && limit < index_size - 4;
+    const bool fits = f == fault::file_size
+                          ? games_size <= limit && index_size <= limit
+                          : games_size + index_size + marker_size <= limit;
     const db_files now = save_db(db);
     if (fits) {
       EXPECT_EQ(r.status, 0) << r.out;
       EXPECT_TRUE(now.cbf == sorted.cbf && now.cbi == sorted.cbi) << "not the sorted database";
-      EXPECT_FALSE(file_exists(backup + ".cbf"));
-      EXPECT_FALSE(file_exists(backup + ".cbi"));
-    } else if (rewrite_fails) {
-      // The sort could not rewrite the index in place: it has put back what
-      // it had written, and the database is as it was.
+    } else {
+      // The copy could not be written whole: the database is as it was.
       EXPECT_EQ(r.status, 1) << r.out;
       EXPECT_NE(r.out.find(write_failed), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("database two is unchanged\n"), std::string::npos) << r.out;
       EXPECT_TRUE(now.cbf == start.cbf && now.cbi == start.cbi) << "the database changed";
-      EXPECT_FALSE(file_exists(backup + ".cbf") || file_exists(backup + ".cbi"));
-    } else {
-      EXPECT_EQ(r.status, 1) << r.out;
-      EXPECT_NE(r.out.find("errors... original database is in backup.cbf; use\n"
-                           "RKREINDEX to create a new index file *BEFORE* using\n"
-                           "ChessBase on the file!\n"),
-                std::string::npos)
-          << r.out;
-      // The backup is the old games file, byte for byte, with the index the
-      // sort wrote: read through it, it holds every game in the sorted order.
-      EXPECT_TRUE(read_file(backup + ".cbf") == start.cbf) << "the backup's games changed";
-      stored_db kept = read_stored(backup);
-      EXPECT_TRUE(kept.opened);
-      EXPECT_EQ(kept.problem, "");
-      EXPECT_EQ(kept.count, reference.count);
-      EXPECT_TRUE(kept.games == reference.games) << "the backup does not hold every game";
     }
+    for (const char* name : {".two.new.cbf", ".two.new.cbi", ".two.old.cbf", ".two.old.cbi",
+                             ".two.replacing", "backup.cbf", "backup.cbi"})
+      EXPECT_FALSE(file_exists(dir.file(name))) << name;
     if (::testing::Test::HasFailure()) return;
   }
 }

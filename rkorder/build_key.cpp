@@ -4,6 +4,7 @@
 
 #include "rkbase/runtime/tidy.h"
 #include "rkbase/store/game.h"
+#include "rkbase/store/header_codec.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
 #include "rkorder/text_cuts.h"
@@ -12,17 +13,18 @@ namespace {
 
 // The 9-bit ECO code of a descrambled header; 0 for a game with a start
 // position, whose bits 1-5 of the flags byte mean something else.
-uint16_t header_eco(const uint8_t* h) {
+// ECO code of a header, 0 for a game from a start position (its bits mean
+// something else there).
+uint16_t sort_eco(const uint8_t* h) {
   if (h[hb_flags] & hf_start) return 0;
-  return static_cast<uint16_t>(((h[hb_flags] & hf_eco_bits) >> 1) | ((h[hb_players] >> 6) << 5) |
-                               ((h[hb_source] >> 6) << 7));
+  return static_cast<uint16_t>(header_eco(h));
 }
 
 }  // namespace
 
 int build_sort_key(game_db* db, uint32_t number, sort_key* key) {
   std::memset(key, 0, sizeof *key);
-  key->offset = index_game_offset(db, number);
+  key->number = number;
 
   // Only the header and the texts are read: the record's move and comment
   // buffers stay empty.
@@ -33,7 +35,7 @@ int build_sort_key(game_db* db, uint32_t number, sort_key* key) {
 
   key->year = static_cast<uint16_t>(g.year);
   key->move_count = g.move_count;
-  key->eco = header_eco(g.header);
+  key->eco = sort_eco(g.header);
   static_assert(sizeof g.players <= sizeof key->players);
   static_assert(sizeof g.source <= sizeof key->source);
   std::memcpy(key->players, g.players, sizeof g.players);

@@ -7,8 +7,7 @@
 
 struct game_db;
 
-// Fills key for game number of db: zeroes it, takes the game's offset from
-// the index, reads and checks the header and reads the texts (never the move
+// Fills key for game number of db: zeroes it, keeps number in it, reads and checks the header and reads the texts (never the move
 // or comment data). The players text keeps its first "-" position as read in
 // white_len and black_start; then the round group is cut out of the players
 // text (or, when it has none, of the source text), the first bracketed group

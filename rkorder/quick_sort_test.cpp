@@ -18,12 +18,12 @@ struct QuickSort : testing::Test {
   void SetUp() override { ASSERT_EQ(store_init(sizeof(sort_key)), 0); }
   void TearDown() override { store_cleanup(); }
 
-  // Fills records 0.. with (year, moves) pairs; offset k identifies record k.
+  // Fills records 0.. with (year, moves) pairs; number k identifies record k.
   void fill(const std::vector<std::pair<int, int>>& values) {
     for (std::size_t k = 0; k < values.size(); ++k) {
       auto* key = static_cast<sort_key*>(store_alloc(static_cast<int32_t>(k)));
       ASSERT_NE(key, nullptr);
-      key->offset = static_cast<uint32_t>(k);
+      key->number = static_cast<uint32_t>(k);
       key->year = static_cast<uint16_t>(values[k].first);
       key->move_count = static_cast<uint16_t>(values[k].second);
     }
@@ -33,9 +33,9 @@ struct QuickSort : testing::Test {
     return static_cast<const sort_key*>(store_ptr(static_cast<int32_t>(k)));
   }
 
-  // The packed offset field is copied out, never bound to a reference.
+  // The packed number field is copied out, never bound to a reference.
   static uint32_t offset_of(std::size_t k) {
-    uint32_t v = record(k)->offset;
+    uint32_t v = record(k)->number;
     return v;
   }
 
@@ -115,7 +115,7 @@ TEST_F(QuickSort, PrefixEqualNamesStayAPermutation) {
       auto* key = static_cast<sort_key*>(store_alloc(k));
       ASSERT_NE(key, nullptr);
       std::memset(key, 0, sizeof *key);
-      key->offset = static_cast<uint32_t>(k);
+      key->number = static_cast<uint32_t>(k);
       const char* nm = names[rng() % 9];
       std::strcpy(key->players, nm);
       key->white_len = static_cast<uint16_t>(std::strchr(nm, '-') - nm);

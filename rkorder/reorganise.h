@@ -1,23 +1,23 @@
-// Rewriting a sorted database so that its games file follows its index.
+// Writing a sorted database: its games copied in the new order into a new
+// database that then takes the old one's place (store/replace.h), so that the
+// database is never half sorted, whatever stops the run.
 #pragma once
+
+#include <cstdint>
 
 struct game_db;
 struct order_options;
 
-// Turns *db, whose index has been rewritten in key order, into an ordinary
-// database again: renames it to "backup" in its directory (both files or
-// neither), creates a new database under its own name, copies every game into
-// it in index order, writes its count and deletes the backup. *db is replaced
-// by the database the caller must close at the end (db_close, which takes
-// null too).
+// Copies every game of db into a new copy beside it, games first..last in the
+// order order[0 .. last - first] gives (their numbers), the others at their
+// own places, and puts the copy in db's place. db is closed and released by
+// this call in every case.
 // Prints "reorganizing the database\n" (also in quiet mode) and, unless
 // options->quiet, percentages.
-// Returns 0 on success: *db is then the new database.
-// Returns -1 on failure:
-//  - the rename failed: *db has been closed (quietly) and set to null; the
-//    database keeps its own name, its sorted index and its games; no recovery
-//    lines are printed;
-//  - any later failure: the backup is kept whole and closed, the user is told
-//    how to recover (three lines naming backup.cbf and RKREINDEX), *db is the
-//    new database as far as it got, or null.
-int reorganise_database(const order_options* options, game_db** db);
+// Returns 0 when the sorted database is in place. -1 after a message: when
+// the copy could not be written the database is as it was and
+// "database %s is unchanged" follows; when the switch itself failed part way
+// the files are left for the next run, which finishes it (the message of
+// store/replace.h says so).
+int write_sorted_copy(const order_options* options, game_db* db, const char* name, uint32_t first,
+                      uint32_t last, const uint32_t* order);

@@ -29,10 +29,6 @@ const std::string usage =
     "  y\t\tYear\n"
     "  n\t\tNumber of moves\n";
 
-const std::string recovery =
-    "errors... original database is in backup.cbf; use\n"
-    "RKREINDEX to create a new index file *BEFORE* using\n"
-    "ChessBase on the file!\n";
 
 // Bytes of an index entry for game n at offset.
 std::string entry(uint32_t n, uint32_t offset) {
@@ -67,7 +63,8 @@ class Rkorder : public testing::Test {
 
   // After a successful reorganisation: the games, in the order of the original
   // game numbers given (1-based), are stored one after another; the index
-  // describes them; every game reads back whole and equal; no backup remains.
+  // describes them; every game reads back whole and equal; nothing of the
+  // sort's own files remains beside it.
   void expect_reordered(const std::vector<int>& order) {
     std::string cbf;
     std::vector<read_game> games;
@@ -80,20 +77,10 @@ class Rkorder : public testing::Test {
     EXPECT_EQ(read_games(db), games);
     run_result v = run_program(std::string(RK_BIN_DIR) + "/rkverify", {"-q", db}, dir.path);
     EXPECT_EQ(v.status, 0) << v.out;
-    std::string backup = db.substr(0, db.rfind('/') + 1) + "backup";
-    EXPECT_FALSE(file_exists(backup + ".cbf"));
-    EXPECT_FALSE(file_exists(backup + ".cbi"));
-  }
-
-  // The index as the sort leaves it before the reorganisation: entries
-  // first .. first + order.size() - 1 name the games of order.
-  std::string sorted_index(uint32_t first, const std::vector<int>& order) {
-    std::string cbi = cbi_before;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      auto n = static_cast<uint32_t>(first + k);
-      cbi.replace(4 * n, 4, entry(n, entry_at(cbi_before, static_cast<uint32_t>(order[k]))));
-    }
-    return cbi;
+    const std::string dir_part = db.substr(0, db.rfind('/') + 1);
+    const std::string base = db.substr(db.rfind('/') + 1);
+    for (const char* f : {".new.cbf", ".new.cbi", ".old.cbf", ".old.cbi", ".replacing"})
+      EXPECT_FALSE(file_exists(dir_part + "." + base + f)) << f;
   }
 
   std::vector<std::string> players_now() { return players_of(db); }
@@ -134,7 +121,6 @@ TEST_F(Rkorder, DefaultKeysYearSourceRoundWhiteBlack) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("RKORDER - database sorter V1.0 [", 0), 0u) << r.out;
   EXPECT_EQ(after_banner(r.out), "reading games\n" + percents(0, 8, 9) + "sorting... done\n" +
-                                     "writing index entries\n" + percents(0, 8, 9) +
                                      "reorganizing the database\n" + percents(1, 9, 9));
   expect_reordered({5, 3, 8, 7, 2, 9, 4, 6, 1});
 }
@@ -260,67 +246,40 @@ TEST_F(Rkorder, EmptyDatabaseStaysEmpty) {
   EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
 }
 
-TEST_F(Rkorder, ExistingBackupIsNeverReplaced) {
-  // backup.cbf, backup.cbi or both, in any letter case: the database keeps its
-  // name and its games, with its index sorted; the backup files are untouched.
-  const std::vector<std::vector<std::string>> backups = {
-      {"backup.cbf"}, {"backup.cbi"}, {"BACKUP.CBF"}, {"Backup.Cbi"}, {"backup.cbf", "backup.cbi"}};
-  int k = 0;
-  for (const auto& files : backups) {
-    db = dir.file("g" + std::to_string(k++));
-    make({header_game("C-x"), header_game("A-x"), header_game("B-x")});
-    for (const std::string& f : files) ASSERT_TRUE(write_file(dir.file(f), "keep " + f));
-    run_result r = run({"-q", "-kw", db});
-    EXPECT_EQ(r.status, 1) << files[0];
-    EXPECT_EQ(r.out.find("errors..."), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.rfind("error renaming file \"" + db + ".cb", 0), 0u) << r.out;
-    EXPECT_EQ(r.out.find("reorganizing"), std::string::npos) << r.out;
-    EXPECT_EQ(read_file(db + ".cbf"), cbf_before) << files[0];
-    EXPECT_EQ(read_file(db + ".cbi"), sorted_index(1, {2, 3, 1})) << files[0];
-    EXPECT_EQ(players_of(db), (std::vector<std::string>{"A-x", "B-x", "C-x"}));
-    for (const std::string& f : files) EXPECT_EQ(read_file(dir.file(f)), "keep " + f);
-    if (files.size() == 1) {
-      // Nothing was renamed to the free name either.
-      std::string free_name =
-          files[0].substr(files[0].size() - 1) == "f" || files[0].substr(files[0].size() - 1) == "F"
-              ? "backup.cbi"
-              : "backup.cbf";
-      EXPECT_FALSE(file_exists(dir.file(free_name))) << files[0];
-    }
-    for (const std::string& f : files) std::remove(dir.file(f).c_str());
-  }
-}
-
-TEST_F(Rkorder, BackupGoesInTheDatabasesDirectory) {
+TEST_F(Rkorder, FilesNamedBackupAreNoConcern) {
+  // The sort keeps no backup.* of its own: files of that name, in the
+  // database's directory or elsewhere, neither block a sort nor are touched.
   ASSERT_EQ(system(("mkdir " + dir.file("sub")).c_str()), 0);
   db = dir.file("sub/games");
   make({header_game("B-x"), header_game("A-x")});
-  ASSERT_TRUE(write_file(dir.file("backup.cbf"), "not ours"));
+  for (const char* f : {"backup.cbf", "sub/BACKUP.CBI"})
+    ASSERT_TRUE(write_file(dir.file(f), std::string("not ours ") + f));
   run_result r = run({"-q", "-kw", "sub/games"});
   EXPECT_EQ(r.status, 0) << r.out;
   expect_reordered({2, 1});
-  EXPECT_FALSE(file_exists(dir.file("sub/backup.cbf")));
-  EXPECT_EQ(read_file(dir.file("backup.cbf")), "not ours");
+  for (const char* f : {"backup.cbf", "sub/BACKUP.CBI"})
+    EXPECT_EQ(read_file(dir.file(f)), std::string("not ours ") + f);
+  EXPECT_FALSE(file_exists(dir.file("sub/.games.new.cbf")));
 }
 
-TEST_F(Rkorder, FailureWhileCopyingKeepsTheBackup) {
+TEST_F(Rkorder, FailureWhileCopyingKeepsTheDatabase) {
   make({header_game("D-x"), header_game("A-x"), header_game("B-x"), header_game("C-x")});
   // Game 4 cut inside its move data: its header and texts still read, so the
-  // sort succeeds, but the copy fails after A-x and B-x.
+  // keys are built, but the copy fails on it.
   uint32_t fourth = entry_at(cbi_before, 4);
   std::string cut = cbf_before.substr(0, fourth + 14 + 3 + 1);
   ASSERT_TRUE(write_file(db + ".cbf", cut));
   run_result r = run({"-q", "-k", "w", "games"});
   EXPECT_EQ(r.status, 1) << r.out;
-  ASSERT_GE(r.out.size(), recovery.size());
   EXPECT_EQ(r.out.rfind("reorganizing the database\n", 0), 0u) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - recovery.size()), recovery) << r.out;
-  // The backup holds every game as it was, with the sorted index.
-  EXPECT_EQ(read_file(dir.file("backup.cbf")), cut);
-  EXPECT_EQ(read_file(dir.file("backup.cbi")), sorted_index(1, {2, 3, 4, 1}));
-  // The new database holds the two games copied, its count not yet written.
-  EXPECT_EQ(read_file(db + ".cbf"), bytes_before[1] + bytes_before[2]);
-  EXPECT_EQ(entry_at(read_file(db + ".cbi"), 0), 0u);
+  const std::string unchanged = "database games is unchanged\n";
+  ASSERT_GE(r.out.size(), unchanged.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - unchanged.size()), unchanged) << r.out;
+  // The database is exactly as it was, and the unfinished copy is gone.
+  EXPECT_EQ(read_file(db + ".cbf"), cut);
+  EXPECT_EQ(read_file(db + ".cbi"), cbi_before);
+  for (const char* f : {".games.new.cbf", ".games.new.cbi", ".games.replacing", "backup.cbf"})
+    EXPECT_FALSE(file_exists(dir.file(f))) << f;
 }
 
 TEST_F(Rkorder, ChecksumErrorInTheRangeLeavesTheIndex) {
@@ -334,13 +293,13 @@ TEST_F(Rkorder, ChecksumErrorInTheRangeLeavesTheIndex) {
   EXPECT_EQ(r.out, "game 2: checksum error\n");
   EXPECT_EQ(read_file(db + ".cbf"), bad);
   EXPECT_EQ(read_file(db + ".cbi"), cbi_before);
-  EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
 
-  // Outside the range the sort succeeds and the copy fails on that game.
+  // Outside the range the keys are built and the copy fails on that game.
   run_result r2 = run({"-q", "-kw", "-r", "3", "games"});
   EXPECT_EQ(r2.status, 1);
-  EXPECT_EQ(r2.out, "reorganizing the database\ngame 2: checksum error\n" + recovery);
-  EXPECT_EQ(read_file(dir.file("backup.cbf")), bad);
+  EXPECT_EQ(r2.out, "reorganizing the database\ngame 2: checksum error\ndatabase games is unchanged\n");
+  EXPECT_EQ(read_file(db + ".cbf"), bad);
+  EXPECT_EQ(read_file(db + ".cbi"), cbi_before);
 }
 
 TEST_F(Rkorder, TooManyGamesForTheStore) {

@@ -9,6 +9,7 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/store/replace.h"
 #include "rkorder/build_key.h"
 #include "rkorder/quick_sort.h"
 #include "rkorder/record_store.h"
@@ -30,41 +31,11 @@ int build_keys(const order_options* options, game_db* db, uint32_t first, int32_
   return 0;
 }
 
-// Puts the entries of games first .. first + n - 1 back to the offsets they
-// had before the sort. Its own write messages are silenced: the failure that
-// made it necessary has been reported.
-void restore_entries(game_db* db, uint32_t first, const uint32_t* original, int32_t n) {
-  int was_quiet = log_quiet;
-  log_quiet = 1;
-  for (int32_t k = 0; k < n; ++k)
-    index_write_entry(db, first + static_cast<uint32_t>(k), original[k]);
-  log_quiet = was_quiet;
-}
-
-// original[k] is the entry of game first + k before the sort.
-int write_entries(const order_options* options, game_db* db, uint32_t first, int32_t n,
-                  const uint32_t* original) {
-  progress_state progress;
-  for (int32_t k = 0; k < n; ++k) {
-    if (!options->quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
-    const auto* key = static_cast<const sort_key*>(store_ptr(k));
-    // A failed write (a full disk) stops the sort before the reorganisation
-    // could copy games by a half-written index; the entries already written
-    // are put back, or the index would name some games twice and others not
-    // at all.
-    if (key == nullptr ||
-        index_write_entry(db, first + static_cast<uint32_t>(k), key->offset) != 0) {
-      restore_entries(db, first, original, k + 1);
-      return -1;
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 int sort_index(const order_options* options, game_db* db, const char* name, uint32_t first,
-               uint32_t last) {
+               uint32_t last, uint32_t** order) {
+  *order = nullptr;
   int64_t n = first == 0 ? 0 : int64_t{last} - first + 1;
   if (store_init(sizeof(sort_key)) != 0) return -1;
 
@@ -85,44 +56,45 @@ int sort_index(const order_options* options, game_db* db, const char* name, uint
     store_cleanup();
     return -1;
   }
-  // The records still stand in game order: their offsets are the entries as
-  // they are now.
-  const std::size_t entries = static_cast<std::size_t>(count) + 1;
-  auto* original = static_cast<uint32_t*>(xalloc(sizeof(uint32_t) * entries));
-  for (int32_t k = 0; original != nullptr && k < count; ++k) {
-    const auto* key = static_cast<const sort_key*>(store_ptr(k));
-    if (key == nullptr) {
-      std::free(original);
-      original = nullptr;
-    } else {
-      original[k] = key->offset;
-    }
-  }
-  if (original == nullptr) {
-    store_cleanup();
-    return -1;
-  }
   if (!options->quiet) log_out("sorting... ");
   quick_sort(0, count - 1, options->keys.letters);
   if (!options->quiet) log_out("done\n");
 
-  if (!options->quiet) log_out("writing index entries\n");
-  int result = write_entries(options, db, first, count, original);
-  std::free(original);
-  if (store_cleanup() != 0) result = -1;
-  return result;
+  // The new order, as the numbers of the games that go to places first ..
+  // first + count - 1.
+  auto* numbers = static_cast<uint32_t*>(xalloc(sizeof(uint32_t) * (static_cast<std::size_t>(count) + 1)));
+  for (int32_t k = 0; numbers != nullptr && k < count; ++k) {
+    const auto* key = static_cast<const sort_key*>(store_ptr(k));
+    if (key == nullptr) {
+      std::free(numbers);
+      numbers = nullptr;
+    } else {
+      numbers[k] = key->number;
+    }
+  }
+  if (store_cleanup() != 0 || numbers == nullptr) {
+    std::free(numbers);
+    return -1;
+  }
+  *order = numbers;
+  return 0;
 }
 
 int sort_database(const order_options* options, const char* name) {
+  // What an interrupted sort of this database left is finished first.
+  if (replace_finish(name, options->quiet != 0) < 0) return 1;
   game_db* db = db_open(name, db_mode::read_write);
   if (db == nullptr) return 1;
   // Each database gets the run's range limited to its own count.
   uint32_t first = options->first;
   uint32_t last = options->last;
   range_clamp(&first, &last, db->count);
-  int result = 0;
-  if (sort_index(options, db, name, first, last) != 0 || reorganise_database(options, &db) != 0)
-    result = 1;
-  db_close(db);
+  uint32_t* order = nullptr;
+  if (sort_index(options, db, name, first, last, &order) != 0) {
+    db_close(db);
+    return 1;
+  }
+  const int result = write_sorted_copy(options, db, name, first, last, order) == 0 ? 0 : 1;
+  std::free(order);
   return result;
 }

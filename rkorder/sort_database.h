@@ -8,19 +8,20 @@ struct order_options;
 
 // Sorts the games first..last of db (a range already limited to its count;
 // first 0 means an empty database, which has nothing to sort) by the key list
-// of options and rewrites their index entries in key order, so that entry
-// first + k names the k-th game in key order. The games file is not touched.
-// Prints "reading %s\n", "sorting... ", "done\n", "writing index entries\n" and
-// percentages unless options->quiet.
+// of options. *order gets (xalloc; the caller frees it) the numbers of the
+// games in key order: order[k] is the game that goes to place first + k.
+// Nothing is written.
+// Prints "reading %s\n", "sorting... ", "done\n" and percentages unless
+// options->quiet.
 // Returns 0, or -1 after a message: "memory initialization error", "too many
-// games to sort (%ld); only enough memory for %ld", a read or checksum message
-// (no index entry has been changed then), "memory exhausted" (for the copy of
-// the entries as they were; nothing changed either), or a write message: the
-// entries already rewritten have then been put back as they were.
+// games to sort (%ld); only enough memory for %ld", a read or checksum
+// message, "memory exhausted".
 int sort_index(const order_options* options, game_db* db, const char* name, uint32_t first,
-               uint32_t last);
+               uint32_t last, uint32_t** order);
 
-// Opens the database name, sorts the range of options (limited to its game
-// count) and reorganises it. The database is closed at the end. Returns 0, or 1
-// when anything failed (the cause has been reported).
+// Finishes what an interrupted sort of the database name left (store/replace.h),
+// opens it (locked), sorts the range of options (limited to its game count) and
+// writes it in the new order (write_sorted_copy). Returns 0, or 1 when
+// anything failed (the cause has been reported); the database is then as it
+// was, or its sort is left for the next run to finish, as the messages say.
 int sort_database(const order_options* options, const char* name);

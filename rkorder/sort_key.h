@@ -13,7 +13,7 @@ inline constexpr int sort_round_count = 3;
 // places records 150 bytes apart, so 218 of them fill a 32 KB block.
 #pragma pack(push, 2)
 struct sort_key {
-  uint32_t offset;                   // games-file offset of the game
+  uint32_t number;                   // the game's number in the database
   char players[sort_text_size];      // players text, round group cut out, spaces tidied
   char source[sort_text_size];       // source text, round and bracketed groups cut out, tidied
   uint16_t white_len;                // position of the first "-" of the players text as read,

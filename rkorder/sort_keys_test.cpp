@@ -239,8 +239,8 @@ TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
     sort_key key;
     std::memset(&key, 0xAA, sizeof key);
     ASSERT_EQ(build_sort_key(db, n, &key), 0) << n;
-    uint32_t offset = key.offset;
-    EXPECT_EQ(offset, index_game_offset(db, n)) << n;
+    uint32_t number = key.number;
+    EXPECT_EQ(number, n);
     EXPECT_STREQ(key.players, e.players) << n;
     EXPECT_STREQ(key.source, e.source) << n;
     EXPECT_EQ(key.white_len, e.white_len) << n;

@@ -42,9 +42,11 @@ int set_mode(pos_options* options, pos_mode_t mode) {
 game_db* open_database(const pos_options* options, const char* name) {
   if (options->mode == pos_mode_import) return db_open_or_create(name, options->quiet != 0);
   log_quiet = 1;
-  game_db* db = db_open(name, db_mode::read_only);
+  db_refusal why = db_refusal::none;
+  game_db* db = db_open(name, db_mode::read_only, &why);
   log_quiet = 0;
-  if (db == nullptr) log_msg("error opening database %s", name);
+  // A refusal (in use, an interrupted sort) has said what it is.
+  if (db == nullptr && why == db_refusal::failed) log_msg("error opening database %s", name);
   return db;
 }
 

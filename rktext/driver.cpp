@@ -115,10 +115,12 @@ int open_database(const text_options& o, bool importing, text_run* run) {
     return run->db != nullptr ? 0 : 1;
   }
   log_quiet = 1;
-  run->db = db_open(database_name, db_mode::read_only);
+  db_refusal why = db_refusal::none;
+  run->db = db_open(database_name, db_mode::read_only, &why);
   log_quiet = 0;
   if (run->db != nullptr) return 0;
-  log_msg("error opening database %s", database_name);
+  // A refusal (in use, an interrupted sort) has said what it is.
+  if (why == db_refusal::failed) log_msg("error opening database %s", database_name);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "rkbase/cli/range.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
+#include "rkbase/store/replace_state.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/walker.h"
@@ -55,7 +56,16 @@ int check_database(const verify_options* options, const char* name, dup_search s
   s.options = options;
   s.db = db_open(name, db_mode::read_only);
   if (s.db == nullptr) return -1;
+  // An unfinished copy of an interrupted sort beside the database is harmless
+  // to it, but takes room and is worth knowing of.
+  if (replace_state_of(name) == replace_state::copy_left)
+    log_msg("%s", replace_message(name, replace_state::copy_left).c_str());
   if (options->duplicates != nullptr) {
+    if (db_owns_file(s.db, options->duplicates)) {
+      log_msg("refusing to write \"%s\": it is a file of database %s", options->duplicates, name);
+      db_close(s.db);
+      return -1;
+    }
     s.duplicates = std::fopen(options->duplicates, "a");
     if (s.duplicates == nullptr) {
       log_msg("error opening \"%s\"", options->duplicates);

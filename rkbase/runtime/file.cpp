@@ -29,7 +29,9 @@ int mode_flags(const char* mode) {
     case 'r':
       return plus ? O_RDWR : O_RDONLY;
     case 'w':
-      return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      // "x" creates only a file that is not there yet ("w+bx").
+      return (plus ? O_RDWR : O_WRONLY) | O_CREAT |
+             (std::strchr(mode, 'x') != nullptr ? O_EXCL : O_TRUNC);
     default:
       return -1;
   }
@@ -141,7 +143,7 @@ file_handle* file_open(const char* name, const char* mode) {
   }
   f->name = real;
   f->fd = fd;
-  f->reopen_flags = flags & ~(O_CREAT | O_TRUNC | O_APPEND);
+  f->reopen_flags = flags & ~(O_CREAT | O_TRUNC | O_APPEND | O_EXCL);
   return f;
 }
 

@@ -22,7 +22,8 @@ struct file_handle {
 
 // Opens name with a mode string: "rb" (existing file, read only), "r+b" (existing
 // file, read and write) or "w+b" (created, or emptied when it exists; read and
-// write). A "t" in place of "b" is accepted and means the same. A created file
+// write). A "t" in place of "b" is accepted and means the same; an "x" after
+// "w+b" creates only a file that does not exist yet (fails otherwise). A created file
 // gets read and write permission.
 // For the modes that open an existing file the letter case of the last path
 // component is resolved as by file_real_name (exact name first, else the one

@@ -1,12 +1,16 @@
 #include "rkbase/store/db.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/index.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/store/replace_state.h"
 
 namespace {
 
@@ -32,30 +36,97 @@ bool index_fits_count(game_db* db) {
 
 }  // namespace
 
-game_db* db_open(const char* name, db_mode mode) {
-  auto* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
-  if (db == nullptr) return nullptr;
-  const char* file_mode = mode == db_mode::read_only ? "rb" : "r+b";
-  db->games = open_with_ext(name, games_ext, file_mode);
-  if (db->games != nullptr) db->index = open_with_ext(name, index_ext, file_mode);
-  if (db->index == nullptr) {
-    db_close(db);
-    return nullptr;
-  }
-  if (!index_fits_count(db)) {
-    log_msg("index file \"%s\" is damaged", db->index->name);
-    db_close(db);
-    return nullptr;
-  }
-  return db;
+namespace {
+
+// A refusal is what the caller has to say, so it is printed even while the
+// caller silences the other messages of the open.
+void say_refusal(const std::string& text) {
+  const int was_quiet = log_quiet;
+  log_quiet = 0;
+  log_msg("%s", text.c_str());
+  log_quiet = was_quiet;
 }
 
-game_db* db_create(const char* name) {
+std::string in_use_text(const char* name) {
+  return std::string("database \"") + name + "\" is in use by another program";
+}
+
+// Locks db's index (shared or exclusive) and checks that both open files are
+// still the ones under the database's names: a sort that finished between
+// the opens and the lock has put new files there. 0 when locked and current;
+// 1 when the files were replaced (try again); -1 after the refusal or the
+// lock's message.
+int lock_current(game_db* db, const char* name, bool exclusive, db_refusal* why) {
+  int r = file_lock(db->index, exclusive);
+  if (r == -1) {
+    say_refusal(in_use_text(name));
+    *why = db_refusal::in_use;
+    return -1;
+  }
+  if (r != 0) return -1;
+  if (!file_is(db->index, db->index->name) || !file_is(db->games, db->games->name)) return 1;
+  const replace_state state =
+      replace_state_of(replace_paths_of(db->games->name, db->index->name));
+  if (state != replace_state::none && state != replace_state::copy_left) {
+    say_refusal(replace_message(name, state));
+    *why = db_refusal::interrupted;
+    return -1;
+  }
+  return 0;
+}
+
+// Files replaced under the name are looked up again this many times before
+// the database counts as in use (a run of sorts one after another).
+constexpr int reopen_attempts = 8;
+
+}  // namespace
+
+game_db* db_open(const char* name, db_mode mode, db_refusal* why) {
+  db_refusal ignored = db_refusal::none;
+  if (why == nullptr) why = &ignored;
+  *why = db_refusal::failed;
+  const char* file_mode = mode == db_mode::read_only ? "rb" : "r+b";
+  for (int attempt = 0; attempt < reopen_attempts; ++attempt) {
+    auto* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
+    if (db == nullptr) return nullptr;
+    db->games = open_with_ext(name, games_ext, file_mode);
+    if (db->games != nullptr) db->index = open_with_ext(name, index_ext, file_mode);
+    if (db->index == nullptr) {
+      db_close(db);
+      return nullptr;
+    }
+    const int locked = lock_current(db, name, mode == db_mode::read_write, why);
+    if (locked == 1) {
+      db_close(db);
+      continue;
+    }
+    if (locked != 0) {
+      db_close(db);
+      return nullptr;
+    }
+    if (!index_fits_count(db)) {
+      log_msg("index file \"%s\" is damaged", db->index->name);
+      db_close(db);
+      return nullptr;
+    }
+    *why = db_refusal::none;
+    return db;
+  }
+  say_refusal(in_use_text(name));
+  *why = db_refusal::in_use;
+  return nullptr;
+}
+
+namespace {
+
+// Creates both files ("w+b", or "w+bx" to create only files not there yet)
+// and locks the index before anything is written, then writes the empty index.
+game_db* create(const char* name, const char* file_mode) {
   auto* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
   if (db == nullptr) return nullptr;
-  db->games = open_with_ext(name, games_ext, "w+b");
-  if (db->games != nullptr) db->index = open_with_ext(name, index_ext, "w+b");
-  if (db->index == nullptr) {
+  db->games = open_with_ext(name, games_ext, file_mode);
+  if (db->games != nullptr) db->index = open_with_ext(name, index_ext, file_mode);
+  if (db->index == nullptr || file_lock(db->index, true) != 0) {
     db_close(db);
     return nullptr;
   }
@@ -67,18 +138,44 @@ game_db* db_create(const char* name) {
   return db;
 }
 
+}  // namespace
+
+game_db* db_create(const char* name) { return create(name, "w+b"); }
+
 game_db* db_open_or_create(const char* name, bool quiet) {
-  const int was_quiet = log_quiet;
-  log_quiet = 1;
-  game_db* db = db_open(name, db_mode::read_write);
-  log_quiet = was_quiet;
-  if (db != nullptr) return db;
-  if (db_exists_any(name)) {
-    log_msg("error opening database %s", name);
-    return nullptr;
+  bool lost_race = false;
+  for (int attempt = 0; attempt < reopen_attempts; ++attempt) {
+    const int was_quiet = log_quiet;
+    log_quiet = 1;
+    db_refusal why = db_refusal::none;
+    game_db* db = db_open(name, db_mode::read_write, &why);
+    log_quiet = was_quiet;
+    if (db != nullptr) return db;
+    if (why != db_refusal::failed) return nullptr;
+    if (db_exists_any(name)) {
+      // Another program is creating it: once it holds the index, it is in use.
+      if (lost_race && attempt + 1 < reopen_attempts) {
+        usleep(10000);
+        continue;
+      }
+      log_msg("error opening database %s", name);
+      return nullptr;
+    }
+    if (!quiet && attempt == 0) log_out("creating database %s\n", name);
+    log_quiet = 1;
+    db = create(name, "w+bx");
+    log_quiet = was_quiet;
+    if (db != nullptr) return db;
+    // No file appeared: the failure is this run's own; say it.
+    if (!db_exists_any(name)) return create(name, "w+bx");
+    lost_race = true;
   }
-  if (!quiet) log_out("creating database %s\n", name);
-  return db_create(name);
+  say_refusal(in_use_text(name));
+  return nullptr;
+}
+
+bool db_owns_file(const game_db* db, const char* path) {
+  return file_is(db->games, path) || file_is(db->index, path);
 }
 
 int db_close(game_db* db) {

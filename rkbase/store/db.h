@@ -26,34 +26,60 @@ enum class db_mode {
   read_write,  // "r+b": for programs that append or rewrite
 };
 
+// Why db_open gave no database.
+enum class db_refusal {
+  none,         // opened
+  failed,       // a file is missing, unreadable or damaged, or memory is short
+  in_use,       // another program holds a lock that conflicts
+  interrupted,  // an interrupted sort must be finished first (store/replace.h)
+};
+
 // Opens an existing database: name.cbf and name.cbi (in mode; an extension in
 // name is replaced; the letter case of each file name is resolved as by
 // file_open) and reads count from index entry 0.
+// The database is locked for as long as it stays open: read_only takes a
+// shared lock (other readers may open it too), read_write an exclusive one.
+// The lock is on the index file and ends with the process, so it never
+// outlives its holder. No waiting: a database another program holds in a way
+// that conflicts is refused at once.
 // Returns a new game_db (release with db_close) or null after one message:
 //   "error opening file \"%s\"" (either file missing or unreadable),
+//   "database \"%s\" is in use by another program" (name as given),
+//   the replace_message of an interrupted sort of the database,
 //   "index file \"%s\" is damaged" (real index name) when the index is shorter
 //       than 8 bytes or entry 0 claims more games than the index holds entries
 //       for (count + 2 entries are needed),
 //   "memory exhausted".
-// Nothing is written on failure.
-game_db* db_open(const char* name, db_mode mode);
+// The two refusals (in use, interrupted sort) are printed even while log_quiet
+// silences the others: they are what the caller has to say. *why (when not
+// null) tells the failures apart. Nothing is written on failure.
+game_db* db_open(const char* name, db_mode mode, db_refusal* why = nullptr);
 
 // Creates name.cbf and name.cbi ("w+b": existing files of exactly these names are
-// emptied) and writes the empty index (entry 0 = 1, entry 1 = 2); count = 0.
+// emptied), locks it exclusively (as db_open read_write) and writes the empty
+// index (entry 0 = 1, entry 1 = 2); count = 0.
 // Callers that must not empty an existing database use db_open_or_create, or
 // test db_exists_any first.
 // Returns a new game_db (release with db_close) or null after the messages of
 // file_open/file_write.
 game_db* db_create(const char* name);
 
-// Opens name for reading and writing (db_open), or creates it (db_create) when
-// neither of its files exists, so that a games file whose index is missing or
-// damaged is never emptied. db_open's own messages are silenced: when name
-// cannot be opened but one of its files exists, the one message is
-// "error opening database %s" (name as given). Before creating, prints
-// "creating database %s\n" unless quiet. Returns a new game_db (release with
-// db_close) or null after those messages or db_create's.
+// Opens name for reading and writing (db_open), or creates it when neither of
+// its files exists, so that a games file whose index is missing or damaged is
+// never emptied. Two programs creating one database at once never empty each
+// other's files: the index is created only when it is not there yet, and the
+// one that loses the race finds the database in use. db_open's failure
+// messages are silenced except its refusals: when name cannot be opened but
+// one of its files exists, the one message is "error opening database %s"
+// (name as given). Before creating, prints "creating database %s\n" unless
+// quiet. Returns a new game_db (release with db_close) or null after those
+// messages or the creation's.
 game_db* db_open_or_create(const char* name, bool quiet);
+
+// True when path names one of db's own two files (same device and inode,
+// however the path is spelt). No message. Programs that write a text or book
+// file check the file against the database they read before opening it.
+bool db_owns_file(const game_db* db, const char* path);
 
 // Closes both files (close failures are reported but do not change the result)
 // and releases db. 0, or -1 when db is null.

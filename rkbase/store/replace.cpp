@@ -136,6 +136,11 @@ int replace_finish(const char* name, bool quiet) {
   int held = 0;
   for (const std::string* path : {&p.index, &p.new_index, &p.old_index}) {
     if (!exists(*path)) continue;
+    // The old index may be a second name of the one already locked: a lock
+    // of this process's own would refuse it.
+    bool locked_already = false;
+    for (int k = 0; k < held; ++k) locked_already = locked_already || file_is(locks[k], path->c_str());
+    if (locked_already) continue;
     file_handle* f = file_open(path->c_str(), "rb");
     if (f == nullptr) {
       result = -1;

@@ -61,8 +61,9 @@ replace_state replace_state_of(const replace_paths& p) {
   const bool new_index = exists(p.new_index);
   if (!exists(p.marker)) return new_games || new_index ? replace_state::copy_left : replace_state::none;
   if (!new_games && !new_index) return replace_state::switched;
-  if (new_games && new_index && !exists(p.old_games) && !exists(p.old_index))
-    return replace_state::started;
+  // Both files of the copy still beside the database, which keeps its own
+  // names: no name has been switched yet.
+  if (new_games && new_index && exists(p.games) && exists(p.index)) return replace_state::started;
   return replace_state::switching;
 }
 

@@ -23,7 +23,7 @@ replace_paths replace_paths_of(const char* games_path, const char* index_path);
 enum class replace_state {
   none,         // nothing of a replacement is there
   copy_left,    // an unfinished copy without a marker: the database is as it was
-  started,      // marker; the database still as it was, its complete copy beside it
+  started,      // marker; the database still under its names, its complete copy beside it
   switching,    // marker; the old database whole under .B.old, the names being switched
   switched,     // marker; the new database in place, second names being removed
 };
