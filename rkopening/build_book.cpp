@@ -1,6 +1,10 @@
 #include "rkopening/build_book.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "rkbase/cli/program.h"
 #include "rkbase/cli/range.h"
@@ -27,9 +31,46 @@ struct book_run {
   const opening_options* options = nullptr;
   game_db* db = nullptr;
   char* book_name = nullptr;
-  file_handle* book = nullptr;
+  file_handle* book = nullptr;  // the new book, at book_path
+  std::string book_path;        // the new book while it is written; "" once in place
   game_rec* game = nullptr;
 };
+
+// Where the new book is written: beside the book's real file (a symbolic
+// link is followed, so that a linked book is replaced where it lies), hidden,
+// named after it.
+std::string new_book_path(const char* book_name) {
+  std::string target = book_name;
+  if (char* real = realpath(book_name, nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const auto dir_len = static_cast<std::size_t>(name_dir_len(target.c_str()));
+  return target.substr(0, dir_len) + "." + target.substr(dir_len) + ".new";
+}
+
+// The real file the new book replaces: the path new_book_path was made from.
+std::string book_target(const std::string& new_path) {
+  const auto dir_len = static_cast<std::size_t>(name_dir_len(new_path.c_str()));
+  return new_path.substr(0, dir_len) +
+         new_path.substr(dir_len + 1, new_path.size() - dir_len - 1 - std::strlen(".new"));
+}
+
+// Syncs the complete new book and renames it over the old one. 0, or -1
+// after a message (the new book is then removed by release).
+int put_book_in_place(book_run& run) {
+  if (file_sync(run.book) != 0) return -1;
+  const int closed = file_close(run.book);
+  run.book = nullptr;
+  if (closed != 0) return -1;
+  const std::string target = book_target(run.book_path);
+  if (rename(run.book_path.c_str(), target.c_str()) != 0) {
+    log_msg("Couldn't create book file \"%s\"", run.book_name);
+    return -1;
+  }
+  run.book_path.clear();
+  return file_sync_dir(target.c_str());
+}
 
 void release(book_run& run) {
   book_line_free();
@@ -39,6 +80,8 @@ void release(book_run& run) {
   game_free(run.game);
   std::free(run.book_name);
   if (run.book != nullptr) file_close(run.book);
+  // A new book that did not take the old one's place is removed.
+  if (!run.book_path.empty()) unlink(run.book_path.c_str());
   db_close(run.db);
 }
 
@@ -97,8 +140,16 @@ int build_book(const opening_options* options, const char* name, trans_mode sear
     release(run);
     return status_failed;
   }
+  if (db_owns_file(run.db, run.book_name)) {
+    log_msg("refusing to write \"%s\": it is a file of database %s", run.book_name, name);
+    release(run);
+    return status_failed;
+  }
+  // The new book is written beside the old one and takes its name only when
+  // complete, so a failed or killed run leaves the old book as it was.
+  run.book_path = new_book_path(run.book_name);
   log_quiet = 1;
-  run.book = file_open(run.book_name, "w+b");
+  run.book = file_open(run.book_path.c_str(), "w+b");
   log_quiet = 0;
   if (run.book == nullptr) {
     log_msg("Couldn't create book file \"%s\"", run.book_name);
@@ -118,6 +169,7 @@ int build_book(const opening_options* options, const char* name, trans_mode sear
   int status = selected != 0 ? read_games(run, first, last) : 0;
   if (status == 0 && book_write(run.book, book_root.child, options->eliminate != 0) != 0)
     status = status_failed;
+  if (status == 0 && put_book_in_place(run) != 0) status = status_failed;
   release(run);
   if (status == 0 && options->quiet <= 0) print_advice(name);
   return status;

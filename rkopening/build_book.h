@@ -7,14 +7,15 @@
 struct opening_options;
 
 // Builds the book of database name (its extension already cut off) with
-// options. The book file is created (or emptied) before the
-// first game is read, so it exists after every run that gets that far.
+// options. The new book is written beside "<name>.fbk" (hidden, followed
+// through a symbolic link) and renamed over it only when complete and synced:
+// a run that fails or is killed leaves the old book (or none) as it was. A
+// book name that is one of the database's own files is refused.
 // Returns the exit status: 0 when the book was written (also when memory ran
 // out while adding moves: the book then holds what was collected), 1 when the
 // database cannot be opened, 255 for every other failure: the book file cannot
 // be created or written, memory for the run is short, a game's move data is
-// defective or the transposition search overflowed its position stack (the
-// book file then stays empty). search chooses the transposition search; every
+// defective or the transposition search overflowed its position stack. search chooses the transposition search; every
 // choice gives the same book, output and status.
 int build_book(const opening_options* options, const char* name,
                trans_mode search = trans_mode::index);

@@ -258,13 +258,20 @@ TEST_F(RkopeningProgram, QuietAndVerboseCancelEachOther) {
   EXPECT_EQ(book(), bytes({0xCB, 0x1B}));
 }
 
-TEST_F(RkopeningProgram, MoveDataDefectLeavesTheBookEmpty) {
+TEST_F(RkopeningProgram, MoveDataDefectLeavesTheOldBook) {
   make({game("e2e4"), game("d2d4 #0")});
-  run_result r = run({"-q"});
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, "game 2 (h=2, v=0): move number (-1) out of range\n");
-  EXPECT_TRUE(file_exists(dir.file("games.fbk")));
-  EXPECT_EQ(book(), "");
+  // Without a book before, none is made; an old book stays as it was.
+  for (const std::string& old : {std::string(), std::string("old book")}) {
+    if (!old.empty()) {
+      ASSERT_TRUE(write_file(dir.file("games.fbk"), old));
+    }
+    run_result r = run({"-q"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "game 2 (h=2, v=0): move number (-1) out of range\n");
+    EXPECT_EQ(file_exists(dir.file("games.fbk")), !old.empty());
+    EXPECT_EQ(book(), old);
+    EXPECT_FALSE(file_exists(dir.file(".games.fbk.new")));
+  }
 }
 
 TEST_F(RkopeningProgram, OptionErrors) {
@@ -373,10 +380,11 @@ TEST_F(RkopeningProgram, PositionStackOverflowFailsTheRun) {
   EXPECT_EQ(book().size(), 2u * (2 * 511 - 1));
 
   ASSERT_EQ(write_fixture_db(dir.file("games"), nested_games(line, 512)), "");
+  const std::string good_book = book();
   r = run({"-q", "-m", "300"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "position-stack overflow\n");
-  EXPECT_EQ(book(), "");
+  EXPECT_EQ(book(), good_book);
 
   // Without the search nothing is stacked.
   r = run({"-q", "-t", "-m", "300"});
@@ -386,19 +394,38 @@ TEST_F(RkopeningProgram, PositionStackOverflowFailsTheRun) {
 
 TEST_F(RkopeningProgram, BookFileFailures) {
   make({game("e2e4")});
-  // A directory where the book should go cannot be created as a file.
+  // A directory where the book should go cannot be replaced by the book.
   ASSERT_EQ(mkdir(dir.file("games.fbk").c_str(), 0755), 0);
   run_result r = run({"-q"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "Couldn't create book file \"games.fbk\"\n");
+  EXPECT_FALSE(file_exists(dir.file(".games.fbk.new")));
   ASSERT_EQ(rmdir(dir.file("games.fbk").c_str()), 0);
 
-  // A book that cannot be written is no success.
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(symlink("/dev/full", dir.file("games.fbk").c_str()), 0);
-  r = run({});
+  // A book name linked to one of the database's own files is refused, and
+  // the database is untouched.
+  const std::string cbi = read_file(dir.file("games.cbi"));
+  ASSERT_EQ(symlink("games.cbi", dir.file("games.fbk").c_str()), 0);
+  r = run({"-q"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(after_banner(r.out), "100%\rerror writing file \"games.fbk\"\n");
+  EXPECT_EQ(r.out, "refusing to write \"games.fbk\": it is a file of database games\n");
+  EXPECT_EQ(read_file(dir.file("games.cbi")), cbi);
+  ASSERT_EQ(unlink(dir.file("games.fbk").c_str()), 0);
+
+  // A linked book is written where the link leads, and the link stays.
+  ASSERT_EQ(run({"-q"}).status, 0);
+  const std::string expected = book();
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(unlink(dir.file("games.fbk").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file("books").c_str(), 0755), 0);
+  ASSERT_TRUE(write_file(dir.file("books/main.fbk"), "old"));
+  ASSERT_EQ(symlink("books/main.fbk", dir.file("games.fbk").c_str()), 0);
+  r = run({"-q"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(read_file(dir.file("books/main.fbk")), expected);
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("games.fbk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

@@ -105,6 +105,12 @@ int main(int argc, char* argv[]) {
       range_clamp(&first, &last, db->count);
   }
 
+  // Written over, a file of the database would lose its games.
+  if (options.mode == pos_mode_export && db_owns_file(db, epd_name)) {
+    log_msg("refusing to write \"%s\": it is a file of database %s", epd_name, db_name);
+    db_close(db);
+    return 1;
+  }
   const char* mode = options.mode == pos_mode_import ? "r" : options.append ? "a" : "w";
   std::FILE* epd = std::fopen(epd_name, mode);
   if (epd == nullptr) {

@@ -150,6 +150,13 @@ int rktext_main(int argc, char* argv[]) {
   if (int status = open_database(o, importing, &run)) return status;
   if (!importing) range_clamp(&o.first_game, &o.last_game, run.db->count);
 
+  // Written over, a file of the database would lose its games.
+  if (!importing && db_owns_file(run.db, o.text_name)) {
+    log_msg("refusing to write \"%s\": it is a file of database %s", o.text_name,
+            o.database_name);
+    db_close(run.db);
+    return 1;
+  }
   run.text = std::fopen(o.text_name, importing ? "r" : o.append_output ? "a" : "w");
   if (run.text == nullptr) {
     log_msg("error opening \"%s\"", o.text_name);
