@@ -1,5 +1,6 @@
 #include "rkopening/build_book.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -148,6 +149,15 @@ int build_book(const opening_options* options, const char* name, trans_mode sear
   // The new book is written beside the old one and takes its name only when
   // complete, so a failed or killed run leaves the old book as it was.
   run.book_path = new_book_path(run.book_name);
+  // Only a regular file is ever replaced by a book (a device or FIFO the name
+  // leads to stays what it is).
+  struct stat st;
+  if (stat(run.book_name, &st) == 0 && !S_ISREG(st.st_mode)) {
+    log_msg("Couldn't create book file \"%s\"", run.book_name);
+    run.book_path.clear();
+    release(run);
+    return status_failed;
+  }
   log_quiet = 1;
   run.book = file_open(run.book_path.c_str(), "w+b");
   log_quiet = 0;

@@ -402,6 +402,18 @@ TEST_F(RkopeningProgram, BookFileFailures) {
   EXPECT_FALSE(file_exists(dir.file(".games.fbk.new")));
   ASSERT_EQ(rmdir(dir.file("games.fbk").c_str()), 0);
 
+  // A name that leads to a device is never replaced by the book.
+  if (access("/dev/null", W_OK) == 0) {
+    ASSERT_EQ(symlink("/dev/null", dir.file("games.fbk").c_str()), 0);
+    r = run({"-q"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "Couldn't create book file \"games.fbk\"\n");
+    struct stat null_st;
+    ASSERT_EQ(stat("/dev/null", &null_st), 0);
+    EXPECT_TRUE(S_ISCHR(null_st.st_mode));
+    ASSERT_EQ(unlink(dir.file("games.fbk").c_str()), 0);
+  }
+
   // A book name linked to one of the database's own files is refused, and
   // the database is untouched.
   const std::string cbi = read_file(dir.file("games.cbi"));
