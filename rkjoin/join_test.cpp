@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,44 @@ TEST_F(JoinTest, FastMergeIntoNewOutputCopiesTheFilesExactly) {
   EXPECT_EQ(after_banner(r.out), "creating database out\nmerging SRC (10 games)\n100%\r");
   EXPECT_EQ(cbf("out"), cbf("src"));
   EXPECT_EQ(cbi("out"), cbi("src"));
+}
+
+// Sources whose entries are not in file order (two swapped; a whole index in
+// another order, as a sort leaves it before its copy): the fast merge says so
+// and merges them game by game, so that every game the source's index names
+// arrives once, in index order, and the output passes the checker.
+TEST_F(JoinTest, FastMergeOfAnIndexOutOfFileOrderGoesGameByGame) {
+  const std::vector<std::vector<int>> orders = {{2, 1, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 6, 5}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(testing::PrintToString(order));
+    make("src", numbered_games(6));
+    make("out", numbered_games(2));
+    const std::vector<uint32_t> raw = entries("src");
+    std::string index = cbi("src").substr(0, 4);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const uint32_t n = static_cast<uint32_t>(k + 1);
+      const uint32_t offset = raw[static_cast<std::size_t>(order[k])] - order[k] - 1;
+      const uint32_t v = offset + n + 1;
+      index += std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    }
+    index += cbi("src").substr(4 * (order.size() + 1));
+    ASSERT_TRUE(write_file(dir.file("src.cbi"), index));
+    const std::vector<std::string> source_players = players_of(dir.file("src"));
+
+    run_result r = join({"-q", "-o", "out", "src"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "SRC: its games are not stored in index order; merging them one by one\n");
+    std::vector<std::string> players = players_of(dir.file("out"));
+    ASSERT_EQ(players.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(players.begin() + 2, players.end()), source_players);
+    run_result v = run_program(program_path("rkverify"), {"-q", "out"}, dir.path);
+    EXPECT_EQ(v.status, 0) << v.out;
+    std::remove(dir.file("out.cbf").c_str());
+    std::remove(dir.file("out.cbi").c_str());
+    std::remove(dir.file("src.cbf").c_str());
+    std::remove(dir.file("src.cbi").c_str());
+  }
 }
 
 TEST_F(JoinTest, FastMergeTwiceRebasesTheSecondCopy) {

@@ -6,7 +6,11 @@ struct join_run;
 // Fast merge: copies the source's games file, from its first game to its
 // physical end, onto the end of the output's games file and appends the
 // source's index entries rebased to the copy; deleted games are copied too and
-// the range has no effect. The output's count is raised and written only when
+// the range has no effect. A source whose index entries do not rise from its
+// first game to its end entry (an index sorted but not reorganised, entries
+// swapped) is not copied so: after "%s: its games are not stored in index
+// order; merging them one by one" it is merged as merge_slow merges it. The
+// output's count is raised and written only when
 // the whole copy and every index entry succeeded: on any failure the output's
 // games and index files are cut back to their sizes before the merge, so it
 // stays the database it was.

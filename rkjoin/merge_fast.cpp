@@ -68,6 +68,27 @@ bool rebase_index(game_db* out, game_db* source, uint32_t start, uint32_t end, u
   return true;
 }
 
+// True when the source's entries 1..count+1 rise strictly, entry 1 at start and
+// entry count+1 at end: then every game lies inside the bytes the copy takes
+// and keeps its place relative to the others. An index sorted but not yet
+// reorganised, or with entries swapped, names games before its first entry,
+// which a copy from that entry would lose. Read in runs, like the rebase.
+bool entries_in_file_order(game_db* source, uint32_t start, uint32_t end) {
+  const uint32_t last = source->count + 1;
+  uint32_t offsets[index_run_entries];
+  uint32_t previous = start;
+  for (uint32_t first = 1; first <= last;) {
+    const uint32_t n = std::min(index_run_entries, last - first + 1);
+    index_read_offsets(source, first, n, offsets);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (offsets[i] == index_no_offset || (first + i > 1 && offsets[i] <= previous)) return false;
+      previous = offsets[i];
+    }
+    first += n;
+  }
+  return previous == end;
+}
+
 int merge_open_source(join_run* run, game_db* source, const char* name) {
   game_db* out = run->output;
   const uint32_t c = out->count;
@@ -128,6 +149,16 @@ int merge_fast(join_run* run, const char* name) {
   int result = 0;
   game_db* source = open_source(run, name, &result);
   if (source == nullptr) return result;
+  const uint32_t start = index_game_offset(source, 1);
+  const uint32_t end = index_game_offset(source, source->count + 1);
+  if (source->count > 0 && start != index_no_offset && end != index_no_offset &&
+      !entries_in_file_order(source, start, end)) {
+    // A copy of the bytes would lose games or point entries at others: this
+    // source goes game by game, each read and checked.
+    log_msg("%s: its games are not stored in index order; merging them one by one", name);
+    db_close(source);
+    return merge_slow(run, name);
+  }
   result = merge_open_source(run, source, name);
   db_close(source);
   return result;
