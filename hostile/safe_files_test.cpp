@@ -54,6 +54,25 @@ TEST_F(safe_files, OutputsNamedOntoTheDatabaseAreRefused) {
   }
 }
 
+// Text outputs that cannot be written whole (a full disk): the run says so,
+// naming the file, and fails.
+TEST_F(safe_files, TextOutputsOnAFullDiskFail) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::vector<std::string>> runs = {
+      {"rktext", "-q", "-e", "/dev/full", "games"},
+      {"rktext", "-q", "-e", "-f", "cb", "/dev/full", "games"},
+      {"rkpos", "-q", "-e", "/dev/full", "games"},
+      {"rkverify", "-q", "-d", "/dev/full", "games"},
+  };
+  for (const auto& words : runs) {
+    SCOPED_TRACE(words[0] + " " + words[2]);
+    run_result r = run_program(words[0], std::vector<std::string>(words.begin() + 1, words.end()),
+                               dir.path, "", 60);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("error writing \"/dev/full\"\n"), std::string::npos) << r.out;
+  }
+}
+
 // A FIFO named as a database file: every program says so at once.
 TEST_F(safe_files, FifoDatabaseFilesAreRefused) {
   ASSERT_EQ(mkfifo(dir.file("pipe.cbf").c_str(), 0600), 0);

@@ -85,6 +85,39 @@ TEST_F(JoinTest, FastMergeOfAnIndexOutOfFileOrderGoesGameByGame) {
   }
 }
 
+// Sources that cannot be opened (no such database, a pattern that names none,
+// a list file that is not there): each is reported, the others are merged,
+// the run fails, and an output that no source reached is never created.
+TEST_F(JoinTest, SourcesThatCannotBeOpenedFailTheRunAndCreateNothing) {
+  make("a", numbered_games(1, 1));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    bool created;
+  } cases[] = {
+      {{"-q", "-o", "j", "nosuchdb"}, "", false},
+      {{"-q", "-o", "j", "-f", "nolist"}, "error opening listfile \"nolist\"\n", false},
+      {{"-q", "-s", "-o", "j", "nosuch*"}, "", false},
+      {{"-q", "-o", "j", "nosuchdb", "a"}, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    run_result r = join(c.args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(file_exists(dir.file("j.cbf")), c.created);
+    EXPECT_EQ(file_exists(dir.file("j.cbi")), c.created);
+    if (c.created) {
+      EXPECT_EQ(players_of(dir.file("j")), (std::vector<std::string>{"Player 1-Other"}));
+    }
+    std::remove(dir.file("j.cbf").c_str());
+    std::remove(dir.file("j.cbi").c_str());
+  }
+}
+
 TEST_F(JoinTest, FastMergeTwiceRebasesTheSecondCopy) {
   make("src", numbered_games(10));
   run_result r = join({"-q", "-o", "out", "src", "src"});
@@ -169,14 +202,11 @@ TEST_F(JoinTest, WildcardThatMatchesTheOutputSkipsIt) {
                                       "Player 12-Other", "Player 13-Other"}));
 }
 
-TEST_F(JoinTest, OutputCreatedByTheRunIsSkippedByItsOwnWildcard) {
+TEST_F(JoinTest, OutputCreatedByTheRunIsNoSourceOfItsOwnWildcard) {
   make("one", numbered_games(2));
   run_result r = join({"-o", "games", "*"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out),
-            "creating database games\n"
-            "ignoring GAMES; this is the output database!\n"
-            "merging ONE (2 games)\n100%\r");
+  EXPECT_EQ(after_banner(r.out), "creating database games\nmerging ONE (2 games)\n100%\r");
   EXPECT_EQ(cbf("games"), cbf("one"));
   EXPECT_EQ(cbi("games"), cbi("one"));
 }
@@ -240,8 +270,10 @@ TEST_F(JoinTest, ListFileNamesAreMergedUntilTheFirstFailure) {
   EXPECT_EQ(r.out, "error opening file \"MISSING.cbf\"\n");
   EXPECT_EQ(players_of(dir.file("out")), (std::vector<std::string>{"Player 1-Other"}));
 
+  // A list file that cannot be opened fails the run; the other sources are
+  // still merged.
   run_result nolist = join({"-q", "-o", "out2", "-f", "nolist", "c"});
-  EXPECT_EQ(nolist.status, 0);
+  EXPECT_EQ(nolist.status, 1);
   EXPECT_EQ(nolist.out, "error opening listfile \"nolist\"\n");
   EXPECT_EQ(players_of(dir.file("out2")), (std::vector<std::string>{"Player 3-Other"}));
 }

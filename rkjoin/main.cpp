@@ -25,9 +25,20 @@ constexpr std::array<const char*, 6> usage_lines = {
     "  -s\t\tslow merge (with error checking)",
 };
 
-// The loop's callback: merges one source into the run's output.
+// The loop's callback: merges one source into the run's output. An output
+// that did not exist when the run began is created once a source opens, so a
+// run whose sources all fail leaves no empty output behind.
 int merge(const char* name, void* context) {
   auto* run = static_cast<join_run*>(context);
+  if (run->output == nullptr) {
+    // The output is not there yet, so no source can be it. A source that
+    // cannot be opened says why here.
+    game_db* source = db_open(name, db_mode::read_only);
+    if (source == nullptr) return -1;
+    db_close(source);
+    run->output = db_open_or_create(run->output_name, run->options->quiet != 0);
+    if (run->output == nullptr) return -1;
+  }
   return run->options->fast ? merge_fast(run, name) : merge_slow(run, name);
 }
 
@@ -69,8 +80,12 @@ int main(int argc, char* argv[]) {
   join_run run;
   run.options = &options;
   run.output_name = output_name;
-  run.output = db_open_or_create(output_name, options.quiet != 0);
-  if (run.output == nullptr) return 1;
+  // An output that is already there is opened (and locked) before any source;
+  // a new one is made only when the first source opens.
+  if (db_exists_any(output_name)) {
+    run.output = db_open_or_create(output_name, options.quiet != 0);
+    if (run.output == nullptr) return 1;
+  }
   if (options.fast) {
     run.buffer = static_cast<uint8_t*>(xalloc(join_block_size));
     if (run.buffer == nullptr) {
@@ -80,13 +95,14 @@ int main(int argc, char* argv[]) {
   }
 
   // The sources of one pattern, and those of the list file, are merged until
-  // the first failure; the next pattern is still merged. A list file that
-  // cannot be opened has been reported and fails nothing.
+  // the first failure; the next pattern is still merged. A pattern that names
+  // no database and a list file that cannot be opened have been reported, and
+  // fail the run like a source that cannot be opened.
   database_loop loop{operand_kind::patterns, on_failure::next_operand};
   const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
                                        list_name, &loop, merge, &run);
   std::free(run.buffer);
   db_close(run.output);
   if (walked == each_database_no_expansion) return 1;
-  return loop.failures != 0 ? 1 : 0;
+  return loop.failures != 0 || loop.empty_patterns != 0 || walked == each_database_no_list ? 1 : 0;
 }

@@ -33,6 +33,7 @@ bool stat_database_file(const char* name, const char* ext, struct stat* st) {
 
 bool is_output_database(const char* name, const game_db* output) {
   struct stat out_games, out_index;
+  if (output == nullptr) return false;
   if (fstat(output->games->fd, &out_games) != 0 || fstat(output->index->fd, &out_index) != 0)
     return false;
   for (const char* ext : {".cbf", ".cbi"}) {

@@ -119,11 +119,10 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
   }
 }
 
+// Names only the file this run made: the classification files Fritz also
+// reads come from elsewhere.
 void print_advice(const char* name) {
-  log_out("Don't forget to copy the classifcation keys for use by Fritz:\n");
-  log_out("\t%s.cpo -> %s.cpb\n", name, name);
-  log_out("\t%s.cko -> %s.ckb\n", name, name);
-  log_out("and then copy the .fbk, .cpb and .ckb into the Fritz books directory\n");
+  log_out("Don't forget to copy %s.fbk into the Fritz books directory\n", name);
 }
 
 }  // namespace

@@ -38,11 +38,7 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-const std::string advice =
-    "Don't forget to copy the classifcation keys for use by Fritz:\n"
-    "\tgames.cpo -> games.cpb\n"
-    "\tgames.cko -> games.ckb\n"
-    "and then copy the .fbk, .cpb and .ckb into the Fritz books directory\n";
+const std::string advice = "Don't forget to copy games.fbk into the Fritz books directory\n";
 
 // The output without its first line, which must be the banner.
 std::string after_banner(const std::string& out) {

@@ -61,10 +61,9 @@ int main(int argc, char* argv[]) {
   if (!options.quiet) print_banner(program_id::order, __DATE__, __TIME__);
 
   // The operands are database names, not patterns. The first failure ends
-  // the run; a list file that cannot be opened has been reported and fails
-  // nothing.
+  // the run; a list file that cannot be opened has been reported and fails it.
   database_loop loop{operand_kind::names, on_failure::stop};
-  for_each_database(std::span<char* const>(argv + opt_index, argv + argc), list_name, &loop, sort,
-                    &options);
-  return loop.failures != 0 ? 1 : 0;
+  const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
+                                       list_name, &loop, sort, &options);
+  return loop.failures != 0 || walked == each_database_no_list ? 1 : 0;
 }

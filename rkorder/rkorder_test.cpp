@@ -333,9 +333,10 @@ TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
   EXPECT_EQ(players_of(db2), (std::vector<std::string>{"C-x", "D-x"}));
   EXPECT_EQ(players_of(db3), (std::vector<std::string>{"E-x", "F-x"}));
 
-  // A missing list file is reported; the databases already sorted count.
+  // A missing list file is reported and fails the run; the databases named
+  // before it are sorted.
   r = run({"-q", "-f", "nolist", "one"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "reorganizing the database\nerror opening listfile \"nolist\"\n");
 
   // A database that cannot be opened stops the run.

@@ -164,8 +164,14 @@ int rktext_main(int argc, char* argv[]) {
     return 1;
   }
 
-  const int status = importing ? import_games(o, run) : export_games(o, run);
+  int status = importing ? import_games(o, run) : export_games(o, run);
   db_close(run.db);
-  std::fclose(run.text);
+  // A full disk shows only here, when the buffered text is written out: an
+  // export cut short is a failure, never a success.
+  const bool write_failed = std::ferror(run.text) != 0;
+  if ((std::fclose(run.text) != 0 || write_failed) && !importing) {
+    log_msg("error writing \"%s\"", o.text_name);
+    status = 1;
+  }
   return status;
 }

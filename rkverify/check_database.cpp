@@ -96,9 +96,18 @@ int check_database(const verify_options* options, const char* name, dup_search s
   game_free(s.game);
   game_free(s.candidate);
   dup_index_free(s.index);
-  if (s.duplicates != nullptr) std::fclose(s.duplicates);
+  // A duplicates file cut short (a full disk) would read as a complete report.
+  bool write_failed = false;
+  if (s.duplicates != nullptr) {
+    write_failed = std::ferror(s.duplicates) != 0;
+    write_failed = std::fclose(s.duplicates) != 0 || write_failed;
+  }
   db_close(s.db);
   if (!options->quiet)
     log_out("errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
+  if (write_failed) {
+    log_msg("error writing \"%s\"", options->duplicates);
+    return -1;
+  }
   return s.errors;
 }

@@ -19,6 +19,7 @@ struct verify_options;
 // has neither a start position nor an ECO code).
 // Returns the error count, or -1 when the database could not be checked at all:
 // it cannot be opened (db_open's message), the duplicates file cannot be opened
-// ("error opening \"%s\""), or memory is short.
+// ("error opening \"%s\""), or memory is short; also -1 after
+// "error writing \"%s\"" when the duplicates file could not be written whole.
 int check_database(const verify_options* options, const char* name,
                    dup_search search = dup_search::indexed);

@@ -77,10 +77,10 @@ int main(int argc, char* argv[]) {
   const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
                                        list_name, &loop, check, &run);
   if (walked == each_database_no_expansion) return 1;
-  // A pattern that named nothing has been reported by its expansion. A list
-  // file that cannot be opened has been reported too, but leaves the exit
-  // status as the databases make it.
-  run.unchecked += loop.empty_patterns;
+  // A pattern that named nothing and a list file that cannot be opened have
+  // been reported; like a database that could not be checked, each fails the
+  // run (unless errors found elsewhere give 2).
+  run.unchecked += loop.empty_patterns + (walked == each_database_no_list ? 1 : 0);
   if (!options.quiet && run.checked > 0)
     log_out("files checked: %d, total errors: %d\n", run.checked, run.errors);
   if (run.errors != 0) return 2;
