@@ -154,7 +154,7 @@ TEST_F(concurrent, HeldLockRefusesWhatConflictsBeforeAnythingIsDone) {
         EXPECT_TRUE(says_in_use(r.out)) << r.out;
         const db_files after = save_db(db);
         EXPECT_TRUE(after.cbf == before.cbf && after.cbi == before.cbi);
-        for (const char* out : {"out.pgn", "out.epd", "dups.txt", "db.fbk"})
+        for (const char* out : {"out.pgn", "out.epd", "dups.txt", "db.fbk", "joined.cbf"})
           EXPECT_FALSE(file_exists(dir.file(out))) << out;
       } else {
         EXPECT_EQ(r.status, 0) << r.out;

@@ -87,7 +87,11 @@ void close_quietly(game_db* db) {
 
 game_db* replace_begin(game_db* db, replace_paths* paths) {
   *paths = replace_paths_of(db->games->name, db->index->name);
-  if (!remove_file(paths->new_games) || !remove_file(paths->new_index)) return nullptr;
+  // Without a marker nothing beside the database is needed: a copy or second
+  // names left there by an earlier run would only mislead the steps.
+  for (const std::string* left : {&paths->new_games, &paths->new_index, &paths->old_games,
+                                  &paths->old_index})
+    if (!remove_file(*left)) return nullptr;
   auto* copy = static_cast<game_db*>(xalloc(sizeof(game_db)));
   if (copy == nullptr) return nullptr;
   copy->games = file_open(paths->new_games.c_str(), "w+b");
