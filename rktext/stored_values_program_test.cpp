@@ -54,12 +54,13 @@ class StoredValues : public testing::Test {
   }
 };
 
-// The PGN export of a game with no tags but these lines (Event "E", result *,
-// the move 1. e4).
+// The PGN export of a game of the move 1. e4 from Event "E" and the given
+// tags, with these Date, White, Black and rating lines and this result.
 std::string pgn_game(const std::string& date, const std::string& white, const std::string& black,
-                     const std::string& ratings) {
+                     const std::string& ratings, const std::string& result = "*") {
   return "[Event \"?\"]\n[Site \"E\"]\n[Date \"" + date + "\"]\n[Round \"?\"]\n[White \"" + white +
-         "\"]\n[Black \"" + black + "\"]\n[Result \"*\"]\n" + ratings + "\n1. e4 *\n\n";
+         "\"]\n[Black \"" + black + "\"]\n[Result \"" + result + "\"]\n" + ratings + "\n1. e4 " +
+         result + "\n\n";
 }
 
 // The rating byte holds 1600..2875 in steps of 5: a rating between two steps
@@ -124,12 +125,13 @@ TEST_F(StoredValues, UnknownWhiteKeepsBlackAsBlack) {
   std::string expected_list;
   int n = 0;
   for (const auto& c : cases) {
-    pgn += std::string("[Event \"E\"]\n") + c.tags + "\n1. e4 *\n\n";
-    expected_pgn += pgn_game("????.??.??", c.white, c.black, "");
-    expected_cb += std::string(c.cb_line) + "\nE\n1.e4 *\n\n";
+    pgn += std::string("[Event \"E\"]\n") + c.tags + "\n1. e4 1-0\n\n";
+    expected_pgn += pgn_game("????.??.??", c.white, c.black, "", "1-0");
+    expected_cb += std::string(c.cb_line) + "\nE\n1. e4 1-0\n\n";
     char line[128];
-    std::snprintf(line, sizeof line, "%-5d %-25s %-23s           %4s %3d  \n", ++n, c.players, "E",
-                  "", 1);
+    // Number, players, source, ECO, year, result, moves, start mark.
+    std::snprintf(line, sizeof line, "%-5d %-25s %-23s %3s %4s %4s %3d  \n", ++n, c.players, "E",
+                  "", "", "1-0", 1);
     expected_list += line;
   }
   const std::vector<read_game> games = import(pgn);
