@@ -672,7 +672,7 @@ TEST_F(Import, UnknownTagsAreTagLinesWithoutMeaning) {
   EXPECT_EQ(games[0].players, "Aldo");
   EXPECT_EQ(games[0].result, 2);
   EXPECT_EQ(games[1].source, "B");
-  EXPECT_EQ(games[1].players, "Berg");
+  EXPECT_EQ(games[1].players, "?-Berg");
   EXPECT_EQ(games[1].result, 0);
 }
 
