@@ -66,7 +66,7 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator, std
   if (g->year != 0)
     std::fprintf(out, "[Date \"%d.??.??\"]\n", g->year);
   else
-    std::fputs("[Date \"??.??.??\"]\n", out);
+    std::fputs("[Date \"????.??.??\"]\n", out);
   player_names names;
   split_names(g, &names);
   std::fprintf(out, "[Round \"%s\"]\n", round != nullptr ? round : "?");

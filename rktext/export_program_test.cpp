@@ -352,10 +352,10 @@ TEST_F(Export, TagsFromTheStoredTexts) {
   only_annotator.year = 1993;
   make({named, bare, only_annotator});
   EXPECT_EQ(exported(),
-            "[Event \"?\"]\n[Site \"Back\\\\slash\"]\n[Date \"??.??.??\"]\n[Round \"7\"]\n"
+            "[Event \"?\"]\n[Site \"Back\\\\slash\"]\n[Date \"????.??.??\"]\n[Round \"7\"]\n"
             "[White \"Van-Ost, A.\"]\n[Black \"O\\\"Neil, K.\"]\n[Result \"0-1\"]\n"
             "[BlackElo \"2450\"]\n[Annotator \"Cole, K.\"]\n\n 0-1\n\n"
-            "[Event \"?\"]\n[Site \"?\"]\n[Date \"??.??.??\"]\n[Round \"?\"]\n"
+            "[Event \"?\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
             "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n\n *\n\n"
             "[Event \"?\"]\n[Site \"\"]\n[Date \"1993.??.??\"]\n[Round \"?\"]\n"
             "[White \"Aldo\"]\n[Black \"?\"]\n[Result \"1/2-1/2\"]\n[Annotator \"Dane, B.\"]\n\n"
@@ -373,7 +373,7 @@ TEST_F(Export, StartPositionsBeforeTheMovetext) {
   g.result = 2;
   make({g});
   EXPECT_EQ(exported(),
-            "[Event \"?\"]\n[Site \"Event\"]\n[Date \"??.??.??\"]\n[Round \"?\"]\n"
+            "[Event \"?\"]\n[Site \"Event\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n"
             "[White \"White\"]\n[Black \"Black\"]\n[Result \"1-0\"]\n"
             "[SetUp \"1\"]\n[FEN \"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 40\"]\n\n"
             "40. exd6 Kd7 1-0\n\n");

@@ -251,7 +251,10 @@ TEST_F(Import, TagValueCases) {
       {"[Event \"a \\\"b\\\" \\\\ c\"]\n", "", "a \"b\" \\ c", "", 0},
       {"[Event \"?\"]\n[White \"\"]\n[Date \"????.??.??\"]\n", "", "", "", 0},
       {"[Event \"A\"]\n[Event \"B\"]\n[Date \"1990\"]\n[Date \"1991.01.01\"]\n", "", "B", "", 1991},
-      {"[Black \"Berg\"]\n", "Berg", "", "", 0},
+      {"[Black \"Berg\"]\n", "?-Berg", "", "", 0},
+      {"[White \"?\"]\n[Black \"Berg\"]\n", "?-Berg", "", "", 0},
+      {"[White \"Aldo\"]\n[Black \"?\"]\n", "Aldo", "", "", 0},
+      {"[Date \"??.??.??\"]\n", "", "", "", 0},
       {"[ECO \"A00/05\"]\n", "", "", "A00/5", 0},
       {"[ECO \"E99_99\"]\n", "", "", "E99/99", 0},
       {"[ECO \"C41 Philidor\"]\n", "", "", "C41", 0},
@@ -669,7 +672,7 @@ TEST_F(Import, UnknownTagsAreTagLinesWithoutMeaning) {
   EXPECT_EQ(games[0].players, "Aldo");
   EXPECT_EQ(games[0].result, 2);
   EXPECT_EQ(games[1].source, "B");
-  EXPECT_EQ(games[1].players, "Berg");
+  EXPECT_EQ(games[1].players, "?-Berg");
   EXPECT_EQ(games[1].result, 0);
 }
 

@@ -40,6 +40,9 @@ static_assert(tag_is(tag_code_event, "Event") && tag_is(tag_code_site, "Site") &
               tag_is(tag_code_black_elo, "BlackElo") && tag_is(tag_code_eco, "ECO") &&
               tag_is(tag_code_fen, "FEN") && tag_is(tag_code_annotator, "Annotator"));
 
+// The players text's White when only Black is known.
+constexpr const char* unknown_name = "?";
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -213,6 +216,10 @@ void finish_texts() {
   g->players[0] = '\0';
   g->players_len = 0;
   append_text(g->players, &g->players_len, s[tag_white], nullptr, 0, 0);
+  // A players text without "-" is White's name alone to every reader, so a
+  // known Black needs a White in front of it, the PGN mark of an unknown name.
+  if (g->players_len == 0 && s[tag_black] != nullptr && s[tag_black][0] != '\0')
+    append_text(g->players, &g->players_len, unknown_name, nullptr, 0, 0);
   append_text(g->players, &g->players_len, s[tag_black], "-", 0, 0);
 
   const char* event = s[tag_event];

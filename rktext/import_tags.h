@@ -48,5 +48,7 @@ void append_text(char* field, uint16_t* length, const char* value, const char* s
 // Builds the players text (White, "-", Black) and the source text (Event,
 // ", " Site, " (Round)", " [Annotator]"; Event is left out when Site begins
 // with it) of the game being imported from its saved values, and releases
-// them.
+// them. An unknown White with a known Black is stored as "?" ("?-Berg,A"),
+// so that Black's name is never read as White's; an unknown Black leaves
+// White's name alone ("Aldo,J").
 void finish_texts();

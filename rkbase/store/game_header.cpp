@@ -15,11 +15,14 @@ uint16_t decode_elo(uint8_t code) {
   return code == 0 ? 0 : static_cast<uint16_t>(elo_base + elo_step * code);
 }
 
-// Ratings 1600..2875 in steps of 5 round-trip; 1600 itself gives the "no rating"
-// code, as every writer of this format does.
+// Ratings 1600..2875 in steps of 5 round-trip; a rating between two steps is
+// rounded down, and 1600..1604 give the "no rating" code, as every writer of
+// this format does. A rating below 1600 or above 2879 has no code of its own:
+// taken modulo the byte it would read back as another rating (1500 as 1755),
+// so it is stored as no rating.
 uint8_t encode_elo(uint16_t elo) {
-  if (elo == 0) return 0;
-  return static_cast<uint8_t>(static_cast<uint16_t>(elo - elo_base) / elo_step);
+  if (elo < elo_base || elo > elo_max + elo_step - 1) return 0;
+  return static_cast<uint8_t>((elo - elo_base) / elo_step);
 }
 
 void cut_text(uint16_t* len, char* text) {

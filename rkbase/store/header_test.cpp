@@ -170,6 +170,37 @@ TEST_F(StoreTest, FieldEncodingsRoundTrip) {
   game_free(r);
 }
 
+// A rating the byte cannot hold is stored as none instead of wrapping into
+// another rating; inside the range it is rounded down to a step of 5.
+TEST_F(StoreTest, RatingOutsideTheByteIsStoredAsNone) {
+  struct {
+    int elo;
+    uint8_t elo_byte;
+    int elo_back;
+  } cases[] = {
+      {0, 0, 0},         {1000, 0, 0},      {1450, 0, 0},      {1500, 0, 0},
+      {1599, 0, 0},      {1600, 0, 0},      {1604, 0, 0},      {1605, 1, 1605},
+      {2503, 180, 2500}, {2875, 255, 2875}, {2876, 255, 2875}, {2879, 255, 2875},
+      {2880, 0, 0},      {2885, 0, 0},      {3000, 0, 0},      {65535, 0, 0},
+  };
+  game_rec* g = game_new();
+  game_rec* r = game_new();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elo);
+    game_clear(g);
+    g->number = 1;
+    g->white_elo = static_cast<uint16_t>(c.elo);
+    g->black_elo = static_cast<uint16_t>(c.elo);
+    ASSERT_EQ(write_and_read_header(base(), g, r), 0);
+    EXPECT_EQ(g->header[hb_white_elo], c.elo_byte);
+    EXPECT_EQ(g->header[hb_black_elo], c.elo_byte);
+    EXPECT_EQ(r->white_elo, c.elo_back);
+    EXPECT_EQ(r->black_elo, c.elo_back);
+  }
+  game_free(g);
+  game_free(r);
+}
+
 TEST_F(StoreTest, StartPositionHeaderCarriesSideCastlingAndEpFile) {
   game_rec* g = game_new();
   game_rec* r = game_new();

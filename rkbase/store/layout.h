@@ -79,6 +79,8 @@ constexpr uint8_t year_none = 127;
 constexpr int year_base = 1900;
 constexpr int elo_base = 1600;
 constexpr int elo_step = 5;
+constexpr int elo_max = elo_base + elo_step * 255;  // the largest rating a code holds
+static_assert(elo_max == 2875);
 constexpr int eco_per_letter = 100;
 
 // Header scrambling: byte i is XORed with header_key * header_key_mul^(13 - i).
