@@ -535,7 +535,7 @@ int pgn_lex() {
         best_code = code;
       }
     }
-    if (w.overflow && c == '{') return take_long_comment();
+    if (c == '{' && (w.overflow || best_length >= pgn_token_limit)) return take_long_comment();
     if (w.overflow || best_length >= pgn_token_limit) {
       stop(tok_too_long);
       return stopped();
