@@ -1,5 +1,6 @@
 #include "rktext/import.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "rkbase/runtime/alloc.h"
@@ -7,6 +8,7 @@
 #include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rktext/comment_layout.h"
 #include "rktext/import_game.h"
 #include "rktext/import_tags.h"
 #include "rktext/parse_game.h"
@@ -57,18 +59,36 @@ void count_cuts(import_totals& totals) {
 
 const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
 
-// The closing lines: the ordinal of the last game read, then what was cut (when
-// anything was), then what became of the games: with -I how many were stored
-// and skipped, without it, when a game failed, that the rest was not read.
+// The closing lines: the ordinal of the last game read, then what was cut
+// (each kind that occurred), then what became of the games: with -I how many
+// were stored and skipped, without it, after a failing game, that the rest of
+// the file was not read.
 void print_summary(const text_options& o, uint32_t ordinal, const import_totals& t,
                    bool stopped) {
   log_out("game: %u\n", static_cast<unsigned>(ordinal));
-  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut > 0)
-    log_out("cut to fit the database: %u game%s with comments cut, %u text%s cut at %d "
-            "characters, %u line%s cut at 180 moves\n",
-            static_cast<unsigned>(t.games_with_comment_cut), plural(t.games_with_comment_cut),
-            static_cast<unsigned>(t.texts_cut), plural(t.texts_cut), text_limit,
-            static_cast<unsigned>(t.lines_cut), plural(t.lines_cut));
+  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut > 0) {
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "cut to fit the database:");
+    const char* separator = " ";
+    if (t.games_with_comment_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u game%s with comments over %d lines of %d characters", separator,
+                         static_cast<unsigned>(t.games_with_comment_cut),
+                         plural(t.games_with_comment_cut), comment_max_lines, comment_line_width);
+      separator = ", ";
+    }
+    if (t.texts_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u text%s over %d characters", separator,
+                         static_cast<unsigned>(t.texts_cut), plural(t.texts_cut), text_limit);
+      separator = ", ";
+    }
+    if (t.lines_cut > 0)
+      std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                    "%s%u line%s over 180 moves", separator, static_cast<unsigned>(t.lines_cut),
+                    plural(t.lines_cut));
+    log_out("%s\n", line);
+  }
   const char* verb = o.test_mode ? "would be stored" : "stored";
   if (o.ignore_errors)
     log_out("%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored), verb,

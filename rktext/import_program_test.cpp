@@ -274,7 +274,7 @@ TEST_F(Import, TagValueCases) {
 }
 
 // A game that fails is not stored; without -I the import ends there with
-// status 0, keeping the games before it.
+// status 1, keeping the games before it.
 TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
   struct failure_case {
     std::string text;     // the second game's lines after its Event tag
@@ -301,7 +301,7 @@ TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
   const std::string first = "[Event \"A\"]\n\n1. e4 1-0\n[Event \"B\"]\n";
   for (const failure_case& c : cases) {
     const run_result r = import_text(dir, first + c.text + "\n", {"-q"});
-    EXPECT_EQ(r.status, 0) << c.text;
+    EXPECT_EQ(r.status, 1) << c.text;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.message) << c.text;
     const std::vector<read_game> games = read_games(dir.file("games"));
     ASSERT_EQ(games.size(), 1u) << c.text;
@@ -346,7 +346,7 @@ TEST_F(Import, TagLineFailures) {
   for (const auto& [line, message] : cases) {
     const run_result r =
         import_text(dir, "[Event \"A\"]\n1. e4 1-0\n" + line + "\n[Site \"S\"]\n1. e4 1-0\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, message + "\n") << line;
     EXPECT_EQ(read_games(dir.file("games")).size(), 1u) << line;
     std::remove(dir.file("games.cbf").c_str());
@@ -393,7 +393,8 @@ TEST_F(Import, MoveLimitTruncatesAtMove181) {
   EXPECT_EQ(without_banner(r.out),
             "creating database games\n"
             "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n"
-            "game: 1\n");
+            "game: 1\n"
+            "cut to fit the database: 1 line over 180 moves\n");
   std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].moves_bytes.size(), 360u);
@@ -471,7 +472,7 @@ TEST_F(Import, IgnoreErrorsSkipsFailingGamesAndCountsThem) {
   EXPECT_EQ(out.substr(0, out.find('\n')), "creating database games");
   EXPECT_NE(out.find("in.pgn(4): illegal piece move \"2. Ke3\"\n"), std::string::npos);
   EXPECT_NE(out.find("in.pgn(8): illegal pawn move \"2. c5\"\n"), std::string::npos);
-  EXPECT_TRUE(out.ends_with("\ngame: 5\n2 errors\n")) << out;
+  EXPECT_TRUE(out.ends_with("\ngame: 5\n3 games stored, 2 skipped\n")) << out;
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].source, "A");
@@ -479,7 +480,7 @@ TEST_F(Import, IgnoreErrorsSkipsFailingGamesAndCountsThem) {
   EXPECT_EQ(games[2].source, "E");
 
   const run_result one = import_text(dir, "[Event \"A\"]\n1. Ke2 1-0\n", {"-I"}, "one");
-  EXPECT_TRUE(one.out.ends_with("\ngame: 1\n1 error\n")) << one.out;
+  EXPECT_TRUE(one.out.ends_with("\ngame: 1\n0 games stored, 1 skipped\n")) << one.out;
 }
 
 TEST_F(Import, IgnoreErrorsAfterABadTagPassesOverTheRestOfThatTagSection) {
@@ -722,7 +723,7 @@ TEST_F(Import, DamagedFiles) {
   const std::string good = "[Event \"A\"]\n1. e4 e5 2. Nf3 1-0\n[Event \"B\"]\n1. d4 d5 0-1\n";
   // Truncated in the middle of the third game.
   run_result r = import_text(dir, good + "[Event \"C\"]\n1. c4 e5 2. N", {"-q"}, "cut");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "in.pgn(6): spurious character 'N'\n");
   EXPECT_EQ(read_games(dir.file("cut")).size(), 2u);
 
@@ -731,13 +732,17 @@ TEST_F(Import, DamagedFiles) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(read_games(dir.file("cut2")).size(), 2u);
 
-  // A comment too long for the scanner ends the program; the games before it stay.
+  // A comment longer than the scanner's window is read whole and cut to three
+  // lines like any other.
   r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + std::string(3000, 'x') + "} 1-0\n", {"-q"},
                   "huge");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "fatal error - scanner input buffer overflow\n");
-  EXPECT_EQ(read_games(dir.file("huge")).size(), 2u);
-  EXPECT_EQ(read_file(dir.file("huge.cbi")).substr(0, 4), std::string("\0\0\0\3", 4));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> huge = read_games(dir.file("huge"));
+  ASSERT_EQ(huge.size(), 3u);
+  const std::string x78(78, 'x');
+  EXPECT_EQ(huge[2].entries, strings{"0,0,0:" + x78 + "/" + x78 + "/" + x78});
+  EXPECT_EQ(read_file(dir.file("huge.cbi")).substr(0, 4), std::string("\0\0\0\4", 4));
 
   // A long comment that fits is cut to three lines.
   std::string long_comment;
@@ -755,23 +760,55 @@ TEST_F(Import, DamagedFiles) {
 TEST_F(Import, ScannerStopsTheRun) {
   const std::string good = "[Event \"A\"]\n1. e4 e5 1-0\n";
   const std::string overflow = "fatal error - scanner input buffer overflow\n";
+  const std::string cases[] = {
+      good + "[Event \"" + std::string(2040, 'v') + "\"]\n1. e4 1-0\n",
+      good + "[Event \"B\"]\n1." + std::string(3000, ' ') + "e4 1-0\n",
+  };
+  for (const std::string& pgn : cases) {
+    const run_result r = import_text(dir, pgn, {"-q", "-I"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, overflow);
+    EXPECT_EQ(read_games(dir.file("games")).size(), 1u);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+// A comment of any length is read; a "{" never closed, however much text
+// follows it, fails its game at the line where it opened, and -I goes on at
+// the next tag line.
+TEST_F(Import, LongAndUnclosedComments) {
+  const std::string good = "[Event \"A\"]\n1. e4 e5 1-0\n";
+  const std::string broken = "in.pgn(4): broken comment (unmatched braces ?)\n";
+  const std::string next = "[Event \"C\"]\n1. d4 1-0\n";
   const struct {
     std::string pgn;
+    std::vector<std::string> options;
+    int status;
     std::string out;
+    std::vector<std::string> sources;
   } cases[] = {
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n", overflow},
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, 'c'), overflow},
-      {good + "[Event \"" + std::string(2040, 'v') + "\"]\n1. e4 1-0\n", overflow},
-      {good + "[Event \"B\"]\n1." + std::string(3000, ' ') + "e4 1-0\n", overflow},
-      // A "{" never closed with little text behind it is a stray character.
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(1900, 'c'),
-       "in.pgn(4): broken comment (unmatched braces ?)\n"},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n", {"-q", "-I"}, 0, "",
+       {"A", "B"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(100000, 'c') + "} 1-0\n" + next, {"-q"}, 0,
+       "", {"A", "B", "C"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, 'c'), {"-q", "-I"}, 0, broken, {"A"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(1900, 'c'), {"-q", "-I"}, 0, broken, {"A"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next, {"-q", "-I"}, 0,
+       broken, {"A", "C"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next, {"-q"}, 1, broken,
+       {"A"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next, {"-I"}, 0,
+       "creating database games\n" + broken + "game: 3\n2 games stored, 1 skipped\n",
+       {"A", "C"}},
   };
   for (const auto& c : cases) {
-    const run_result r = import_text(dir, c.pgn, {"-q", "-I"});
-    EXPECT_EQ(r.status, c.out == overflow ? 1 : 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(read_games(dir.file("games")).size(), 1u);
+    const run_result r = import_text(dir, c.pgn, c.options);
+    EXPECT_EQ(r.status, c.status) << c.pgn.substr(0, 60);
+    EXPECT_EQ(without_banner(r.out), c.out) << c.pgn.substr(0, 60);
+    std::vector<std::string> sources;
+    for (const read_game& g : read_games(dir.file("games"))) sources.push_back(g.source);
+    EXPECT_EQ(sources, c.sources) << c.pgn.substr(0, 60);
     std::remove(dir.file("games.cbf").c_str());
     std::remove(dir.file("games.cbi").c_str());
   }
@@ -796,7 +833,7 @@ TEST_F(Import, DamagedFilesWithIgnoreErrors) {
   EXPECT_EQ(without_banner(r.out),
             "creating database games\n"
             "in.pgn(4): broken comment (unmatched braces ?)\n"
-            "game: 3\n1 error\n");
+            "game: 3\n2 games stored, 1 skipped\n");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[1].source, "C");
