@@ -63,8 +63,7 @@ const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
 // (each kind that occurred), then what became of the games: with -I how many
 // were stored and skipped, without it, after a failing game, that the rest of
 // the file was not read.
-void print_summary(const text_options& o, uint32_t ordinal, const import_totals& t,
-                   bool stopped) {
+void print_summary(const text_options& o, uint32_t ordinal, const import_totals& t, bool stopped) {
   log_out("game: %u\n", static_cast<unsigned>(ordinal));
   if (t.games_with_comment_cut + t.texts_cut + t.lines_cut > 0) {
     char line[256];

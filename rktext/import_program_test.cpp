@@ -788,17 +788,31 @@ TEST_F(Import, LongAndUnclosedComments) {
     std::string out;
     std::vector<std::string> sources;
   } cases[] = {
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n", {"-q", "-I"}, 0, "",
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n",
+       {"-q", "-I"},
+       0,
+       "",
        {"A", "B"}},
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(100000, 'c') + "} 1-0\n" + next, {"-q"}, 0,
-       "", {"A", "B", "C"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(100000, 'c') + "} 1-0\n" + next,
+       {"-q"},
+       0,
+       "",
+       {"A", "B", "C"}},
       {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, 'c'), {"-q", "-I"}, 0, broken, {"A"}},
       {good + "[Event \"B\"]\n1. e4 {" + std::string(1900, 'c'), {"-q", "-I"}, 0, broken, {"A"}},
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next, {"-q", "-I"}, 0,
-       broken, {"A", "C"}},
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next, {"-q"}, 1, broken,
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next,
+       {"-q", "-I"},
+       0,
+       broken,
+       {"A", "C"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next,
+       {"-q"},
+       1,
+       broken,
        {"A"}},
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next, {"-I"}, 0,
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next,
+       {"-I"},
+       0,
        "creating database games\n" + broken + "game: 3\n2 games stored, 1 skipped\n",
        {"A", "C"}},
   };
@@ -809,6 +823,109 @@ TEST_F(Import, LongAndUnclosedComments) {
     std::vector<std::string> sources;
     for (const read_game& g : read_games(dir.file("games"))) sources.push_back(g.source);
     EXPECT_EQ(sources, c.sources) << c.pgn.substr(0, 60);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+// The closing lines: what was cut to fit the database, counted over the
+// games stored, and what became of the games.
+TEST_F(Import, ClosingLinesCountCutsAndGames) {
+  std::string words;  // 300 words, more than three lines of 78 characters
+  for (int i = 0; i < 300; ++i) words += "ab ";
+  const std::string a78(78, 'a');
+  const std::string full = a78 + " " + a78 + " " + a78;  // exactly three lines
+  const std::string name60(60, 'n');
+  const std::string name47(47, 'n');
+  const std::string create = "creating database games\n";
+  const std::string comments1 = "1 game with comments over 3 lines of 78 characters";
+  const struct {
+    std::string pgn;
+    std::vector<std::string> options;
+    int status;
+    std::string out;  // without the banner
+  } cases[] = {
+      // Nothing cut: the closing lines are as they always were.
+      {"[Event \"A\"]\n1. e4 {" + full + "} 1-0\n", {}, 0, create + "game: 1\n"},
+      {"[White \"" + name47 + "\"]\n1. e4 1-0\n", {}, 0, create + "game: 1\n"},
+      {"[Event \"A\"]\n1. e4 {" + full + " x} 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: " + comments1 + "\n"},
+      {"[Event \"A\"]\n{" + words + "} 1. e4 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: " + comments1 + "\n"},
+      // Two cut comments in one game, and a comment longer than the scanner's window.
+      {"[Event \"A\"]\n1. e4 {" + words + "} e5 {" + words + "} 1-0\n[Event \"B\"]\n1. d4 {" +
+           std::string(20000, 'w') + "} 1-0\n",
+       {},
+       0,
+       create + "game: 2\n" +
+           "cut to fit the database: 2 games with comments over 3 lines of 78 characters\n"},
+      {"[White \"" + name60 + "\"]\n1. e4 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: 1 text over 47 characters\n"},
+      {"[White \"" + name60 + "\"]\n[Event \"" + name60 + "\"]\n1. e4 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: 2 texts over 47 characters\n"},
+      {"[Event \"A\"]\n" + long_game(185, true) + "\n", {"-E"}, 0, create + "game: 1\n"},
+      {"[White \"" + name60 + "\"]\n1. Nf3 {" + words + "} " + long_game(185, true).substr(7) +
+           "\n",
+       {},
+       0,
+       create + "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n" +
+           "game: 1\ncut to fit the database: " + comments1 +
+           ", 1 text over 47 characters, 1 line over 180 moves\n"},
+      // Cuts not stored are not counted: -s, -S, a game outside -r, a failing game.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-s"}, 0, create + "game: 1\n"},
+      {"[Event \"A\"]\n1. e4 (1. d4 {" + words + "}) 1-0\n", {"-S"}, 0, create + "game: 1\n"},
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n[Event \"B\"]\n1. d4 1-0\n",
+       {"-r", "2-2"},
+       0,
+       create + "game: 2\n"},
+      {"[Event \"A\"]\n1. e4 {" + words + "} & 1-0\n[Event \"B\"]\n1. d4 1-0\n",
+       {"-I"},
+       0,
+       create + "in.pgn(2): spurious character '&'\ngame: 2\n1 game stored, 1 skipped\n"},
+      // -q prints none of the closing lines.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-q"}, 0, ""},
+      // -t counts what would be stored.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n",
+       {"-t", "-I"},
+       0,
+       create + "game: 1\ncut to fit the database: " + comments1 +
+           "\n1 game would be stored, 0 skipped\n"},
+      // Games outside -r are neither stored nor skipped.
+      {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 1-0\n[Event \"C\"]\n1. c4 1-0\n",
+       {"-I", "-r", "2-2"},
+       0,
+       create + "game: 3\n1 game stored, 0 skipped\n"},
+      // A game the end of the file cuts short is skipped with -I; without -I
+      // the file was read to its end.
+      {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 d5\n",
+       {"-I"},
+       0,
+       create + "in.pgn(4): end of file in the middle of a game; game not stored\ngame: 1\n"
+                "1 game stored, 1 skipped\n"},
+      // Without -I a failing game stops the run.
+      {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 & 1-0\n[Event \"C\"]\n1. c4 1-0\n",
+       {},
+       1,
+       create + "in.pgn(4): spurious character '&'\ngame: 1\n"
+                "import stopped at game 2: 1 game stored, the rest of in.pgn not read\n"},
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n[Event \"B\"]\n1. d4 & 1-0\n",
+       {"-r", "2-5"},
+       1,
+       create + "in.pgn(4): spurious character '&'\ngame: 1\n"
+                "import stopped at game 2: 0 games stored, the rest of in.pgn not read\n"},
+  };
+  for (const auto& c : cases) {
+    const run_result r = import_text(dir, c.pgn, c.options);
+    EXPECT_EQ(r.status, c.status) << c.pgn.substr(0, 80);
+    EXPECT_EQ(without_banner(r.out), c.out) << c.pgn.substr(0, 80);
     std::remove(dir.file("games.cbf").c_str());
     std::remove(dir.file("games.cbi").c_str());
   }

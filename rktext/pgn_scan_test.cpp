@@ -374,9 +374,9 @@ TEST(PgnScan, LongComments) {
     pgn_scan_start(f, "t.pgn");
     for (const tok& expected : c.tokens) {
       const int code = pgn_lex();
-      EXPECT_EQ((tok{code, std::string(token_text, static_cast<std::size_t>(token_length)),
-                     line_number}),
-                expected);
+      EXPECT_EQ(
+          (tok{code, std::string(token_text, static_cast<std::size_t>(token_length)), line_number}),
+          expected);
       EXPECT_EQ(token_cut, c.cut);
     }
     EXPECT_EQ(pgn_lex(), 356);
