@@ -908,7 +908,7 @@ TEST_F(Import, ClosingLinesCountCutsAndGames) {
       {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 d5\n",
        {"-I"},
        0,
-       create + "in.pgn(4): end of file in the middle of a game; game not stored\ngame: 1\n"
+       create + "in.pgn(5): end of file in the middle of a game; game not stored\ngame: 1\n"
                 "1 game stored, 1 skipped\n"},
       // Without -I a failing game stops the run.
       {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 & 1-0\n[Event \"C\"]\n1. c4 1-0\n",
