@@ -101,6 +101,7 @@ int annotate_anchor(const uint8_t codes[codes_count], const char* text) {
     report_full();
     return -1;
   }
+  if (words.cut) game.comment_cut = true;
   move_byte |= md_annotated;
   return 0;
 }
@@ -154,6 +155,7 @@ int store_game_comment() {
     report_full();
     return -1;
   }
+  if (game_comment.cut) game.comment_cut = true;
   return 0;
 }
 

@@ -26,6 +26,7 @@ void drop_symbols();
 
 // Stores the words of text (laid out in at most three lines, comment_layout.h)
 // and the pending symbol codes on the anchor, and clears the pending codes.
+// Words that do not fit set game.comment_cut.
 // A text without words stores the symbols alone.
 // REQUIRES: there is an anchor (game.anchor.byte_pos >= 0).
 // 0, or -1 when nothing was stored: the comment data is full (reported once as
@@ -38,7 +39,8 @@ int store_comment(const char* text);
 void add_game_comment(const char* text);
 
 // Appends the game comment, when it has words, as the last entry of the
-// comment data and forgets it. -1 when it does not fit (reported as for
+// comment data and forgets it; words of it that did not fit set
+// game.comment_cut. -1 when it does not fit (reported as for
 // store_comment) or the comment data is already full.
 int store_game_comment();
 

@@ -42,6 +42,7 @@ void add_word(comment_layout* t, const uint8_t* w, int n) {
         continue;
       }
       t->full = true;
+      t->cut = true;
       return;
     }
     put(t, w, room);
@@ -57,6 +58,7 @@ void layout_begin(comment_layout* t) {
   t->line = 1;
   t->column = 0;
   t->full = false;
+  t->cut = false;
 }
 
 void layout_add(comment_layout* t, const uint8_t* p, std::size_t n) {
@@ -68,10 +70,16 @@ void layout_add(comment_layout* t, const uint8_t* p, std::size_t n) {
     // A word longer than the whole text can hold is cut to that first; the
     // rest could not be stored anyway.
     std::size_t len = j - i;
-    if (len > static_cast<std::size_t>(comment_text_capacity)) len = comment_text_capacity;
+    if (len > static_cast<std::size_t>(comment_text_capacity)) {
+      len = comment_text_capacity;
+      t->cut = true;
+    }
     if (len > 0) add_word(t, p + i, static_cast<int>(len));
     i = j;
   }
+  // Words left when the text became full are dropped.
+  while (i < n && is_separator(p[i])) ++i;
+  if (i < n) t->cut = true;
 }
 
 void layout_add(comment_layout* t, const char* text) {

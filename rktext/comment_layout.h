@@ -16,6 +16,7 @@ struct comment_layout {
   int line;    // 1..comment_max_lines: the line being filled
   int column;  // characters on that line
   bool full;   // the third line is full: further words are dropped
+  bool cut;    // a character of a word was dropped
 };
 
 // Starts an empty text.
@@ -29,6 +30,7 @@ void layout_begin(comment_layout* t);
 // on the third line, fills the current line and its rest is taken as the next
 // word; what does not fit on the third line is dropped. A 254 is written only
 // between two lines, when another word follows.
+// cut is set once any character of a word has been dropped.
 // Laying out the words of a text made this way gives the same text again, so
 // texts can be extended (layout_add of the old text, then of the new one).
 void layout_add(comment_layout* t, const uint8_t* p, std::size_t n);

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The laid-out text with its line separators shown as "/".
+// The laid-out text with its line separators shown as "/", and "[cut]" after
+// it when a character was dropped.
 std::string laid_out(const std::vector<std::string>& parts) {
   comment_layout t;
   layout_begin(&t);
@@ -17,7 +18,7 @@ std::string laid_out(const std::vector<std::string>& parts) {
   std::string s(reinterpret_cast<const char*>(t.text), static_cast<std::size_t>(t.length));
   for (char& c : s)
     if (c == '\xFE') c = '/';
-  return s;
+  return t.cut ? s + "[cut]" : s;
 }
 
 TEST(CommentLayout, WordsLinesAndCuts) {
@@ -43,13 +44,18 @@ TEST(CommentLayout, WordsLinesAndCuts) {
        std::string(70, 'c') + " " + std::string(7, 'd')},
       // On the third line it is cut, and the rest is dropped.
       {{a78 + " " + a78 + " " + std::string(70, 'c') + " " + std::string(10, 'd') + " e"},
-       a78 + "/" + a78 + "/" + std::string(70, 'c') + " " + std::string(7, 'd')},
+       a78 + "/" + a78 + "/" + std::string(70, 'c') + " " + std::string(7, 'd') + "[cut]"},
       {{std::string(300, 'z')},
-       std::string(78, 'z') + "/" + std::string(78, 'z') + "/" + std::string(78, 'z')},
+       std::string(78, 'z') + "/" + std::string(78, 'z') + "/" + std::string(78, 'z') + "[cut]"},
       // A full line leaves no room: the next word starts a new line.
       {{a78, "x"}, a78 + "/x"},
       {{std::string(77, 'c') + " " + std::string(100, 'd')},
        std::string(77, 'c') + "/" + std::string(78, 'd') + "/" + std::string(22, 'd')},
+      // Exactly full is not cut; one more word, or blanks only, after it.
+      {{a78 + " " + a78 + " " + a78}, a78 + "/" + a78 + "/" + a78},
+      {{a78 + " " + a78 + " " + a78 + " \n "}, a78 + "/" + a78 + "/" + a78},
+      {{a78 + " " + a78 + " " + a78, "x"}, a78 + "/" + a78 + "/" + a78 + "[cut]"},
+      {{a78 + " " + a78 + " " + a78 + " x"}, a78 + "/" + a78 + "/" + a78 + "[cut]"},
   };
   for (const layout_case& c : cases) EXPECT_EQ(laid_out(c.parts), c.text) << c.parts[0];
 }

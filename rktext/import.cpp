@@ -1,5 +1,6 @@
 #include "rktext/import.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "rkbase/runtime/alloc.h"
@@ -7,7 +8,9 @@
 #include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rktext/comment_layout.h"
 #include "rktext/import_game.h"
+#include "rktext/import_tags.h"
 #include "rktext/parse_game.h"
 #include "rktext/pgn_scan.h"
 
@@ -39,6 +42,62 @@ int write_game(game_db* database) {
   return db_append_game(database, g, append_count::each_game);
 }
 
+// What a run did, for its closing lines.
+struct import_totals {
+  uint32_t stored = 0;   // games written (with -t: games that would be)
+  uint32_t skipped = 0;  // games that failed (-I)
+  uint32_t games_with_comment_cut = 0;
+  uint32_t texts_cut = 0;
+  uint32_t lines_cut = 0;
+};
+
+void count_cuts(import_totals& totals) {
+  if (game.comment_cut) ++totals.games_with_comment_cut;
+  totals.texts_cut += static_cast<uint32_t>(game.texts_cut);
+  totals.lines_cut += static_cast<uint32_t>(game.lines_cut);
+}
+
+const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
+
+// The closing lines: the ordinal of the last game read, then what was cut
+// (each kind that occurred), then what became of the games: with -I how many
+// were stored and skipped, without it, after a failing game, that the rest of
+// the file was not read.
+void print_summary(const text_options& o, uint32_t ordinal, const import_totals& t, bool stopped) {
+  log_out("game: %u\n", static_cast<unsigned>(ordinal));
+  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut > 0) {
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "cut to fit the database:");
+    const char* separator = " ";
+    if (t.games_with_comment_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u game%s with comments over %d lines of %d characters", separator,
+                         static_cast<unsigned>(t.games_with_comment_cut),
+                         plural(t.games_with_comment_cut), comment_max_lines, comment_line_width);
+      separator = ", ";
+    }
+    if (t.texts_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u text%s over %d characters", separator,
+                         static_cast<unsigned>(t.texts_cut), plural(t.texts_cut), text_limit);
+      separator = ", ";
+    }
+    if (t.lines_cut > 0)
+      std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                    "%s%u line%s over 180 moves", separator, static_cast<unsigned>(t.lines_cut),
+                    plural(t.lines_cut));
+    log_out("%s\n", line);
+  }
+  const char* verb = o.test_mode ? "would be stored" : "stored";
+  if (o.ignore_errors)
+    log_out("%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored), verb,
+            static_cast<unsigned>(t.skipped));
+  else if (stopped)
+    log_out("import stopped at game %u: %u game%s %s, the rest of %s not read\n",
+            static_cast<unsigned>(ordinal + 1), static_cast<unsigned>(t.stored), plural(t.stored),
+            verb, o.text_name);
+}
+
 }  // namespace
 
 int import_games(const text_options& o, const text_run& run) {
@@ -60,10 +119,13 @@ int import_games(const text_options& o, const text_run& run) {
   pgn_scan_start(run.text, o.text_name);
   parse_begin();
   import_progress progress;
-  int errors = 0;
+  import_totals totals;
   // A game that was read but could not be written (a full disk) makes the
   // run fail: the games of the file did not all reach the database.
   bool write_failed = false;
+  // Without -I a failing game ends the run before the end of the file, and
+  // the run fails: the games behind it were not read.
+  bool stopped = false;
   int r;
   do {
     reset_game();
@@ -77,21 +139,26 @@ int import_games(const text_options& o, const text_run& run) {
       return 1;
     }
     if (r == 0 || (r == -1 && o.ignore_errors)) ++progress.ordinal;
-    if (r == 0 && !o.test_mode && progress.ordinal >= o.first_game &&
-        progress.ordinal <= o.last_game && write_game(database) != 0) {
-      write_failed = true;
-      r = -1;
+    const bool in_range = progress.ordinal >= o.first_game && progress.ordinal <= o.last_game;
+    if (r == 0 && in_range) {
+      if (o.test_mode || write_game(database) == 0) {
+        ++totals.stored;
+        count_cuts(totals);
+      } else {
+        write_failed = true;
+        r = -1;
+      }
     }
+    // A game the end of the file cut short is not stored either.
+    if (r == 1 && game.header_seen && o.ignore_errors) ++totals.skipped;
     if (r == -1 && o.ignore_errors) {
-      ++errors;
+      ++totals.skipped;
       r = 0;
     }
   } while (r == 0);
+  if (r == -1 && !write_failed) stopped = true;
 
-  if (!o.quiet) {
-    log_out("game: %u\n", static_cast<unsigned>(progress.ordinal));
-    if (o.ignore_errors) log_out("%d error%s\n", errors, errors == 1 ? "" : "s");
-  }
+  if (!o.quiet) print_summary(o, progress.ordinal, totals, stopped);
   release_buffers();
-  return write_failed ? 1 : 0;
+  return write_failed || stopped ? 1 : 0;
 }

@@ -6,10 +6,18 @@
 
 // Reads the PGN file run.text (named options.text_name) and appends its games
 // to run.db, following the options (range of ordinals, -s, -S, -t, -I, -E,
-// -q). Returns the program's exit status: 0 when its loop has ended (also at
-// a game with an error in the PGN); 1 when a game could not be written to the
-// database (the games before it stay stored and counted); 1 right after
-// "fatal error - scanner input buffer overflow" or "read() in flex scanner
-// failed" when the scanner stops (also with -I; the closing "game:" lines are
-// not printed); -1 when its buffers cannot be allocated.
+// -q). Unless -q the run ends with "game: <ordinal of the last game read>",
+// then, when anything was cut to fit the database, one line counting the
+// games with comments cut, the texts cut and the lines cut at the move limit
+// (counted over the games stored), then with -I "<n> games stored, <m>
+// skipped" (a game the end of the file cut short is skipped too; with -t
+// "would be stored"), without -I after a failing game "import stopped at game
+// <n>: ... the rest of <file> not read".
+// Returns the program's exit status: 0 when the file was read to its end; 1
+// when a failing game ended the run without -I (the games before it stay
+// stored); 1 when a game could not be written to the database (the games
+// before it stay stored and counted); 1 right after "fatal error - scanner
+// input buffer overflow" or "read() in flex scanner failed" when the scanner
+// stops (also with -I; the closing lines are not printed); -1 when its buffers
+// cannot be allocated.
 int import_games(const text_options& options, const text_run& run);

@@ -52,6 +52,9 @@ void reset_game() {
   game.main_line_moves = 0;
   game.start_ply_from_fen = 0;
   game.anchor = stored_move{-1, 0, 0, {}};
+  game.comment_cut = false;
+  game.texts_cut = 0;
+  game.lines_cut = 0;
   set_initial_position(current_board);
   ep_state = 0;
 }

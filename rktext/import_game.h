@@ -56,6 +56,10 @@ struct import_game {
   int main_line_moves;
   int start_ply_from_fen;  // ply set by a FEN tag, 0 without one
   stored_move anchor;      // the move annotations go to: the last move of the current line
+  // What was cut to fit the store, counted in the run's closing lines.
+  bool comment_cut;  // a comment (or the game comment) lost words
+  int texts_cut;     // players and source texts cut at text_limit (0..2)
+  int lines_cut;     // lines cut at the move limit
 };
 
 extern import_game game;
@@ -71,7 +75,8 @@ struct import_progress {
 // Clears the game: releases saved values and the game comment, zeroes the
 // record and points its moves and comments at the buffers, start_ply 1,
 // start_board the initial position, comment data holding its leading 255,
-// no anchor; the initial position on the current board, ep_state 0.
+// no anchor, nothing cut; the initial position on the current board,
+// ep_state 0.
 // REQUIRES: game.rec, game.moves and game.comments are allocated.
 void reset_game();
 

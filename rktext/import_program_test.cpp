@@ -277,7 +277,7 @@ TEST_F(Import, TagValueCases) {
 }
 
 // A game that fails is not stored; without -I the import ends there with
-// status 0, keeping the games before it.
+// status 1, keeping the games before it.
 TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
   struct failure_case {
     std::string text;     // the second game's lines after its Event tag
@@ -304,7 +304,7 @@ TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
   const std::string first = "[Event \"A\"]\n\n1. e4 1-0\n[Event \"B\"]\n";
   for (const failure_case& c : cases) {
     const run_result r = import_text(dir, first + c.text + "\n", {"-q"});
-    EXPECT_EQ(r.status, 0) << c.text;
+    EXPECT_EQ(r.status, 1) << c.text;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.message) << c.text;
     const std::vector<read_game> games = read_games(dir.file("games"));
     ASSERT_EQ(games.size(), 1u) << c.text;
@@ -349,7 +349,7 @@ TEST_F(Import, TagLineFailures) {
   for (const auto& [line, message] : cases) {
     const run_result r =
         import_text(dir, "[Event \"A\"]\n1. e4 1-0\n" + line + "\n[Site \"S\"]\n1. e4 1-0\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, message + "\n") << line;
     EXPECT_EQ(read_games(dir.file("games")).size(), 1u) << line;
     std::remove(dir.file("games.cbf").c_str());
@@ -396,7 +396,8 @@ TEST_F(Import, MoveLimitTruncatesAtMove181) {
   EXPECT_EQ(without_banner(r.out),
             "creating database games\n"
             "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n"
-            "game: 1\n");
+            "game: 1\n"
+            "cut to fit the database: 1 line over 180 moves\n");
   std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].moves_bytes.size(), 360u);
@@ -474,7 +475,7 @@ TEST_F(Import, IgnoreErrorsSkipsFailingGamesAndCountsThem) {
   EXPECT_EQ(out.substr(0, out.find('\n')), "creating database games");
   EXPECT_NE(out.find("in.pgn(4): illegal piece move \"2. Ke3\"\n"), std::string::npos);
   EXPECT_NE(out.find("in.pgn(8): illegal pawn move \"2. c5\"\n"), std::string::npos);
-  EXPECT_TRUE(out.ends_with("\ngame: 5\n2 errors\n")) << out;
+  EXPECT_TRUE(out.ends_with("\ngame: 5\n3 games stored, 2 skipped\n")) << out;
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].source, "A");
@@ -482,7 +483,7 @@ TEST_F(Import, IgnoreErrorsSkipsFailingGamesAndCountsThem) {
   EXPECT_EQ(games[2].source, "E");
 
   const run_result one = import_text(dir, "[Event \"A\"]\n1. Ke2 1-0\n", {"-I"}, "one");
-  EXPECT_TRUE(one.out.ends_with("\ngame: 1\n1 error\n")) << one.out;
+  EXPECT_TRUE(one.out.ends_with("\ngame: 1\n0 games stored, 1 skipped\n")) << one.out;
 }
 
 TEST_F(Import, IgnoreErrorsAfterABadTagPassesOverTheRestOfThatTagSection) {
@@ -725,7 +726,7 @@ TEST_F(Import, DamagedFiles) {
   const std::string good = "[Event \"A\"]\n1. e4 e5 2. Nf3 1-0\n[Event \"B\"]\n1. d4 d5 0-1\n";
   // Truncated in the middle of the third game.
   run_result r = import_text(dir, good + "[Event \"C\"]\n1. c4 e5 2. N", {"-q"}, "cut");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "in.pgn(6): spurious character 'N'\n");
   EXPECT_EQ(read_games(dir.file("cut")).size(), 2u);
 
@@ -734,13 +735,17 @@ TEST_F(Import, DamagedFiles) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(read_games(dir.file("cut2")).size(), 2u);
 
-  // A comment too long for the scanner ends the program; the games before it stay.
+  // A comment longer than the scanner's window is read whole and cut to three
+  // lines like any other.
   r = import_text(dir, good + "[Event \"C\"]\n1. e4 {" + std::string(3000, 'x') + "} 1-0\n", {"-q"},
                   "huge");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "fatal error - scanner input buffer overflow\n");
-  EXPECT_EQ(read_games(dir.file("huge")).size(), 2u);
-  EXPECT_EQ(read_file(dir.file("huge.cbi")).substr(0, 4), std::string("\0\0\0\3", 4));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  const std::vector<read_game> huge = read_games(dir.file("huge"));
+  ASSERT_EQ(huge.size(), 3u);
+  const std::string x78(78, 'x');
+  EXPECT_EQ(huge[2].entries, strings{"0,0,0:" + x78 + "/" + x78 + "/" + x78});
+  EXPECT_EQ(read_file(dir.file("huge.cbi")).substr(0, 4), std::string("\0\0\0\4", 4));
 
   // A long comment that fits is cut to three lines.
   std::string long_comment;
@@ -758,23 +763,172 @@ TEST_F(Import, DamagedFiles) {
 TEST_F(Import, ScannerStopsTheRun) {
   const std::string good = "[Event \"A\"]\n1. e4 e5 1-0\n";
   const std::string overflow = "fatal error - scanner input buffer overflow\n";
+  const std::string cases[] = {
+      good + "[Event \"" + std::string(2040, 'v') + "\"]\n1. e4 1-0\n",
+      good + "[Event \"B\"]\n1." + std::string(3000, ' ') + "e4 1-0\n",
+  };
+  for (const std::string& pgn : cases) {
+    const run_result r = import_text(dir, pgn, {"-q", "-I"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, overflow);
+    EXPECT_EQ(read_games(dir.file("games")).size(), 1u);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+// A comment of any length is read; a "{" never closed, however much text
+// follows it, fails its game at the line where it opened, and -I goes on at
+// the next tag line.
+TEST_F(Import, LongAndUnclosedComments) {
+  const std::string good = "[Event \"A\"]\n1. e4 e5 1-0\n";
+  const std::string broken = "in.pgn(4): broken comment (unmatched braces ?)\n";
+  const std::string next = "[Event \"C\"]\n1. d4 1-0\n";
   const struct {
     std::string pgn;
+    std::vector<std::string> options;
+    int status;
     std::string out;
+    std::vector<std::string> sources;
   } cases[] = {
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n", overflow},
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, 'c'), overflow},
-      {good + "[Event \"" + std::string(2040, 'v') + "\"]\n1. e4 1-0\n", overflow},
-      {good + "[Event \"B\"]\n1." + std::string(3000, ' ') + "e4 1-0\n", overflow},
-      // A "{" never closed with little text behind it is a stray character.
-      {good + "[Event \"B\"]\n1. e4 {" + std::string(1900, 'c'),
-       "in.pgn(4): broken comment (unmatched braces ?)\n"},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(2045, 'c') + "} 1-0\n",
+       {"-q", "-I"},
+       0,
+       "",
+       {"A", "B"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(100000, 'c') + "} 1-0\n" + next,
+       {"-q"},
+       0,
+       "",
+       {"A", "B", "C"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, 'c'), {"-q", "-I"}, 0, broken, {"A"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(1900, 'c'), {"-q", "-I"}, 0, broken, {"A"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next,
+       {"-q", "-I"},
+       0,
+       broken,
+       {"A", "C"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next,
+       {"-q"},
+       1,
+       broken,
+       {"A"}},
+      {good + "[Event \"B\"]\n1. e4 {" + std::string(5000, ' ') + "\n" + next,
+       {"-I"},
+       0,
+       "creating database games\n" + broken + "game: 3\n2 games stored, 1 skipped\n",
+       {"A", "C"}},
   };
   for (const auto& c : cases) {
-    const run_result r = import_text(dir, c.pgn, {"-q", "-I"});
-    EXPECT_EQ(r.status, c.out == overflow ? 1 : 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(read_games(dir.file("games")).size(), 1u);
+    const run_result r = import_text(dir, c.pgn, c.options);
+    EXPECT_EQ(r.status, c.status) << c.pgn.substr(0, 60);
+    EXPECT_EQ(without_banner(r.out), c.out) << c.pgn.substr(0, 60);
+    std::vector<std::string> sources;
+    for (const read_game& g : read_games(dir.file("games"))) sources.push_back(g.source);
+    EXPECT_EQ(sources, c.sources) << c.pgn.substr(0, 60);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+  }
+}
+
+// The closing lines: what was cut to fit the database, counted over the
+// games stored, and what became of the games.
+TEST_F(Import, ClosingLinesCountCutsAndGames) {
+  std::string words;  // 300 words, more than three lines of 78 characters
+  for (int i = 0; i < 300; ++i) words += "ab ";
+  const std::string a78(78, 'a');
+  const std::string full = a78 + " " + a78 + " " + a78;  // exactly three lines
+  const std::string name60(60, 'n');
+  const std::string name47(47, 'n');
+  const std::string create = "creating database games\n";
+  const std::string comments1 = "1 game with comments over 3 lines of 78 characters";
+  const struct {
+    std::string pgn;
+    std::vector<std::string> options;
+    int status;
+    std::string out;  // without the banner
+  } cases[] = {
+      // Nothing cut: the closing lines are as they always were.
+      {"[Event \"A\"]\n1. e4 {" + full + "} 1-0\n", {}, 0, create + "game: 1\n"},
+      {"[White \"" + name47 + "\"]\n1. e4 1-0\n", {}, 0, create + "game: 1\n"},
+      {"[Event \"A\"]\n1. e4 {" + full + " x} 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: " + comments1 + "\n"},
+      {"[Event \"A\"]\n{" + words + "} 1. e4 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: " + comments1 + "\n"},
+      // Two cut comments in one game, and a comment longer than the scanner's window.
+      {"[Event \"A\"]\n1. e4 {" + words + "} e5 {" + words + "} 1-0\n[Event \"B\"]\n1. d4 {" +
+           std::string(20000, 'w') + "} 1-0\n",
+       {},
+       0,
+       create + "game: 2\n" +
+           "cut to fit the database: 2 games with comments over 3 lines of 78 characters\n"},
+      {"[White \"" + name60 + "\"]\n1. e4 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: 1 text over 47 characters\n"},
+      {"[White \"" + name60 + "\"]\n[Event \"" + name60 + "\"]\n1. e4 1-0\n",
+       {},
+       0,
+       create + "game: 1\ncut to fit the database: 2 texts over 47 characters\n"},
+      {"[Event \"A\"]\n" + long_game(185, true) + "\n", {"-E"}, 0, create + "game: 1\n"},
+      {"[White \"" + name60 + "\"]\n1. Nf3 {" + words + "} " + long_game(185, true).substr(7) +
+           "\n",
+       {},
+       0,
+       create + "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n" +
+           "game: 1\ncut to fit the database: " + comments1 +
+           ", 1 text over 47 characters, 1 line over 180 moves\n"},
+      // Cuts not stored are not counted: -s, -S, a game outside -r, a failing game.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-s"}, 0, create + "game: 1\n"},
+      {"[Event \"A\"]\n1. e4 (1. d4 {" + words + "}) 1-0\n", {"-S"}, 0, create + "game: 1\n"},
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n[Event \"B\"]\n1. d4 1-0\n",
+       {"-r", "2-2"},
+       0,
+       create + "game: 2\n"},
+      {"[Event \"A\"]\n1. e4 {" + words + "} & 1-0\n[Event \"B\"]\n1. d4 1-0\n",
+       {"-I"},
+       0,
+       create + "in.pgn(2): spurious character '&'\ngame: 2\n1 game stored, 1 skipped\n"},
+      // -q prints none of the closing lines.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-q"}, 0, ""},
+      // -t counts what would be stored.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n",
+       {"-t", "-I"},
+       0,
+       create + "game: 1\ncut to fit the database: " + comments1 +
+           "\n1 game would be stored, 0 skipped\n"},
+      // Games outside -r are neither stored nor skipped.
+      {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 1-0\n[Event \"C\"]\n1. c4 1-0\n",
+       {"-I", "-r", "2-2"},
+       0,
+       create + "game: 3\n1 game stored, 0 skipped\n"},
+      // A game the end of the file cuts short is skipped with -I; without -I
+      // the file was read to its end.
+      {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 d5\n",
+       {"-I"},
+       0,
+       create + "in.pgn(5): end of file in the middle of a game; game not stored\ngame: 1\n"
+                "1 game stored, 1 skipped\n"},
+      // Without -I a failing game stops the run.
+      {"[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n1. d4 & 1-0\n[Event \"C\"]\n1. c4 1-0\n",
+       {},
+       1,
+       create + "in.pgn(4): spurious character '&'\ngame: 1\n"
+                "import stopped at game 2: 1 game stored, the rest of in.pgn not read\n"},
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n[Event \"B\"]\n1. d4 & 1-0\n",
+       {"-r", "2-5"},
+       1,
+       create + "in.pgn(4): spurious character '&'\ngame: 1\n"
+                "import stopped at game 2: 0 games stored, the rest of in.pgn not read\n"},
+  };
+  for (const auto& c : cases) {
+    const run_result r = import_text(dir, c.pgn, c.options);
+    EXPECT_EQ(r.status, c.status) << c.pgn.substr(0, 80);
+    EXPECT_EQ(without_banner(r.out), c.out) << c.pgn.substr(0, 80);
     std::remove(dir.file("games.cbf").c_str());
     std::remove(dir.file("games.cbi").c_str());
   }
@@ -799,7 +953,7 @@ TEST_F(Import, DamagedFilesWithIgnoreErrors) {
   EXPECT_EQ(without_banner(r.out),
             "creating database games\n"
             "in.pgn(4): broken comment (unmatched braces ?)\n"
-            "game: 3\n1 error\n");
+            "game: 3\n2 games stored, 1 skipped\n");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[1].source, "C");

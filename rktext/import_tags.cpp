@@ -188,15 +188,16 @@ int parse_tag(int code, char* line) {
   }
 }
 
-void append_text(char* field, uint16_t* length, const char* value, const char* separator,
+bool append_text(char* field, uint16_t* length, const char* value, const char* separator,
                  char opening, char closing) {
-  if (value == nullptr) return;
+  if (value == nullptr) return false;
   int n = *length;
   const int sep = n > 0 && separator ? static_cast<int>(std::strlen(separator)) : 0;
   const int open = opening ? 1 : 0;
   const int room = text_limit - n - sep - open;
   const int value_len = static_cast<int>(std::strlen(value));
-  if (room < 1 || value_len == 0) return;
+  if (value_len == 0) return false;
+  if (room < 1) return true;
   if (sep) {
     std::memcpy(field + n, separator, static_cast<std::size_t>(sep));
     n += sep;
@@ -205,9 +206,16 @@ void append_text(char* field, uint16_t* length, const char* value, const char* s
   const int take = value_len < room ? value_len : room;
   std::memcpy(field + n, value, static_cast<std::size_t>(take));
   n += take;
-  if (closing && n < text_limit) field[n++] = closing;
+  bool cut = take < value_len;
+  if (closing) {
+    if (n < text_limit)
+      field[n++] = closing;
+    else
+      cut = true;
+  }
   field[n] = '\0';
   *length = static_cast<uint16_t>(n);
+  return cut;
 }
 
 void finish_texts() {
@@ -215,22 +223,23 @@ void finish_texts() {
   char** s = game.saved;
   g->players[0] = '\0';
   g->players_len = 0;
-  append_text(g->players, &g->players_len, s[tag_white], nullptr, 0, 0);
+  bool players_cut = append_text(g->players, &g->players_len, s[tag_white], nullptr, 0, 0);
   // A players text without "-" is White's name alone to every reader, so a
   // known Black needs a White in front of it, the PGN mark of an unknown name.
   if (g->players_len == 0 && s[tag_black] != nullptr && s[tag_black][0] != '\0')
-    append_text(g->players, &g->players_len, unknown_name, nullptr, 0, 0);
-  append_text(g->players, &g->players_len, s[tag_black], "-", 0, 0);
+    players_cut |= append_text(g->players, &g->players_len, unknown_name, nullptr, 0, 0);
+  players_cut |= append_text(g->players, &g->players_len, s[tag_black], "-", 0, 0);
 
   const char* event = s[tag_event];
   if (event && s[tag_site] && std::strncmp(s[tag_site], event, std::strlen(event)) == 0)
     event = nullptr;
   g->source[0] = '\0';
   g->source_len = 0;
-  append_text(g->source, &g->source_len, event, nullptr, 0, 0);
-  append_text(g->source, &g->source_len, s[tag_site], ", ", 0, 0);
-  append_text(g->source, &g->source_len, s[tag_round], " ", '(', ')');
-  append_text(g->source, &g->source_len, s[tag_annotator], " ", '[', ']');
+  bool source_cut = append_text(g->source, &g->source_len, event, nullptr, 0, 0);
+  source_cut |= append_text(g->source, &g->source_len, s[tag_site], ", ", 0, 0);
+  source_cut |= append_text(g->source, &g->source_len, s[tag_round], " ", '(', ')');
+  source_cut |= append_text(g->source, &g->source_len, s[tag_annotator], " ", '[', ']');
+  game.texts_cut = (players_cut ? 1 : 0) + (source_cut ? 1 : 0);
   for (char*& value : game.saved) {
     std::free(value);
     value = nullptr;

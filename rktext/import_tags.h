@@ -42,7 +42,9 @@ constexpr int text_limit = 47;
 // opening character are added only when at least one character of the value
 // fits after them; the closing character only when it fits. *length is set to
 // the text's new length; the text stays terminated. A null value adds nothing.
-void append_text(char* field, uint16_t* length, const char* value, const char* separator,
+// Returns true when a character of the value (or the closing character) did
+// not fit, false when all of it was added.
+bool append_text(char* field, uint16_t* length, const char* value, const char* separator,
                  char opening, char closing);
 
 // Builds the players text (White, "-", Black) and the source text (Event,
@@ -50,5 +52,6 @@ void append_text(char* field, uint16_t* length, const char* value, const char* s
 // with it) of the game being imported from its saved values, and releases
 // them. An unknown White with a known Black is stored as "?" ("?-Berg,A"),
 // so that Black's name is never read as White's; an unknown Black leaves
-// White's name alone ("Aldo,J").
+// White's name alone ("Aldo,J"). game.texts_cut is set to the number of the
+// two texts that were cut.
 void finish_texts();

@@ -37,30 +37,34 @@ TEST(ImportTags, AppendTextKeepsTheLimit) {
     char opening;
     char closing;
     std::string text;
+    bool cut;  // the result: something did not fit
   };
   const std::string e40(40, 'e');
   const std::string e45(45, 'e');
   const std::vector<append_case> cases = {
-      {"", "Aldo,J", "-", 0, 0, "Aldo,J"},
-      {"Aldo,J", "Berg,A", "-", 0, 0, "Aldo,J-Berg,A"},
-      {"Open, Town", "3", " ", '(', ')', "Open, Town (3)"},
-      {"", "3", " ", '(', ')', "(3)"},
-      {e40, std::string(20, 's'), ", ", 0, 0, e40 + ", sssss"},
-      {e45, "Town", ", ", 0, 0, e45},
-      {e45.substr(0, 44), "Town", ", ", 0, 0, e45.substr(0, 44) + ", T"},
-      {e45, "3", " ", '(', ')', e45},
-      {e45.substr(0, 44), "12", " ", '(', ')', e45.substr(0, 44) + " (1"},
-      {e45.substr(0, 43), "1", " ", '(', ')', e45.substr(0, 43) + " (1)"},
-      {"Open", "", ", ", 0, 0, "Open"},
-      {"Open", "null", ", ", 0, 0, "Open"},
-      {"", std::string(60, 'x'), nullptr, 0, 0, std::string(47, 'x')},
+      {"", "Aldo,J", "-", 0, 0, "Aldo,J", false},
+      {"Aldo,J", "Berg,A", "-", 0, 0, "Aldo,J-Berg,A", false},
+      {"Open, Town", "3", " ", '(', ')', "Open, Town (3)", false},
+      {"", "3", " ", '(', ')', "(3)", false},
+      {e40, std::string(20, 's'), ", ", 0, 0, e40 + ", sssss", true},
+      {e45, "Town", ", ", 0, 0, e45, true},
+      {e45.substr(0, 44), "Town", ", ", 0, 0, e45.substr(0, 44) + ", T", true},
+      {e45, "3", " ", '(', ')', e45, true},
+      {e45.substr(0, 44), "12", " ", '(', ')', e45.substr(0, 44) + " (1", true},
+      {e45.substr(0, 44), "1", " ", '(', ')', e45.substr(0, 44) + " (1", true},
+      {e45.substr(0, 43), "1", " ", '(', ')', e45.substr(0, 43) + " (1)", false},
+      {"Open", "", ", ", 0, 0, "Open", false},
+      {"Open", "null", ", ", 0, 0, "Open", false},
+      {"", std::string(47, 'x'), nullptr, 0, 0, std::string(47, 'x'), false},
+      {"", std::string(60, 'x'), nullptr, 0, 0, std::string(47, 'x'), true},
   };
   for (const append_case& c : cases) {
     char field[65] = {};
     std::snprintf(field, sizeof field, "%s", c.start.c_str());
     uint16_t length = static_cast<uint16_t>(c.start.size());
-    append_text(field, &length, c.value == "null" ? nullptr : c.value.c_str(), c.separator,
-                c.opening, c.closing);
+    const bool cut = append_text(field, &length, c.value == "null" ? nullptr : c.value.c_str(),
+                                 c.separator, c.opening, c.closing);
+    EXPECT_EQ(cut, c.cut) << c.start << " + " << c.value;
     EXPECT_EQ(std::string(field), c.text) << c.start << " + " << c.value;
     EXPECT_EQ(length, c.text.size());
   }

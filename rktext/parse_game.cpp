@@ -200,6 +200,7 @@ int take_move_number(line_state& line, int t) {
       import_msg("warning: %s exceeds 180 moves; truncating",
                  game.depth == 0 ? "main-line" : "variation");
     line.truncating = true;
+    if (!line.stripped) ++game.lines_cut;
   }
   return token_taken;
 }
@@ -252,6 +253,8 @@ void take_comment(const line_state& line) {
     add_game_comment(stored_comment_text());
   else
     store_comment(stored_comment_text());
+  // A comment cut by the scanner lost words beyond what the store holds.
+  if (token_cut) game.comment_cut = true;
 }
 
 // A "(": parses the variation from the position before the line's last move,

@@ -20,7 +20,9 @@ void parse_begin();
 // comment data (annotation.h). Before the game's first tag line every other
 // token is passed over, so a new game starts at a tag line of any name. A
 // line longer than 180 moves is passed over from there to its end (not with
-// -E), with a warning unless -q; unless -q, "game: <ordinal>\r" is printed
+// -E), with a warning unless -q, and counted in game.lines_cut unless it is a
+// variation dropped by -S; a comment the scanner cut (token_cut) sets
+// game.comment_cut; unless -q, "game: <ordinal>\r" is printed
 // whenever progress.ordinal has reached progress.next_mark, which then moves
 // on by progress_step.
 // At the end of the main line the texts are finished (finish_texts), the move

@@ -1,10 +1,14 @@
 #include "rktext/pgn_scan.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+
+#include "rkbase/runtime/strings.h"
 
 char token_text[pgn_token_limit];
 int token_length = 0;
+bool token_cut = false;
 uint32_t line_number = 1;
 const char* pgn_file_name = nullptr;
 
@@ -18,9 +22,19 @@ constexpr int buffer_size = 4096;
 static_assert(buffer_size >= pgn_token_limit + 1 + piece_size + 1);
 
 std::FILE* input = nullptr;
-unsigned char buffer[buffer_size];
+// The buffer is the fixed one unless a comment longer than a window had to be
+// held whole; then it is a larger heap copy, kept until the next start.
+unsigned char fixed_buffer[buffer_size];
+unsigned char* buffer = fixed_buffer;
+int capacity = buffer_size;
 int pos = 0;  // next unscanned character
 int end = 0;  // end of the characters read so far
+// Characters dropped from the front of the buffer so far: buffer[i] is
+// character consumed + i of the input.
+int64_t consumed = 0;
+// A "{" before this input offset has no "}" behind it (the end of the input
+// or a NUL comes first), found by an earlier look.
+int64_t unclosed_before = -1;
 bool input_done = true;
 bool mark_checked = false;  // the byte-order mark test has been made
 bool held_cr = false;       // a piece ended in a carriage return
@@ -72,13 +86,42 @@ void read_piece() {
   if (n == 0) input_done = true;
 }
 
+void release_grown_buffer() {
+  if (buffer != fixed_buffer) std::free(buffer);
+  buffer = fixed_buffer;
+  capacity = buffer_size;
+}
+
+// Largest buffer: a comment longer than this stops the scanner.
+constexpr int max_capacity = 1 << 30;
+
+// Doubles the buffer. false when memory is short or the buffer is at its
+// largest (the buffer is unchanged).
+bool grow_buffer() {
+  if (capacity > max_capacity / 2) return false;
+  auto* bigger = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(capacity) * 2));
+  if (bigger == nullptr) return false;
+  std::memcpy(bigger, buffer, static_cast<std::size_t>(end));
+  if (buffer != fixed_buffer) std::free(buffer);
+  buffer = bigger;
+  capacity *= 2;
+  return true;
+}
+
 // Makes at least want characters from pos available, or all that are left.
+// More than a window is asked for only by a long comment; the buffer grows
+// for it, and when it cannot the scanner stops as for a token too long.
 void fill(int want) {
   while (end - pos < want && !input_done) {
-    if (buffer_size - end < piece_size + 1) {
+    if (capacity - end < piece_size + 1) {
       std::memmove(buffer, buffer + pos, static_cast<std::size_t>(end - pos));
       end -= pos;
+      consumed += pos;
       pos = 0;
+      if (capacity - end < piece_size + 1 && !grow_buffer()) {
+        stop(tok_too_long);
+        return;
+      }
     }
     read_piece();
   }
@@ -364,9 +407,66 @@ int take_token(int code, int length) {
   std::memcpy(token_text, buffer + pos, static_cast<std::size_t>(length));
   token_text[length] = '\0';
   token_length = length;
+  token_cut = false;
   pos += length;
   at_line_start = false;
   return code;
+}
+
+// Length of the comment that begins with the "{" at pos, "}" included; 0 when
+// no "}" follows before the end of the input or a NUL (or the scanner stops).
+// The whole comment is held in the buffer.
+int whole_comment_length() {
+  if (consumed + pos < unclosed_before) return 0;
+  for (int i = 1;; ++i) {
+    if (pos + i >= end) {
+      fill(i + 1);
+      if (pos + i >= end) {
+        unclosed_before = consumed + end;
+        return 0;
+      }
+    }
+    const unsigned char c = buffer[pos + i];
+    if (c == '}') return i + 1;
+    if (c == 0) {
+      unclosed_before = consumed + pos + i;
+      return 0;
+    }
+  }
+}
+
+// A comment longer than a window: it is taken whole, its lines counted, and
+// its text given with every run of white space (braces and line feeds
+// included, as for any comment) as one blank, cut to what token_text holds
+// (token_cut). A "{" that is never closed is a stray character, as it is
+// where the end of the input lies inside the window.
+int take_long_comment() {
+  const int length = whole_comment_length();
+  if (length == 0) {
+    if (failure != 0) return stopped();
+    return take_token('{', 1);
+  }
+  int n = 0;
+  bool cut = false;
+  for (int k = 0; k < length; ++k) {
+    int c = buffer[pos + k];
+    if (c == '\n') ++line_number;
+    if (c == '{' || c == '}' || is_white(c)) {
+      if (n > 0 && token_text[n - 1] == ' ') continue;
+      c = ' ';
+    }
+    if (n == pgn_token_limit - 1) {
+      if (c != ' ') cut = true;
+      continue;
+    }
+    token_text[n++] = static_cast<char>(c);
+  }
+  token_text[n] = '\0';
+  token_length = n;
+  token_cut = cut;
+  pos += length;
+  at_line_start = false;
+  return tok_comment;
 }
 
 }  // namespace
@@ -374,7 +474,10 @@ int take_token(int code, int length) {
 void pgn_scan_start(std::FILE* in, const char* name) {
   input = in;
   pgn_file_name = name;
+  release_grown_buffer();
   pos = end = 0;
+  consumed = 0;
+  unclosed_before = -1;
   input_done = in == nullptr;
   mark_checked = false;
   held_cr = false;
@@ -383,6 +486,7 @@ void pgn_scan_start(std::FILE* in, const char* name) {
   line_number = 1;
   token_text[0] = '\0';
   token_length = 0;
+  token_cut = false;
 }
 
 int pgn_lex() {
@@ -431,6 +535,7 @@ int pgn_lex() {
         best_code = code;
       }
     }
+    if (c == '{' && (w.overflow || best_length >= pgn_token_limit)) return take_long_comment();
     if (w.overflow || best_length >= pgn_token_limit) {
       stop(tok_too_long);
       return stopped();

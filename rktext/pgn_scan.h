@@ -52,7 +52,7 @@ enum pgn_token : int {
   tok_variation_end = 422,
 
   // The scanner cannot go on; it returns the same code on every later call.
-  tok_too_long = 430,    // a token of pgn_token_limit characters or more
+  tok_too_long = 430,    // a token other than a comment of pgn_token_limit characters or more
   tok_read_error = 431,  // reading the input failed
 };
 static_assert(tok_san_last < tok_check);
@@ -81,16 +81,23 @@ static_assert(tok_tag_first + static_cast<int>(pgn_tag_names.size()) - 1 == tok_
 inline bool is_tag_token(int code) { return code >= tok_tag_first && code <= tok_tag_other; }
 
 // A token of this many characters or more does not fit the scanner's buffer,
-// and no more text than this can be looked at to decide a token: a "{" whose
-// "}" lies this far away (or never comes, in a longer file), a tag line this
-// long, or a move number followed by this many blanks gives tok_too_long
+// and no more text than this can be looked at to decide a token: a tag line
+// this long, or a move number followed by this many blanks gives tok_too_long
 // too. White space, ";" comments and "%" lines are skipped with no limit.
+// A brace comment longer than this is read whole however long it is (up to
+// a gigabyte, and as memory allows; else tok_too_long), and its text is cut
+// to fit token_text (token_cut).
 inline constexpr int pgn_token_limit = 2047;
 
 // Text of the token just returned, terminated; valid until the next pgn_lex.
 extern char token_text[pgn_token_limit];
 // Its length (a stray NUL has length 1 and an empty text).
 extern int token_length;
+// True when the token is a comment longer than pgn_token_limit whose words
+// did not all fit token_text. Such a comment's text has every run of white
+// space written as one blank; a shorter comment's text is as described at
+// tok_comment.
+extern bool token_cut;
 // Line of the input the scanner stands on: 1 for the first line, plus 1 for
 // every line feed consumed (in white space, in brace comments, at the end of
 // rest-of-line comments, and after a tag line).
@@ -113,7 +120,10 @@ void pgn_scan_start(std::FILE* in, const char* name);
 // Returns the next token's code (tok_end at the end of the file) and leaves
 // its text in token_text. Skips white space, line feeds, ";" comments and
 // lines beginning with "%".
-// Returns tok_too_long for a token of pgn_token_limit characters or more and
+// A "{" with no "}" behind it before the end of the input or a NUL is
+// returned as the stray character '{', with line_number at its line.
+// Returns tok_too_long for a token of pgn_token_limit characters or more
+// (not a comment) and
 // tok_read_error when reading the stream fails, with an empty token_text;
 // either stops the scanner, and every later call returns the same code.
 // Nothing is printed.

@@ -333,16 +333,80 @@ std::vector<int> scan_to_stop(const std::string& bytes) {
 }
 
 TEST(PgnScan, TokenTooLong) {
-  std::string comment = "{" + std::string(pgn_token_limit - 2, 'c') + "}";  // 2047 characters
-  EXPECT_EQ(scan_to_stop("e4 " + comment), std::vector<int>({356, tok_too_long}));
-  EXPECT_EQ(scan_to_stop("{" + std::string(5000, 'c')), std::vector<int>({tok_too_long}));
   std::string tag = "[Event \"" + std::string(pgn_token_limit - 10, 'v') + "\"]";  // 2047
   EXPECT_EQ(scan_to_stop(tag + "\n"), std::vector<int>({tok_too_long}));
   EXPECT_EQ(scan_to_stop("1." + std::string(3000, ' ') + "e4"), std::vector<int>({tok_too_long}));
-  // The same unclosed brace with little text behind it is only a stray character.
+  // An unclosed brace with little text behind it is only a stray character.
   std::vector<int> stray(2001, 'c');
   stray[0] = '{';
   EXPECT_EQ(scan_to_stop("{" + std::string(2000, 'c')), stray);
+}
+
+// A comment longer than the window is read whole: its lines counted, its
+// white space runs made one blank, its text cut to what token_text holds.
+TEST(PgnScan, LongComments) {
+  const int room = pgn_token_limit - 1;
+  const std::string c2045(2045, 'c');
+  std::string words;  // 3000 words of "ab": 9000 characters, 1000 lines
+  for (int i = 0; i < 3000; ++i) words += i % 3 == 2 ? "ab\n" : "ab ";
+  std::string words_text;  // what token_text holds of it
+  for (int i = 0; i < 3000; ++i) words_text += " ab";
+  words_text.resize(static_cast<std::size_t>(room));
+  struct long_case {
+    std::string pgn;
+    std::vector<tok> tokens;  // the tokens before e5, which ends every case
+    bool cut;                 // token_cut after the comment
+  };
+  const std::vector<long_case> cases = {
+      // 2047 characters with its braces: one more than a window.
+      // The closing blank does not fit, and loses nothing.
+      {"{" + c2045 + "} e5", {{tok_comment, " " + c2045, 1}}, false},
+      {"{" + std::string(5000, 'c') + "}\ne5", {{tok_comment, " " + c2045, 1}}, true},
+      {"{ " + std::string(2044, 'c') + "  \n\n  } e5",
+       {{tok_comment, " " + std::string(2044, 'c') + " ", 3}},
+       false},
+      {"{" + words + "} e5", {{tok_comment, words_text, 1001}}, true},
+      // Blanks only behind what fits: nothing is lost.
+      {"{" + c2045 + std::string(3000, ' ') + "} e5", {{tok_comment, " " + c2045, 1}}, false},
+  };
+  for (const long_case& c : cases) {
+    FILE* f = text_file(c.pgn);
+    pgn_scan_start(f, "t.pgn");
+    for (const tok& expected : c.tokens) {
+      const int code = pgn_lex();
+      EXPECT_EQ(
+          (tok{code, std::string(token_text, static_cast<std::size_t>(token_length)), line_number}),
+          expected);
+      EXPECT_EQ(token_cut, c.cut);
+    }
+    EXPECT_EQ(pgn_lex(), 356);
+    EXPECT_FALSE(token_cut);
+    EXPECT_EQ(pgn_lex(), tok_end);
+    std::fclose(f);
+  }
+}
+
+// A "{" never closed is a stray character wherever the end of the input (or
+// a NUL) lies, reported on its own line; scanning goes on behind it.
+TEST(PgnScan, UnclosedBraceInALongFile) {
+  const std::string tail = "\n[Event \"B\"]\n" + std::string(3000, ' ') + "e5";
+  std::vector<tok> got = scan("e4\n{ x" + tail);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].code, 356);
+  EXPECT_EQ(got[1], S('{', 2));
+  EXPECT_EQ(got[2], S('x', 2));
+  EXPECT_EQ(got[3].code, tok_tag_first);
+  EXPECT_EQ(got[4], (tok{356, "e5", 4}));
+  // The same behind a NUL, with the next comment closed.
+  got = scan("{" + std::string(3000, 'c') + std::string(1, '\0') + "{ok}");
+  ASSERT_EQ(got.size(), 3003u);
+  EXPECT_EQ(got[0], S('{'));
+  EXPECT_EQ(got[3001].code, tok_nul);
+  EXPECT_EQ(got[3002], (tok{tok_comment, " ok ", 1}));
+  // Many unclosed braces are each a stray character.
+  got = scan(std::string(100000, '{'));
+  ASSERT_EQ(got.size(), 100000u);
+  EXPECT_EQ(got.back(), S('{'));
 }
 
 TEST(PgnScan, ReadFailure) {
