@@ -100,6 +100,12 @@ TEST_F(safe_files, ReadOnlyDatabasesAreRead) {
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is needed to drop root";
     prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    // The user must be able to reach the test's folder at all.
+    for (std::string d = dir.path; d.size() > 1; d = d.substr(0, d.rfind('/'))) {
+      struct stat st;
+      if (d != dir.path && (stat(d.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0))
+        GTEST_SKIP() << d << " is closed to other users";
+    }
   }
   // Outputs go to a folder the user may write; the database's own is read-only.
   temp_dir out;
