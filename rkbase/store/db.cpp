@@ -34,10 +34,6 @@ bool index_fits_count(game_db* db) {
   return needed <= static_cast<uint64_t>(size);
 }
 
-}  // namespace
-
-namespace {
-
 // A refusal is what the caller has to say, so it is printed even while the
 // caller silences the other messages of the open.
 void say_refusal(const std::string& text) {

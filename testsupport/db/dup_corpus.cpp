@@ -8,6 +8,7 @@
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/byteorder.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
@@ -161,6 +162,10 @@ std::string write_games(const std::string& name, const std::vector<corpus_game>&
   std::remove((name + ".cbi").c_str());
   game_db* db = db_create(name.c_str());
   if (db == nullptr) return "cannot create " + name;
+  if (db_append_begin(db, nullptr) != 0) {
+    db_close(db);
+    return "cannot append to " + name;
+  }
   game_rec* g = game_new();
   std::string problem;
   for (const corpus_game& c : games) {
@@ -186,11 +191,10 @@ std::string write_games(const std::string& name, const std::vector<corpus_game>&
       g->moves = static_cast<uint8_t*>(xalloc(c.moves.size()));
       std::memcpy(g->moves, c.moves.data(), c.moves.size());
     }
-    if (game_write(db, g) < 0) {
+    if (db_append_game(db, g, append_count::by_caller) != 0) {
       problem = "game_write failed";
       break;
     }
-    ++db->count;
   }
   index_write_count(db);
   game_free(g);

@@ -8,6 +8,7 @@
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
@@ -194,6 +195,10 @@ std::string write_fixture_db(const std::string& name, const std::vector<fixture_
   std::remove((name + ".cbi").c_str());
   game_db* db = db_create(name.c_str());
   if (db == nullptr) return "cannot create " + name;
+  if (db_append_begin(db, nullptr) != 0) {
+    db_close(db);
+    return "cannot append to " + name;
+  }
   game_rec* g = game_new();
   std::string problem;
   for (const auto& fg : games) {
@@ -233,11 +238,10 @@ std::string write_fixture_db(const std::string& name, const std::vector<fixture_
     g->comments_len = static_cast<uint16_t>(cd.size());
     g->comments = copy_bytes(cd);
     g->move_count = static_cast<uint16_t>(fg.move_count >= 0 ? fg.move_count : main_line_move_count(md, start_ply));
-    if (game_write(db, g) < 0) {
+    if (db_append_game(db, g, append_count::by_caller) != 0) {
       problem = "game_write failed";
       break;
     }
-    ++db->count;
   }
   index_write_count(db);
   game_free(g);
