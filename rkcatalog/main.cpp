@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
   }
   if (argc - opt_index != 1) return print_usage(usage_lines);
   char* name = argv[opt_index];
-  name_cut_ext(name);
+  name_cut_db_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
 
   if (!options.quiet) print_banner(program_id::catalog, __DATE__, __TIME__);

@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     log_msg("no output database specified");
     return 1;
   }
-  name_cut_ext(output_name);
+  name_cut_db_ext(output_name);
   join_run run;
   run.options = &options;
   run.output_name = output_name;

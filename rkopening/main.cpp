@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
 
   char* name = xstrdup(argv[opt_index]);
   if (name == nullptr) return 255;
-  name_cut_ext(name);
+  name_cut_db_ext(name);
   if (options.quiet <= 0) print_banner(program_id::opening, __DATE__, __TIME__);
   const int status = build_book(&options, name);
   std::free(name);

@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   if (argc - opt_index != 2) return print_usage(usage_lines);
   const char* epd_name = argv[opt_index];
   char* db_name = argv[opt_index + 1];
-  name_cut_ext(db_name);
+  name_cut_db_ext(db_name);
 
   if (!options.quiet) print_banner(program_id::pos, __DATE__, __TIME__);
 

@@ -141,7 +141,7 @@ int rktext_main(int argc, char* argv[]) {
   }
   const bool importing = o.mode == convert_mode::import_text;
   o.text_name = argv[opt_index];
-  name_cut_ext(argv[opt_index + 1]);
+  name_cut_db_ext(argv[opt_index + 1]);
   o.database_name = argv[opt_index + 1];
 
   if (!o.quiet) print_banner(program_id::text, __DATE__, __TIME__);
