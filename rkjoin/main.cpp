@@ -45,6 +45,9 @@ int merge(const char* name, void* context) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::join, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   join_options options;
   const char* list_name = nullptr;
   char* output_name = nullptr;

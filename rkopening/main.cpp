@@ -30,6 +30,9 @@ constexpr std::array<const char*, 9> usage_lines = {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::opening, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   opening_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:em:tv")) != -1;) {
     switch (c) {

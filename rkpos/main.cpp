@@ -53,6 +53,9 @@ game_db* open_database(const pos_options* options, const char* name) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::pos, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   pos_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:eialI")) != -1;) {
     switch (c) {

@@ -127,6 +127,9 @@ int open_database(const text_options& o, bool importing, text_run* run) {
 }  // namespace
 
 int rktext_main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::text, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   text_options o;
   rk_getopt_reset();
   if (int status = read_options(argc, argv, &o)) return status;
