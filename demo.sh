@@ -7,6 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# A compiler, make and CMake: installed with apt-get when run as root,
+# otherwise named in the one command to run first.
+. tools/needs.sh
+need_packages g++=g++ make=make cmake=cmake
+
 # The seven programs alone, in a build of their own: no tests, no GoogleTest.
 programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK_TESTS=OFF >/dev/null
