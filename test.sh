@@ -7,12 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# What the build and the tests need: a compiler, make, CMake, GoogleTest, and
-# node with npm for chess.js, the independent PGN reader the export tests
-# check our PGN with. Installed with apt-get when run as root, otherwise named
-# in the one command to run first.
+# What the build and the tests need: a compiler, make, CMake, GoogleTest,
+# pkg-config (the install test builds with it), and node with npm for
+# chess.js, the independent PGN reader the export tests check our PGN with.
+# Installed with apt-get when run as root, otherwise named in the one command
+# to run first.
 . tools/needs.sh
-need_packages g++=g++ make=make cmake=cmake dpkg:libgtest-dev=libgtest-dev node=nodejs npm=npm
+need_packages g++=g++ make=make cmake=cmake dpkg:libgtest-dev=libgtest-dev node=nodejs npm=npm \
+  pkg-config=pkg-config
 
 # chess.js itself, from npm, once: under /opt when run as root, else in .deps/.
 if [ -z "${CHESSJS_DIR:-}" ]; then
