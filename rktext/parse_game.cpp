@@ -223,10 +223,9 @@ const char* san_refusal_note(int t, int a) {
 // Checks and plays a move at ply a (a SAN move, or with -L one in coordinate
 // notation) and stores it. 0 or -1 after the message.
 int take_move(int t, int a) {
-  const int k = t == tok_coord_move
-                    ? parse_coord_move(token_text, a, pgn_file_name, line_number)
-                    : parse_move(token_shape(t), token_text, a, pgn_file_name, line_number,
-                                 san_refusal_note(t, a));
+  const int k = t == tok_coord_move ? parse_coord_move(token_text, a, pgn_file_name, line_number)
+                                    : parse_move(token_shape(t), token_text, a, pgn_file_name,
+                                                 line_number, san_refusal_note(t, a));
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {

@@ -37,8 +37,7 @@ int promotion_of(int c) {
 }  // namespace
 
 int coord_move_length(const unsigned char* text, int size) {
-  if (size < 4 || !is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) ||
-      !is_rank(text[3]))
+  if (size < 4 || !is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3]))
     return 0;
   return size > 4 && promotion_of(text[4]) != 0 ? 5 : 4;
 }
@@ -67,8 +66,8 @@ int find_coord_move(const char* text, int ply) {
 int parse_coord_move(const char* text, int ply, const char* file_name, unsigned line) {
   const int k = find_coord_move(text, ply);
   if (k >= 0) return k;
-  log_msg("%s(%u): illegal move \"%s%s\"", file_name ? file_name : "", line,
-          move_number_text(ply), text);
+  log_msg("%s(%u): illegal move \"%s%s\"", file_name ? file_name : "", line, move_number_text(ply),
+          text);
   board_dump(current_board, stdout);
   return -1;
 }

@@ -18,9 +18,9 @@ int length_of(const char* text) {
 
 TEST(CoordMoveLength, TwoSquaresAndAPromotionLetter) {
   const std::pair<const char*, int> cases[] = {
-      {"e2e4", 4},  {"g1f3+", 4}, {"e7e8q", 5}, {"e7e8N", 5}, {"e7e8k", 4}, {"e7e8=Q", 4},
-      {"h8a1 ", 4}, {"e2e", 0},   {"e2-e4", 0}, {"i2e4", 0},  {"e9e4", 0},  {"e2e0", 0},
-      {"Ng1f3", 0}, {"exd5", 0},  {"", 0},
+      {"e2e4", 4},   {"g1f3+", 4}, {"e7e8q", 5}, {"e7e8N", 5}, {"e7e8k", 4},
+      {"e7e8=Q", 4}, {"h8a1 ", 4}, {"e2e", 0},   {"e2-e4", 0}, {"i2e4", 0},
+      {"e9e4", 0},   {"e2e0", 0},  {"Ng1f3", 0}, {"exd5", 0},  {"", 0},
   };
   for (const auto& [text, length] : cases) EXPECT_EQ(length_of(text), length) << text;
   // Never past the size given.
@@ -94,7 +94,8 @@ TEST(FindCoordMove, RefusesWhatNoLegalEntryFits) {
   const std::string picture = testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
   EXPECT_EQ(parse_coord_move("e2e5", 3, "f.pgn", 7), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "f.pgn(7): illegal move \"2. e2e5\"\n" + picture);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "f.pgn(7): illegal move \"2. e2e5\"\n" + picture);
 }
 
 }  // namespace
