@@ -35,7 +35,7 @@ constexpr std::array<const char*, 20> usage_lines = {
     "import-only options:",
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)",
     "  -I\t\tmake errors non-fatal (ignore errors)",
-    "  -L\t\tlenient reading (any move numbers, e2e4, null moves)",
+    "  -L\t\tlenient reading (move numbers, FEN move 0, e2e4, null moves)",
     "  -t\t\ttest mode; parse ascii-file without adding to database",
 };
 
