@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 19> usage_lines = {
+constexpr std::array<const char*, 20> usage_lines = {
     "usage: rktext -e|-i [options] ascii-file database",
     "  -e\t\texport (ChessBase -> ASCII)",
     "  -i\t\timport (ASCII -> ChessBase)",
@@ -35,6 +35,7 @@ constexpr std::array<const char*, 19> usage_lines = {
     "import-only options:",
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)",
     "  -I\t\tmake errors non-fatal (ignore errors)",
+    "  -L\t\tlenient reading (move numbers, FEN move 0, e2e4, null moves)",
     "  -t\t\ttest mode; parse ascii-file without adding to database",
 };
 
@@ -50,7 +51,7 @@ int set_mode(convert_mode m, text_options* o) {
 // Reads the options into *o. 0, or the exit status of a failure whose message
 // has been printed.
 int read_options(int argc, char* argv[], text_options* o) {
-  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEIqr:sStv:V:")) != -1;) {
+  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEILqr:sStv:V:")) != -1;) {
     int failed = 0;
     switch (c) {
       case 'a':
@@ -76,6 +77,9 @@ int read_options(int argc, char* argv[], text_options* o) {
         break;
       case 'I':
         o->ignore_errors = true;
+        break;
+      case 'L':
+        o->lenient = true;
         break;
       case 'q':
         o->quiet = true;

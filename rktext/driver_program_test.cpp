@@ -30,6 +30,7 @@ const char* const usage_text =
     "import-only options:\n"
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)\n"
     "  -I\t\tmake errors non-fatal (ignore errors)\n"
+    "  -L\t\tlenient reading (move numbers, FEN move 0, e2e4, null moves)\n"
     "  -t\t\ttest mode; parse ascii-file without adding to database\n";
 
 const char* const both_modes = "specify either \"-e\" or \"-i\"\n";

@@ -59,7 +59,7 @@ int read_placement(const word& w, board& b) {
 
 }  // namespace
 
-int read_fen(const char* value, game_rec* g) {
+int read_fen(const char* value, game_rec* g, bool lenient) {
   word words[fen_fields];
   const char* p = value;
   for (word& w : words) {
@@ -142,8 +142,10 @@ int read_fen(const char* value, game_rec* g) {
     n = n * 10 + (full.p[i] - '0');
     if (n > fen_max_move_number) break;
   }
+  const bool zero = n == 0 && full.p[0] >= '0' && full.p[0] <= '9';
+  if (zero && lenient) n = 1;
   if (n < 1 || n > fen_max_move_number) {
-    import_msg("invalid fullmove number in FEN string");
+    import_msg("invalid fullmove number in FEN string%s", zero ? lenient_hint : "");
     return -1;
   }
 

@@ -26,6 +26,10 @@ constexpr int fen_max_move_number = 128;
 //   "invalid en-passant rank ('%c') in FEN string"          must be 3 with Black,
 //                                                           6 with White to move
 //   "invalid halfmove clock number ('%c') if FEN string"
-//   "invalid fullmove number in FEN string"                 not 1..128
+//   "invalid fullmove number in FEN string"                 not 1..128; for
+//                                                           a number 0 with
+//                                                           lenient_hint added
+// With lenient, a full-move number 0 (written as digits) is read as 1, as
+// many PGN writers mean it.
 // Fields read before the failing one keep what was stored.
-int read_fen(const char* value, game_rec* g);
+int read_fen(const char* value, game_rec* g, bool lenient = false);

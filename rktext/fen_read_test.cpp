@@ -29,9 +29,9 @@ class FenRead : public testing::Test {
   }
 
   // read_fen's result and what it printed.
-  int read(const std::string& value, std::string* out) {
+  int read(const std::string& value, std::string* out, bool lenient = false) {
     testing::internal::CaptureStdout();
-    const int r = read_fen(value.c_str(), &g);
+    const int r = read_fen(value.c_str(), &g, lenient);
     *out = testing::internal::GetCapturedStdout();
     return r;
   }
@@ -108,7 +108,7 @@ TEST_F(FenRead, Messages) {
       {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", "invalid en-passant rank ('3') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", "invalid en-passant rank (' ') in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 w - - - 1", "invalid halfmove clock number ('-') if FEN string"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "invalid fullmove number in FEN string"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "invalid fullmove number in FEN string (-L reads it)"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 -3", "invalid fullmove number in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 129", "invalid fullmove number in FEN string"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999", "invalid fullmove number in FEN string"},
@@ -119,6 +119,32 @@ TEST_F(FenRead, Messages) {
     EXPECT_EQ(read(value, &out), -1) << value;
     EXPECT_EQ(out, "t.pgn(7): " + message + "\n") << value;
     EXPECT_EQ(g.header[hb_flags] & hf_start, 0) << value;
+  }
+}
+
+// Read leniently, a full-move number 0 is move 1; nothing else changes.
+TEST_F(FenRead, LenientReadingTakesMoveZeroAsOne) {
+  const std::pair<std::string, int> taken[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 1 0", 1},
+      {"4k3/8/8/8/8/8/8/4K3 b - - 0 0", 2},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 00", 1},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 7", 13},
+  };
+  for (const auto& [value, ply] : taken) {
+    g = game_rec{};
+    std::string out;
+    EXPECT_EQ(read(value, &out, true), 0) << value;
+    EXPECT_EQ(out, "") << value;
+    EXPECT_EQ(g.start_ply, ply) << value;
+  }
+  const char* const refused[] = {"4k3/8/8/8/8/8/8/4K3 w - - 0 -3",
+                                 "4k3/8/8/8/8/8/8/4K3 w - - 0 129",
+                                 "4k3/8/8/8/8/8/8/4K3 w - - 0 x"};
+  for (const char* value : refused) {
+    g = game_rec{};
+    std::string out;
+    EXPECT_EQ(read(value, &out, true), -1) << value;
+    EXPECT_EQ(out, "t.pgn(7): invalid fullmove number in FEN string\n") << value;
   }
 }
 

@@ -49,12 +49,14 @@ struct import_totals {
   uint32_t games_with_comment_cut = 0;
   uint32_t texts_cut = 0;
   uint32_t lines_cut = 0;
+  uint32_t null_cuts = 0;
 };
 
 void count_cuts(import_totals& totals) {
   if (game.comment_cut) ++totals.games_with_comment_cut;
   totals.texts_cut += static_cast<uint32_t>(game.texts_cut);
   totals.lines_cut += static_cast<uint32_t>(game.lines_cut);
+  totals.null_cuts += static_cast<uint32_t>(game.null_cuts);
 }
 
 const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
@@ -65,7 +67,7 @@ const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
 // the file was not read.
 void print_summary(const text_options& o, uint32_t ordinal, const import_totals& t, bool stopped) {
   log_out("game: %u\n", static_cast<unsigned>(ordinal));
-  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut > 0) {
+  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut + t.null_cuts > 0) {
     char line[256];
     int n = std::snprintf(line, sizeof line, "cut to fit the database:");
     const char* separator = " ";
@@ -82,10 +84,16 @@ void print_summary(const text_options& o, uint32_t ordinal, const import_totals&
                          static_cast<unsigned>(t.texts_cut), plural(t.texts_cut), text_limit);
       separator = ", ";
     }
-    if (t.lines_cut > 0)
+    if (t.lines_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u line%s over 180 moves", separator,
+                         static_cast<unsigned>(t.lines_cut), plural(t.lines_cut));
+      separator = ", ";
+    }
+    if (t.null_cuts > 0)
       std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
-                    "%s%u line%s over 180 moves", separator, static_cast<unsigned>(t.lines_cut),
-                    plural(t.lines_cut));
+                    "%s%u line%s at a null move", separator, static_cast<unsigned>(t.null_cuts),
+                    plural(t.null_cuts));
     log_out("%s\n", line);
   }
   const char* verb = o.test_mode ? "would be stored" : "stored";
@@ -116,7 +124,7 @@ int import_games(const text_options& o, const text_run& run) {
     return 1;
   }
 
-  pgn_scan_start(run.text, o.text_name);
+  pgn_scan_start(run.text, o.text_name, o.lenient);
   parse_begin();
   import_progress progress;
   import_totals totals;

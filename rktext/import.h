@@ -5,14 +5,14 @@
 #include "rktext/text_run.h"
 
 // Reads the PGN file run.text (named options.text_name) and appends its games
-// to run.db, following the options (range of ordinals, -s, -S, -t, -I, -E,
+// to run.db, following the options (range of ordinals, -s, -S, -t, -I, -E, -L,
 // -q). Unless -q the run ends with "game: <ordinal of the last game read>",
 // then, when anything was cut to fit the database, one line counting the
-// games with comments cut, the texts cut and the lines cut at the move limit
-// (counted over the games stored), then with -I "<n> games stored, <m>
-// skipped" (a game the end of the file cut short is skipped too; with -t
-// "would be stored"), without -I after a failing game "import stopped at game
-// <n>: ... the rest of <file> not read".
+// games with comments cut, the texts cut, the lines cut at the move limit and
+// the lines cut at a null move (counted over the games stored), then with -I
+// "<n> games stored, <m> skipped" (a game the end of the file cut short is
+// skipped too; with -t "would be stored"), without -I after a failing game
+// "import stopped at game <n>: ... the rest of <file> not read".
 // Returns the program's exit status: 0 when the file was read to its end; 1
 // when a failing game ended the run without -I (the games before it stay
 // stored); 1 when a game could not be written to the database (the games

@@ -55,6 +55,7 @@ void reset_game() {
   game.comment_cut = false;
   game.texts_cut = 0;
   game.lines_cut = 0;
+  game.null_cuts = 0;
   set_initial_position(current_board);
   ep_state = 0;
 }

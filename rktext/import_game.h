@@ -9,6 +9,11 @@
 
 struct game_rec;
 
+// Added at the end of a refusal that the lenient reading (-L) would not make:
+// a move number out of place, a full-move number 0 in a FEN, a move in
+// coordinate notation, a null move.
+inline constexpr const char* lenient_hint = " (-L reads it)";
+
 // Capacities of the per-run buffers. The stored lengths are 16-bit header
 // fields; both limits lie well inside them.
 constexpr int import_move_capacity = 1024;
@@ -60,6 +65,7 @@ struct import_game {
   bool comment_cut;  // a comment (or the game comment) lost words
   int texts_cut;     // players and source texts cut at text_limit (0..2)
   int lines_cut;     // lines cut at the move limit
+  int null_cuts;     // lines cut at a null move (-L)
 };
 
 extern import_game game;

@@ -284,9 +284,9 @@ TEST_F(Import, FailuresEndTheImportAtTheFailingGame) {
     std::string message;  // the first line of the output
   };
   const std::vector<failure_case> cases = {
-      {"1. e4 2. e5 1-0", "in.pgn(5): expected \"1... \" rather than \"2.\""},
-      {"1. e4 e5 2... Nf3 1-0", "in.pgn(5): expected \"2. \" rather than \"2...\""},
-      {"0. e4 1-0", "in.pgn(5): invalid move number \"0.\""},
+      {"1. e4 2. e5 1-0", "in.pgn(5): expected \"1... \" rather than \"2.\" (-L reads it)"},
+      {"1. e4 e5 2... Nf3 1-0", "in.pgn(5): expected \"2. \" rather than \"2...\" (-L reads it)"},
+      {"0. e4 1-0", "in.pgn(5): invalid move number \"0.\" (-L reads it)"},
       {"1. e4 e5 2. Ke3 1-0", "in.pgn(5): illegal piece move \"2. Ke3\""},
       {"1. d4 d5 2. Nf3 Nf6 3. Nd2 1-0", "in.pgn(5): ambiguous piece move \"3. Nd2\""},
       {"1. e4 e5 2. e8 1-0", "in.pgn(5): illegal pawn move \"2. e8\""},

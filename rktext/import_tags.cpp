@@ -148,7 +148,7 @@ void normalise_name(char* text) {
   tidy_spaces(text);
 }
 
-int parse_tag(int code, char* line) {
+int parse_tag(int code, char* line, bool lenient) {
   char* v = tag_value(line);
   if (v == nullptr) return -1;
   if (v[0] == '\0' || std::strcmp(v, "?") == 0) return 0;
@@ -182,7 +182,7 @@ int parse_tag(int code, char* line) {
     case tag_code_eco:
       return read_eco(v, g);
     case tag_code_fen:
-      return read_fen(v, g);
+      return read_fen(v, g, lenient);
     default:
       return 0;
   }

@@ -23,7 +23,8 @@
 //                                             digits, optionally "/" or "_" and
 //                                             two digits for the sub-code
 //   read_fen's messages, "memory exhausted".
-int parse_tag(int code, char* line);
+// lenient is passed on to read_fen.
+int parse_tag(int code, char* line, bool lenient = false);
 
 // Rewrites a player's name in place as it is stored: every "-" becomes "_"
 // (the export turns it back); a blank right after the first "," and then a

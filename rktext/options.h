@@ -34,6 +34,7 @@ struct text_options {
   bool test_mode = false;         // -t
   bool ignore_errors = false;     // -I
   bool no_move_limit = false;     // -E
+  bool lenient = false;           // -L
 
   // -r x-y: game numbers on export, ordinals in the PGN file on import.
   uint32_t first_game = 1;

@@ -1,5 +1,6 @@
 #include "rktext/parse_game.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -40,9 +41,11 @@ struct line_state {
   import_progress& progress;
   int ply;              // ply of the next move on the line
   bool stripped;        // a variation that is not stored (-S)
-  bool truncating;      // past the move limit: tokens are passed over up to the line's end
+  bool truncating;      // past the move limit or a null move: tokens are passed over up to
+                        // the line's end
   int truncated_depth;  // variations opened inside the passed-over part
   int line_moves;       // moves of the line so far
+  bool dropped;         // a variation cut at a null move before its first move: not stored
   board before;         // the position before the line's last move: a variation starts there
   int before_ep;
   int end;  // the token that ended the line; tok_end while it goes on
@@ -109,7 +112,7 @@ void report_spurious(int t) {
   if (c < 32 || c == 127)
     import_msg("spurious character '\\x%02X'", static_cast<unsigned>(c));
   else
-    import_msg("spurious character '%c'", c);
+    import_msg("spurious character '%c'%s", c, lenient_code == tok_null_move ? lenient_hint : "");
 }
 
 // Whether a token before the game's first tag line is passed over: every
@@ -158,7 +161,7 @@ int take_tag(line_state& line, int t) {
     import_msg("header in middle of game!");
     return -1;
   }
-  if (parse_tag(t, token_text) != 0) {
+  if (parse_tag(t, token_text, line.options.lenient) != 0) {
     if (!game.movetext_seen) skip_tag_section = true;
     return -1;
   }
@@ -180,22 +183,26 @@ void take_nag(bool stripped) {
 }
 
 // Checks a move number token against the line's ply and starts passing over
-// the rest of the line past the move limit (unless -E). token_taken, or -1
-// after the message.
+// the rest of the line past the move limit (unless -E). Read leniently, a
+// number that does not match is passed over: the line's ply decides. The limit
+// is tested at the line's ply, which a matching number gives too.
+// token_taken, or -1 after the message.
 int take_move_number(line_state& line, int t) {
   const int n = leading_digits(token_text);
-  if (n == 0) {
-    import_msg("invalid move number \"%s\"", token_text);
+  const bool lenient = line.options.lenient;
+  if (n == 0 && !lenient) {
+    import_msg("invalid move number \"%s\"%s", token_text, lenient_hint);
     return -1;
   }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
-  if (ply != line.ply) {
-    import_msg("expected \"%s\" rather than \"%s\"", move_number_text(line.ply), token_text);
+  if (ply != line.ply && !lenient) {
+    import_msg("expected \"%s\" rather than \"%s\"%s", move_number_text(line.ply), token_text,
+               lenient_hint);
     return -1;
   }
   if (line.options.no_move_limit) return token_taken;
   const int limit = game.depth == 0 ? main_line_ply_limit : variation_ply_limit;
-  if (ply - game.start_ply_from_fen > limit) {
+  if (line.ply - game.start_ply_from_fen > limit) {
     if (!line.options.quiet)
       import_msg("warning: %s exceeds 180 moves; truncating",
                  game.depth == 0 ? "main-line" : "variation");
@@ -205,9 +212,20 @@ int take_move_number(line_state& line, int t) {
   return token_taken;
 }
 
-// Checks and plays a SAN move at ply a and stores it. 0 or -1 after the message.
+// The message of a strict refusal of a SAN move: the hint when the token is
+// the first square of a move in coordinate notation that is legal here.
+const char* san_refusal_note(int t, int a) {
+  if (t != san_token(shape_pawn_move) || lenient_code != tok_coord_move) return "";
+  // find_coord_move fills move_list; parse_move fills it again.
+  return find_coord_move(lenient_text, a) >= 0 ? lenient_hint : "";
+}
+
+// Checks and plays a move at ply a (a SAN move, or with -L one in coordinate
+// notation) and stores it. 0 or -1 after the message.
 int take_move(int t, int a) {
-  const int k = parse_move(token_shape(t), token_text, a, pgn_file_name, line_number);
+  const int k = t == tok_coord_move ? parse_coord_move(token_text, a, pgn_file_name, line_number)
+                                    : parse_move(token_shape(t), token_text, a, pgn_file_name,
+                                                 line_number, san_refusal_note(t, a));
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
@@ -223,7 +241,7 @@ int take_move(int t, int a) {
   m.byte_pos = game.move_bytes - 1;
   m.entry_pos = game.comment_bytes;
   m.ply = a;
-  // SAN tokens are at most 7 characters; the copy is cut to fit in any case.
+  // Move tokens are at most 7 characters; the copy is cut to fit in any case.
   std::size_t n = 0;
   for (; n + 1 < sizeof m.text && token_text[n]; ++n) m.text[n] = token_text[n];
   m.text[n] = '\0';
@@ -231,7 +249,7 @@ int take_move(int t, int a) {
   return 0;
 }
 
-// A SAN move of the line: played and stored, unless the line is a stripped
+// A move of the line: played and stored, unless the line is a stripped
 // variation, where it only counts. token_taken, or -1 after the message.
 int take_san(line_state& line, int t) {
   flush_symbols();
@@ -240,6 +258,32 @@ int take_san(line_state& line, int t) {
   ++line.line_moves;
   if (!line.stripped && take_move(t, line.ply) != 0) return -1;
   ++line.ply;
+  return token_taken;
+}
+
+// A null move (read with -L only): the format has no code for it, so the line
+// ends before it and the rest of the line is passed over like a line past the
+// move limit. A variation that ends before its first move is not stored at
+// all. In a stripped variation it only counts, as any move there.
+// token_taken.
+int take_null_move(line_state& line) {
+  if (line.stripped) {
+    ++line.line_moves;
+    ++line.ply;
+    return token_taken;
+  }
+  flush_symbols();
+  if (!line.options.quiet)
+    import_msg("warning: null move \"%s%s\" cannot be stored; dropping the rest of the %s",
+               move_number_text(line.ply), token_text, game.depth == 0 ? "main-line" : "variation");
+  line.truncating = true;
+  ++game.null_cuts;
+  if (game.depth > 0 && line.line_moves == 0) {
+    // Only the variation's start mark was stored for it.
+    assert(game.move_bytes > 0 && game.moves[game.move_bytes - 1] == md_variation_start);
+    --game.move_bytes;
+    line.dropped = true;
+  }
   return token_taken;
 }
 
@@ -290,7 +334,8 @@ int take_variation(line_state& line) {
 // Any token of the movetext. token_taken, line_over, or a failure.
 int take_movetext(line_state& line, int t) {
   game.movetext_seen = true;
-  if (is_san_token(t)) return take_san(line, t);
+  if (is_san_token(t) || t == tok_coord_move) return take_san(line, t);
+  if (t == tok_null_move) return take_null_move(line);
   if (is_result(t)) {
     line.end = t;
     return line_over;
@@ -357,7 +402,7 @@ int finish_line(const line_state& line) {
     import_msg("end of game in middle of variation");
     return -1;
   }
-  if (line.options.strip_variations) {
+  if (line.options.strip_variations || line.dropped) {
     drop_symbols();
     return 0;
   }
@@ -376,6 +421,7 @@ int parse_line(const text_options& options, import_progress& progress, int ply) 
                   .truncating = false,
                   .truncated_depth = 0,
                   .line_moves = 0,
+                  .dropped = false,
                   .before = current_board,
                   .before_ep = ep_state,
                   .end = tok_end};

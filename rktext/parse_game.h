@@ -22,7 +22,11 @@ void parse_begin();
 // line longer than 180 moves is passed over from there to its end (not with
 // -E), with a warning unless -q, and counted in game.lines_cut unless it is a
 // variation dropped by -S; a comment the scanner cut (token_cut) sets
-// game.comment_cut; unless -q, "game: <ordinal>\r" is printed
+// game.comment_cut. With -L (options.lenient) move numbers are not checked,
+// a move may be written in coordinate notation, and a null move ends its line
+// the same way as the move limit (a warning unless -q, counted in
+// game.null_cuts; a variation ended before its first move is not stored).
+// Unless -q, "game: <ordinal>\r" is printed
 // whenever progress.ordinal has reached progress.next_mark, which then moves
 // on by progress_step.
 // At the end of the main line the texts are finished (finish_texts), the move

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rkbase/chess/coord_parse.h"
 #include "rkbase/runtime/strings.h"
 
 char token_text[pgn_token_limit];
@@ -11,6 +12,8 @@ int token_length = 0;
 bool token_cut = false;
 uint32_t line_number = 1;
 const char* pgn_file_name = nullptr;
+int lenient_code = 0;
+char lenient_text[8];
 
 namespace {
 
@@ -39,6 +42,7 @@ bool input_done = true;
 bool mark_checked = false;  // the byte-order mark test has been made
 bool held_cr = false;       // a piece ended in a carriage return
 bool at_line_start = true;
+bool reading_leniently = false;
 int failure = 0;  // tok_too_long or tok_read_error once the scanner has stopped
 
 // Stops the scanner: no more input is read, and the characters not yet
@@ -220,6 +224,9 @@ int match_comment(window& w, int*) {
   }
 }
 
+// Two squares and a promotion letter (coord_parse.h).
+int match_coord_move(window& w, int*) { return coord_move_length(w.text, w.size); }
+
 int match_literal(window& w, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (w.at(static_cast<int>(i)) != static_cast<unsigned char>(text[i])) return 0;
@@ -229,7 +236,8 @@ int match_literal(window& w, std::string_view text) {
 // One row of the token table: a matcher function, the patterns of a move
 // shape (san_grammar.h), or up to four literal texts; a row's token is the
 // longest text one of them covers. A matcher function's row names the
-// characters its tokens can begin with.
+// characters its tokens can begin with. A lenient row makes tokens only for
+// the lenient reading.
 enum class row_kind { function, move, literals };
 struct token_row {
   int code = 0;
@@ -237,6 +245,7 @@ struct token_row {
   int (*match)(window&, int*) = nullptr;
   std::array<std::string_view, 4> texts = {};
   const char* first_chars = nullptr;  // function rows only
+  bool lenient = false;
 };
 
 // The rows before and after the moves. When several rows match at one place
@@ -264,9 +273,15 @@ constexpr token_row rows_after_moves[] = {
     {tok_variation_start, row_kind::literals, nullptr, {"("}},
     {tok_variation_end, row_kind::literals, nullptr, {")"}},
 };
+// No strict token is as long as these at their place: "e2e4" is the move "e2"
+// and then "e4", "--" two stray characters, "Z0" a stray "Z" and a number.
+constexpr token_row rows_lenient[] = {
+    {tok_coord_move, row_kind::function, match_coord_move, {}, "abcdefgh", true},
+    {tok_null_move, row_kind::literals, nullptr, {"--", "Z0"}, nullptr, true},
+};
 
-constexpr int row_count =
-    static_cast<int>(std::size(rows_before_moves) + shape_count + std::size(rows_after_moves));
+constexpr int row_count = static_cast<int>(std::size(rows_before_moves) + shape_count +
+                                           std::size(rows_after_moves) + std::size(rows_lenient));
 
 // The token table: one row per move shape, in shape order, between the others.
 constexpr std::array<token_row, row_count> make_token_rows() {
@@ -280,6 +295,7 @@ constexpr std::array<token_row, row_count> make_token_rows() {
     for (std::size_t i = 0; i < s.patterns.size(); ++i) row.texts[i] = s.patterns[i];
   }
   for (const token_row& row : rows_after_moves) rows[r++] = row;
+  for (const token_row& row : rows_lenient) rows[r++] = row;
   return rows;
 }
 constexpr std::array<token_row, row_count> token_rows = make_token_rows();
@@ -398,6 +414,8 @@ void skip_line() {
 
 // Returns the failure that stopped the scanner, with an empty text.
 int stopped() {
+  lenient_code = 0;
+  lenient_text[0] = '\0';
   token_text[0] = '\0';
   token_length = 0;
   return failure;
@@ -471,8 +489,11 @@ int take_long_comment() {
 
 }  // namespace
 
-void pgn_scan_start(std::FILE* in, const char* name) {
+void pgn_scan_start(std::FILE* in, const char* name, bool lenient) {
   input = in;
+  reading_leniently = lenient;
+  lenient_code = 0;
+  lenient_text[0] = '\0';
   pgn_file_name = name;
   release_grown_buffer();
   pos = end = 0;
@@ -490,6 +511,8 @@ void pgn_scan_start(std::FILE* in, const char* name) {
 }
 
 int pgn_lex() {
+  lenient_code = 0;
+  lenient_text[0] = '\0';
   for (;;) {
     int c = peek(0);
     if (c < 0) {
@@ -522,6 +545,7 @@ int pgn_lex() {
              available > pgn_token_limit, false};
     int best_code = 0;
     int best_length = 0;
+    int lenient_length = 0;
     // The window holds two characters whenever the input goes on behind the
     // first, so looking at the second never asks beyond it.
     const int second = w.size > 1 ? w.text[1] : -1;
@@ -530,6 +554,13 @@ int pgn_lex() {
       const token_row& row = token_rows[std::countr_zero(rows)];
       int code = 0;
       int n = match_row(row, w, &code);
+      if (row.lenient && !reading_leniently) {
+        if (n > lenient_length) {
+          lenient_length = n;
+          lenient_code = code;
+        }
+        continue;
+      }
       if (n > best_length) {
         best_length = n;
         best_code = code;
@@ -539,6 +570,13 @@ int pgn_lex() {
     if (w.overflow || best_length >= pgn_token_limit) {
       stop(tok_too_long);
       return stopped();
+    }
+    if (lenient_length > best_length) {
+      static_assert(sizeof lenient_text > 5);  // the longest lenient token
+      std::memcpy(lenient_text, w.text, static_cast<std::size_t>(lenient_length));
+      lenient_text[lenient_length] = '\0';
+    } else {
+      lenient_code = 0;
     }
     if (best_length == 0) {
       // A read that failed in the fill above left the window empty, so that

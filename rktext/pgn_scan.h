@@ -32,6 +32,12 @@ enum pgn_token : int {
   tok_san_first = tok_san_base + 1,
   tok_san_last = tok_san_base + shape_count,
 
+  // Read only by the lenient reading (pgn_scan_start): a move in
+  // coordinate notation (coord_parse.h: "e2e4", "e7e8q") and a null move
+  // ("--", "Z0").
+  tok_coord_move = 370,
+  tok_null_move = 371,
+
   tok_check = 380,        // +
   tok_mate = 381,         // #
   tok_good = 382,         // !
@@ -55,7 +61,7 @@ enum pgn_token : int {
   tok_too_long = 430,    // a token other than a comment of pgn_token_limit characters or more
   tok_read_error = 431,  // reading the input failed
 };
-static_assert(tok_san_last < tok_check);
+static_assert(tok_san_last < tok_coord_move && tok_null_move < tok_check);
 
 // The token code of a move of the shape, and the shape of a move token.
 constexpr int san_token(int shape) { return tok_san_base + shape; }
@@ -105,6 +111,14 @@ extern uint32_t line_number;
 // Name of the file being scanned, as given to pgn_scan_start; messages about a
 // place in it name it with line_number. Not owned.
 extern const char* pgn_file_name;
+// Reading strictly, the token the lenient reading would have made at the
+// place of the token just returned, when it is longer: tok_coord_move or
+// tok_null_move, with its text in lenient_text ("e2e4" where the strict
+// reading returned "e2", "--" where it returned the stray '-'); else 0 and an
+// empty text. Always 0 when reading leniently. Lets a refusal say that the
+// lenient reading takes what it refused.
+extern int lenient_code;
+extern char lenient_text[8];
 
 // Starts scanning in (named name, for messages) from its current position, at
 // the beginning of a line, with line_number 1. A UTF-8 byte-order mark at that position is skipped.
@@ -113,9 +127,13 @@ extern const char* pgn_file_name;
 // character. Bytes 128..255 may stand inside brace comments and tag lines and
 // are stray characters elsewhere; a NUL byte belongs to no token (a comment or
 // tag line holding one does not match) and is always a stray character.
+// With lenient, moves in coordinate notation and null moves are tokens of
+// their own (tok_coord_move, tok_null_move); without it they are read as the
+// strict reading always has (e2e4 as the moves e2 and e4, -- as two stray
+// characters), and lenient_code tells what they would have been.
 // The caller keeps the stream and the name while scanning and closes the
 // stream.
-void pgn_scan_start(std::FILE* in, const char* name);
+void pgn_scan_start(std::FILE* in, const char* name, bool lenient = false);
 
 // Returns the next token's code (tok_end at the end of the file) and leaves
 // its text in token_text. Skips white space, line feeds, ";" comments and

@@ -409,6 +409,74 @@ TEST(PgnScan, UnclosedBraceInALongFile) {
   EXPECT_EQ(got.back(), S('{'));
 }
 
+// Coordinate moves and null moves: tokens of their own when reading
+// leniently; read strictly, the tokens they always were, each noting what the
+// lenient reading makes at its place.
+TEST(PgnScan, LenientTokens) {
+  struct lenient_case {
+    std::string pgn;
+    std::vector<tok> lenient;  // the tokens read leniently
+    std::vector<tok> strict;   // the tokens read strictly
+    // lenient_code and lenient_text after each strict token.
+    std::vector<std::pair<int, std::string>> noted;
+  };
+  const int e4 = san_token(shape_pawn_move);
+  const std::vector<lenient_case> cases = {
+      {"e2e4 g1f3+",
+       {{tok_coord_move, "e2e4", 1}, {tok_coord_move, "g1f3", 1}, {tok_check, "+", 1}},
+       {{e4, "e2", 1}, {e4, "e4", 1}, {e4, "g1", 1}, {e4, "f3", 1}, {tok_check, "+", 1}},
+       {{tok_coord_move, "e2e4"}, {}, {tok_coord_move, "g1f3"}, {}, {}}},
+      {"e7e8q e7e8N",
+       {{tok_coord_move, "e7e8q", 1}, {tok_coord_move, "e7e8N", 1}},
+       {{e4, "e7", 1},
+        {e4, "e8", 1},
+        S('q'),
+        {e4, "e7", 1},
+        {san_token(shape_pawn_promotion), "e8N", 1}},
+       {{tok_coord_move, "e7e8q"}, {}, {}, {tok_coord_move, "e7e8N"}, {}}},
+      {"-- Z0",
+       {{tok_null_move, "--", 1}, {tok_null_move, "Z0", 1}},
+       {S('-'), S('-'), S('Z'), {tok_white_number, "0", 1}},
+       {{tok_null_move, "--"}, {}, {tok_null_move, "Z0"}, {}}},
+      // What no lenient token covers stays as it is.
+      {"e4 exd5 Nb1c3 0-0 - Z",
+       {{e4, "e4", 1},
+        {san_token(shape_pawn_capture), "exd5", 1},
+        {san_token(shape_piece_move_square), "Nb1c3", 1},
+        {san_token(shape_castle_king), "0-0", 1},
+        S('-'),
+        S('Z')},
+       {{e4, "e4", 1},
+        {san_token(shape_pawn_capture), "exd5", 1},
+        {san_token(shape_piece_move_square), "Nb1c3", 1},
+        {san_token(shape_castle_king), "0-0", 1},
+        S('-'),
+        S('Z')},
+       {{}, {}, {}, {}, {}, {}}},
+  };
+  for (const lenient_case& c : cases) {
+    for (const bool lenient : {true, false}) {
+      FILE* f = text_file(c.pgn);
+      pgn_scan_start(f, "t.pgn", lenient);
+      const std::vector<tok>& want = lenient ? c.lenient : c.strict;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const int code = pgn_lex();
+        EXPECT_EQ((tok{code, std::string(token_text, static_cast<std::size_t>(token_length)),
+                       line_number}),
+                  want[i])
+            << c.pgn << (lenient ? " leniently" : " strictly");
+        const std::pair<int, std::string> none;
+        EXPECT_EQ(std::make_pair(lenient_code, std::string(lenient_text)),
+                  lenient ? none : c.noted[i])
+            << c.pgn << " token " << i;
+      }
+      EXPECT_EQ(pgn_lex(), tok_end) << c.pgn;
+      EXPECT_EQ(lenient_code, 0);
+      std::fclose(f);
+    }
+  }
+}
+
 TEST(PgnScan, ReadFailure) {
   FILE* dir = std::fopen(".", "r");  // reading a directory fails
   ASSERT_NE(dir, nullptr);

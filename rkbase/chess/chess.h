@@ -1,7 +1,8 @@
 // The chess rules in one include: board, current position, move generation,
-// making moves, check tests, SAN writing and parsing.
+// making moves, check tests, SAN writing and parsing, coordinate moves.
 #pragma once
 
+#include "rkbase/chess/coord_parse.h"
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/move_text.h"

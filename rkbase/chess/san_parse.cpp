@@ -125,16 +125,17 @@ bool fits(const move_key& k, const move_entry& e, int side) {
 }
 
 int report(const char* what, int type, const char* text, int ply, const char* file_name,
-           unsigned line) {
-  log_msg("%s(%u): %s %s \"%s%s\"", file_name, line, what, token_name(type), move_number_text(ply),
-          text);
+           unsigned line, const char* note) {
+  log_msg("%s(%u): %s %s \"%s%s\"%s", file_name, line, what, token_name(type),
+          move_number_text(ply), text, note);
   board_dump(current_board, stdout);
   return -1;
 }
 
 }  // namespace
 
-int parse_move(int type, const char* text, int ply, const char* file_name, unsigned line) {
+int parse_move(int type, const char* text, int ply, const char* file_name, unsigned line,
+               const char* note) {
   if (type < shape_pawn_move || type > shape_castle_queen) {
     log_msg("parse_move(): invalid token %d", type);
     return -1;
@@ -148,10 +149,10 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
 
   int found = 0;
   while (found < count && !fits(k, move_list.entries[found], side)) ++found;
-  if (found == count) return report("illegal", type, text, ply, file_name, line);
+  if (found == count) return report("illegal", type, text, ply, file_name, line, note);
   if (k.file_given || k.rank_given) return found;
   for (int i = found + 1; i < count; ++i)
     if (fits(k, move_list.entries[i], side))
-      return report("ambiguous", type, text, ply, file_name, line);
+      return report("ambiguous", type, text, ply, file_name, line, note);
   return found;
 }

@@ -22,5 +22,7 @@ const char* token_name(int type);
 //   "<file>(<line>): illegal <name> \"<n. ><text>\""    no legal entry fits
 //   "<file>(<line>): ambiguous <name> \"<n. ><text>\""  two fit and the text
 //                                                        gave no from square part
-// file_name and line serve the messages only.
-int parse_move(int type, const char* text, int ply, const char* file_name, unsigned line);
+// file_name and line serve the messages only; note (not null) is added at the
+// end of the illegal and ambiguous lines, before the board.
+int parse_move(int type, const char* text, int ply, const char* file_name, unsigned line,
+               const char* note = "");
