@@ -11,7 +11,6 @@ int log_quiet = 0;
 namespace {
 
 std::FILE* message_stream = nullptr;  // null: standard output
-int on_terminal = -1;                 // whether message_stream is a terminal; -1 not asked yet
 bool progress_open = false;           // a progress line ended by "\r" is the last thing printed
 bool end_registered = false;
 
@@ -29,7 +28,6 @@ void end_progress_line() {
 void log_to_stderr() {
   end_progress_line();
   message_stream = stderr;
-  on_terminal = -1;
 }
 
 int log_msg(const char* fmt, ...) {
@@ -55,8 +53,8 @@ int log_out(const char* fmt, ...) {
 }
 
 int log_progress(const char* fmt, ...) {
-  if (on_terminal < 0) on_terminal = isatty(fileno(out())) != 0 ? 1 : 0;
-  if (on_terminal == 0) return 0;
+  // Asked each time (one cheap call per line shown): the stream may change.
+  if (isatty(fileno(out())) == 0) return 0;
   // The last progress line of a run would otherwise be overwritten by
   // whatever the terminal shows next (the shell's prompt).
   if (!end_registered) end_registered = std::atexit(end_progress_line) == 0;
