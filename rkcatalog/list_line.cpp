@@ -12,6 +12,15 @@ namespace {
 // Most bytes a character of the UTF-8 texts takes ("\u2A72", 3).
 constexpr int utf8_char_bytes = 3;
 
+// No text of the table holds a 4-byte character (lead byte 0xF0 and above).
+constexpr bool utf8_chars_fit() {
+  for (std::string_view text : char_table_utf8)
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0xF0) return false;
+  return true;
+}
+static_assert(utf8_chars_fit());
+
 // The first width bytes of text, padded with blanks to exactly width.
 void column(const char* text, int width, char* out) {
   std::snprintf(out, static_cast<std::size_t>(width) + 1, "%-*.*s", width, width, text);
