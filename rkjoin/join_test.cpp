@@ -149,7 +149,8 @@ TEST_F(JoinTest, ProgressOnATerminalEndsItsLine) {
             "merging SRC (6 games)\n100%\r\n");
   r = run_on_terminal("rkjoin", {"-s", "-r", "3-5", "-o", "slow", "src"}, dir.path);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "creating database slow\nmerging SRC (6 games)\n33%\r66%\r100%\r\n");
+  EXPECT_EQ(after_banner(r.out),
+            "creating database slow\nmerging SRC (6 games)\n33%\r66%\r100%\r\n");
 }
 
 TEST_F(JoinTest, SlowMergeAppliesTheRangeAndDropsDeletedGames) {

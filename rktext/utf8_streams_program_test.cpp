@@ -18,7 +18,9 @@ namespace {
 // Müller,J-Peña,J in Zürich, with the game comment "très bien ±".
 fixture_game accented() {
   fixture_game g;
-  g.players = "M\x81ller,J-Pe\xA4" "a,J";
+  g.players =
+      "M\x81ller,J-Pe\xA4"
+      "a,J";
   g.source = "Z\x81rich";
   g.year = 1990;
   g.result = 2;

@@ -59,8 +59,7 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
   make("db", {game("e2e4 e7e5 g1f3", "C40"), game("d2d4 ( c2c4 e7e5 ) d7d5", "D00")});
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out),
-            "checking DB\nerrors: 0\nfiles checked: 1, total errors: 0\n");
+  EXPECT_EQ(after_banner(r.out), "checking DB\nerrors: 0\nfiles checked: 1, total errors: 0\n");
 
   make("noeco", {game("e2e4", "C20"), game("d2d4")});
   run_result q = verify({"noeco"});

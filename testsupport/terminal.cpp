@@ -55,8 +55,7 @@ run_result run_on_terminal(const std::string& program, const std::vector<std::st
   }
   if (pid == 0) {
     const int null_in = open("/dev/null", O_RDONLY);
-    if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0)
-      _exit(126);
+    if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
     close(master);
     close(slave);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
