@@ -55,6 +55,9 @@ game_db* open_database(const pos_options* options, const char* name) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::pos, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   pos_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:eialIu")) != -1;) {
     switch (c) {
@@ -93,7 +96,7 @@ int main(int argc, char* argv[]) {
   if (argc - opt_index != 2) return print_usage(usage_lines);
   const char* epd_name = argv[opt_index];
   char* db_name = argv[opt_index + 1];
-  name_cut_ext(db_name);
+  name_cut_db_ext(db_name);
   const bool exporting = options.mode == pos_mode_export;
   const bool standard_stream = std::strcmp(epd_name, "-") == 0;
   // The lines on standard output leave that stream to them alone.

@@ -132,6 +132,9 @@ int open_database(const text_options& o, bool importing, text_run* run) {
 }  // namespace
 
 int rktext_main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::text, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   text_options o;
   rk_getopt_reset();
   if (int status = read_options(argc, argv, &o)) return status;
@@ -150,7 +153,7 @@ int rktext_main(int argc, char* argv[]) {
   // The text on standard output leaves that stream to the text alone.
   if (standard_stream && !importing) log_to_stderr();
   translate_set_utf8(o.utf8);
-  name_cut_ext(argv[opt_index + 1]);
+  name_cut_db_ext(argv[opt_index + 1]);
   o.database_name = argv[opt_index + 1];
 
   if (!o.quiet) print_banner(program_id::text, __DATE__, __TIME__);

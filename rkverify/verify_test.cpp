@@ -59,13 +59,14 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
   make("db", {game("e2e4 e7e5 g1f3", "C40"), game("d2d4 ( c2c4 e7e5 ) d7d5", "D00")});
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "checking DB\nerrors: 0\nfiles checked: 1, total errors: 0\n");
+  EXPECT_EQ(after_banner(r.out),
+            "checking db\nerrors: 0\nfiles checked: 1, total errors: 0\n");
 
   make("noeco", {game("e2e4", "C20"), game("d2d4")});
   run_result q = verify({"noeco"});
   EXPECT_EQ(q.status, 0);
   EXPECT_EQ(after_banner(q.out),
-            "checking NOECO\nerrors: 0 (some games have no ECO codes)\n"
+            "checking noeco\nerrors: 0 (some games have no ECO codes)\n"
             "files checked: 1, total errors: 0\n");
 }
 
@@ -75,7 +76,7 @@ TEST_F(VerifyTest, OneChecksumErrorGivesStatusTwo) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking DB\ngame 2: checksum error\nerrors: 1\n"
+            "checking db\ngame 2: checksum error\nerrors: 1\n"
             "files checked: 1, total errors: 1\n");
 }
 
@@ -88,7 +89,7 @@ TEST_F(VerifyTest, UnreadableGamesAndMoveDefectsAreCounted) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking DB\n"
+            "checking db\n"
             "game 2 (h=2, v=0): move number (49) out of range\n"
             "game 3 (h=1, v=0): spurious variation-end marker\n"
             "game 4: checksum error\n"
@@ -108,8 +109,8 @@ TEST_F(VerifyTest, TotalsOverSeveralDatabasesAndTheListFile) {
   run_result r = verify({"-f", "list", "good", "bad.cbf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking GOOD\nerrors: 0\n"
-            "checking BAD\ngame 2 (h=1, v=0): move number (98) out of range\nerrors: 1\n"
+            "checking good\nerrors: 0\n"
+            "checking bad\ngame 2 (h=1, v=0): move number (98) out of range\nerrors: 1\n"
             "checking BAD\ngame 2 (h=1, v=0): move number (98) out of range\nerrors: 1\n"
             "error opening file \"MISSING.cbf\"\n"
             "files checked: 3, total errors: 2\n");
@@ -124,8 +125,8 @@ TEST_F(VerifyTest, ProgressOnATerminalEndsItsLineBeforeEachMessage) {
   run_result r = run_on_terminal(bin("rkverify"), {"good", "db"}, dir.path);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking GOOD\n50%\r100%\r\nerrors: 0\n"
-            "checking DB\n33%\r\ngame 2: checksum error\n100%\r\nerrors: 1\n"
+            "checking good\n50%\r100%\r\nerrors: 0\n"
+            "checking db\n33%\r\ngame 2: checksum error\n100%\r\nerrors: 1\n"
             "files checked: 2, total errors: 1\n");
   r = run_on_terminal(bin("rkverify"), {"-q", "good"}, dir.path);
   EXPECT_EQ(r.out, "");
@@ -201,7 +202,7 @@ TEST_F(VerifyTest, DuplicateMarkers) {
     run_result r = verify({"-q", "-d", "dup.txt", "db"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(duplicates(), "DB\n" + (*c.line ? std::string(c.line) + "\n" : ""));
+    EXPECT_EQ(duplicates(), "db\n" + (*c.line ? std::string(c.line) + "\n" : ""));
   }
 }
 
@@ -211,11 +212,11 @@ TEST_F(VerifyTest, DuplicatesAmongSevenGamesAreAppended) {
   write_file(dir.file("dup.txt"), "earlier run\n");
   run_result r = verify({"-q", "-d", "dup.txt", "db"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(duplicates(), "earlier run\nDB\n3 / 7 m= \n");
+  EXPECT_EQ(duplicates(), "earlier run\ndb\n3 / 7 m= \n");
 
   run_result range = verify({"-q", "-d", "dup.txt", "-r", "2-6", "db"});
   EXPECT_EQ(range.status, 0);
-  EXPECT_EQ(duplicates(), "earlier run\nDB\n3 / 7 m= \nDB\n");
+  EXPECT_EQ(duplicates(), "earlier run\ndb\n3 / 7 m= \ndb\n");
 }
 
 TEST_F(VerifyTest, CandidatesAreScreenedByEcoAndYearOnlyWhenTheFirstGameHasAnEcoCode) {
@@ -235,7 +236,7 @@ TEST_F(VerifyTest, CandidatesAreScreenedByEcoAndYearOnlyWhenTheFirstGameHasAnEco
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(duplicates(),
-            "DB\n"
+            "db\n"
             "1 / 3 m= \n1 / 5 m= \n1 / 8 m= \n"  // C42, 1991, deleted, start skipped
             "2 / 3 m= \n"                        // B20 candidates and 1991 skipped
             "3 / 4 m= \n3 / 5 m= \n3 / 6 m= \n3 / 7 m= \n3 / 8 m= \n"  // no ECO: every game
@@ -249,7 +250,7 @@ TEST_F(VerifyTest, UnreadableCandidatesAreSilentlyPassedOver) {
   run_result r = verify({"-q", "-d", "dup.txt", "db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "game 2: checksum error\n");  // once, when game 2 itself is checked
-  EXPECT_EQ(duplicates(), "DB\n1 / 3 m= \n1 / 4 m= \n3 / 4 m= \n");
+  EXPECT_EQ(duplicates(), "db\n1 / 3 m= \n1 / 4 m= \n3 / 4 m= \n");
 }
 
 TEST(CandidateScreen, HeaderFieldsDecide) {
