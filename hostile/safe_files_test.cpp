@@ -71,6 +71,15 @@ TEST_F(safe_files, TextOutputsOnAFullDiskFail) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("error writing \"/dev/full\"\n"), std::string::npos) << r.out;
   }
+  // The text on standard output, which is the full disk: the message goes
+  // to standard error.
+  for (const char* program : {"rktext", "rkpos"}) {
+    SCOPED_TRACE(program);
+    const std::string command = program_path(program) + " -q -e - games > /dev/full";
+    run_result r = run_program("/bin/sh", {"-c", command}, dir.path, "", 60);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "error writing \"-\"\n");
+  }
 }
 
 // A FIFO named as a database file: every program says so at once.

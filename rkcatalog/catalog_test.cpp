@@ -147,6 +147,43 @@ TEST_F(CatalogTest, ListsEveryGameWithBanner) {
             "3     White-Black               Event                             1/2   1 p\n");
 }
 
+// -u: the texts in UTF-8, their columns counted in characters. The plain
+// listing of the same game prints the stored bytes (the test above).
+TEST_F(CatalogTest, Utf8ListsTextsAsUnicodeInColumnsOfCharacters) {
+  std::vector<fixture_game> games(3);
+  games[0].players =
+      "M\x81ller,J-Pe\xA4"
+      "a,J";
+  games[0].source = "Z\x81rich \xBB";
+  games[0].year = 1990;
+  games[0].result = 2;
+  games[0].moves = "e2e4";
+  // 26 letters: cut after the 25th, a two-byte letter kept whole.
+  games[1].players =
+      "\x81\x81\x81\x81\x81-\x94\x94\x94\x94\x94\x94\x94\x94\x94\x94"
+      "\x94\x94\x94\x94\x94\x94\x94\x94\x94\x94\x94";
+  // A symbol with a text of its own counts its characters.
+  games[1].source = "12345678901234567890 \xC2";
+  games[1].moves = "e2e4";
+  games[2].players = "Plain-Text";
+  games[2].moves = "e2e4";
+  make("games", games);
+  run_result r = catalog({"-q", "-u", "games"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "1     M\u00FCller,J-Pe\u00F1a,J           Z\u00FCrich \u00B1                    1990  "
+            "1-0   1  \n"
+            "2     \u00FC\u00FC\u00FC\u00FC\u00FC-\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6"
+            "\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6\u00F6 "
+            "12345678901234567890 <p           1/2   1  \n"
+            "3     Plain-Text                Event                             1/2   1  \n");
+  // Without -u the same games print their stored bytes, cut by bytes.
+  r = catalog({"-q", "-r", "1", "games"});
+  EXPECT_EQ(r.out,
+            "1     M\x81ller,J-Pe\xA4"
+            "a,J           Z\x81rich \xBB                    1990  1-0   1  \n");
+}
+
 TEST_F(CatalogTest, RangesAreClampedToTheDatabase) {
   make_numbered("games", 3);
   struct {

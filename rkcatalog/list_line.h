@@ -15,6 +15,9 @@ inline constexpr int source_width = 23;
 // "%-5lu %s %s %s %s %4s %3d %c" with the game number, the players and source
 // columns, the ECO code ("B07", or three blanks), the year (or four blanks),
 // the result text, the move count and 'p' for a game with a start position (a
-// blank otherwise). The texts are printed as stored, untranslated.
+// blank otherwise). Without utf8 the texts are printed as stored,
+// untranslated, and the columns count bytes; with utf8 each text is
+// translated (translate_text, which the caller has set to UTF-8 with
+// translate_set_utf8) and the columns count characters, never cutting one.
 // Returns the length snprintf gives (the line is cut when size is too small).
-int format_list_line(const game_rec* g, char* out, std::size_t size);
+int format_list_line(const game_rec* g, char* out, std::size_t size, bool utf8 = false);

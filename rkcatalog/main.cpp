@@ -12,6 +12,7 @@
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rkbase/walk/translate.h"
 #include "rkcatalog/list_line.h"
 #include "rkcatalog/pager.h"
 #include "rkcatalog/settings.h"
@@ -26,7 +27,7 @@ constexpr std::array<const char*, 4> usage_lines = {
 };
 
 // Lists games first..last of db (a range already clamped to it and not empty).
-void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pager) {
+void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pager, bool utf8) {
   int lines = 0;
   char line[256];
   for (uint32_t n = first;; ++n) {
@@ -34,7 +35,7 @@ void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pa
     g->number = n;
     // A game that cannot be read has been reported in place of its line.
     if (game_read_header(db, g) == 0) {
-      format_list_line(g, line, sizeof line);
+      format_list_line(g, line, sizeof line, utf8);
       log_out("%s\n", line);
       if (pager && ++lines == pager_lines) {
         if (pager_prompt(stdin) != 0) return;
@@ -52,10 +53,13 @@ int main(int argc, char* argv[]) {
       answered >= 0)
     return answered;
   catalog_options options;
-  for (int c; (c = rk_getopt(argc, argv, "qr:")) != -1;) {
+  for (int c; (c = rk_getopt(argc, argv, "qr:u")) != -1;) {
     switch (c) {
       case 'q':
         ++options.quiet;
+        break;
+      case 'u':
+        ++options.utf8;
         break;
       case 'r':
         if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
@@ -68,6 +72,7 @@ int main(int argc, char* argv[]) {
   char* name = argv[opt_index];
   name_cut_db_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
+  translate_set_utf8(options.utf8 != 0);
 
   if (!options.quiet) print_banner(program_id::catalog, __DATE__, __TIME__);
   game_db* db = db_open(name, db_mode::read_only);
@@ -80,7 +85,7 @@ int main(int argc, char* argv[]) {
     db_close(db);
     return 255;
   }
-  if (selected > 0) list_games(db, g, first, last, pager);
+  if (selected > 0) list_games(db, g, first, last, pager, options.utf8 != 0);
   game_free(g);
   db_close(db);
   return 0;

@@ -10,6 +10,7 @@
 #include "testsupport/db/fixture.h"
 #include "testsupport/db/read_back.h"
 #include "testsupport/run.h"
+#include "testsupport/terminal.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(JoinTest, FastMergeIntoNewOutputCopiesTheFilesExactly) {
   make("src", numbered_games(10));
   run_result r = join({"-o", "out", "src"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "creating database out\nmerging src (10 games)\n100%\r");
+  EXPECT_EQ(after_banner(r.out), "creating database out\nmerging src (10 games)\n");
   EXPECT_EQ(cbf("out"), cbf("src"));
   EXPECT_EQ(cbi("out"), cbi("src"));
 }
@@ -137,6 +138,21 @@ TEST_F(JoinTest, FastMergeTwiceRebasesTheSecondCopy) {
   EXPECT_EQ(players[19], "Player 10-Other");
 }
 
+// On a terminal both merges show their progress and end its line before the
+// next message; off a terminal (the other tests) no percentage is written.
+TEST_F(JoinTest, ProgressOnATerminalEndsItsLine) {
+  make("src", numbered_games(6));
+  run_result r = run_on_terminal("rkjoin", {"-o", "fast", "src", "src"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(after_banner(r.out),
+            "creating database fast\nmerging src (6 games)\n100%\r\n"
+            "merging src (6 games)\n100%\r\n");
+  r = run_on_terminal("rkjoin", {"-s", "-r", "3-5", "-o", "slow", "src"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(after_banner(r.out),
+            "creating database slow\nmerging src (6 games)\n33%\r66%\r100%\r\n");
+}
+
 TEST_F(JoinTest, SlowMergeAppliesTheRangeAndDropsDeletedGames) {
   std::vector<fixture_game> games = numbered_games(6);
   games[3].deleted = true;  // game 4
@@ -146,7 +162,7 @@ TEST_F(JoinTest, SlowMergeAppliesTheRangeAndDropsDeletedGames) {
 
   run_result r = join({"-s", "-r", "3-5", "-o", "out", "src"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "merging src (6 games)\n33%\r100%\r");
+  EXPECT_EQ(after_banner(r.out), "merging src (6 games)\n");
   EXPECT_EQ(players_of(dir.file("out")),
             (std::vector<std::string>{"Player 101-Other", "Player 102-Other", "Player 3-Other",
                                       "Player 5-Other"}));
@@ -206,7 +222,7 @@ TEST_F(JoinTest, OutputCreatedByTheRunIsNoSourceOfItsOwnWildcard) {
   make("one", numbered_games(2));
   run_result r = join({"-o", "games", "*"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "creating database games\nmerging ONE (2 games)\n100%\r");
+  EXPECT_EQ(after_banner(r.out), "creating database games\nmerging ONE (2 games)\n");
   EXPECT_EQ(cbf("games"), cbf("one"));
   EXPECT_EQ(cbi("games"), cbi("one"));
 }

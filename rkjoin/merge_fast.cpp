@@ -40,7 +40,7 @@ int64_t copy_games(join_run* run, game_db* source, uint64_t total) {
     if (got <= 0) return -1;
     if (file_write(run->output->games, run->buffer, static_cast<std::size_t>(got)) < got) return -1;
     copied += static_cast<uint64_t>(got);
-    if (!run->options->quiet) log_out("%d%%\r", percent_of(copied, total));
+    if (!run->options->quiet) log_progress("%d%%", percent_of(copied, total));
     // A file that ended early is judged by the caller against its index.
     if (static_cast<std::size_t>(got) < want) break;
   }

@@ -12,6 +12,7 @@
 #include "testsupport/db/fixture.h"
 #include "testsupport/db/random_play.h"
 #include "testsupport/run.h"
+#include "testsupport/terminal.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -57,6 +58,11 @@ struct RkopeningProgram : ::testing::Test {
   run_result run(std::vector<std::string> args) {
     args.push_back("games");
     return run_program(rkopening, args, dir.path);
+  }
+  // The same run with its output on a terminal, where the progress shows.
+  run_result run_on_terminal(std::vector<std::string> args) {
+    args.push_back("games");
+    return ::run_on_terminal(rkopening, args, dir.path);
   }
   std::string book() { return read_file(dir.file("games.fbk")); }
 };
@@ -234,23 +240,28 @@ TEST_F(RkopeningProgram, CommentEntriesWithoutCodes) {
 TEST_F(RkopeningProgram, ProgressShowsEachNewPercentage) {
   std::vector<fixture_game> games(100, game("e2e4"));
   make(games);
-  run_result r = run({"-r", "51-100"});
+  run_result r = run_on_terminal({"-r", "51-100"});
   EXPECT_EQ(r.status, 0);
   std::string progress;
   for (int p = 2; p <= 100; p += 2) progress += std::to_string(p) + "%\r";
-  EXPECT_EQ(after_banner(r.out), progress + advice);
+  EXPECT_EQ(after_banner(r.out), progress + "\n" + advice);
+  // Off a terminal, no percentages.
+  r = run({"-r", "51-100"});
+  EXPECT_EQ(after_banner(r.out), advice);
   EXPECT_EQ(book(), bytes({0xCC, 0x1C}));
 }
 
 TEST_F(RkopeningProgram, QuietAndVerboseCancelEachOther) {
   make({game("e2e4"), game("d2d4")});
-  run_result r = run({"-q", "-v"});
+  run_result r = run_on_terminal({"-q", "-v"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "50%\r100%\r" + advice);
-  r = run({"-q"});
+  EXPECT_EQ(after_banner(r.out), "50%\r100%\r\n" + advice);
+  r = run_on_terminal({"-q"});
   EXPECT_EQ(r.out, "");
-  r = run({"-vq", "-r", "2"});
-  EXPECT_EQ(after_banner(r.out), "100%\r" + advice);
+  r = run({"-q", "-v"});
+  EXPECT_EQ(after_banner(r.out), advice);
+  r = run_on_terminal({"-vq", "-r", "2"});
+  EXPECT_EQ(after_banner(r.out), "100%\r\n" + advice);
   EXPECT_EQ(book(), bytes({0xCB, 0x1B}));
 }
 

@@ -9,6 +9,7 @@
 #include "testsupport/db/fixture.h"
 #include "testsupport/db/read_back.h"
 #include "testsupport/run.h"
+#include "testsupport/terminal.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -117,12 +118,17 @@ TEST_F(Rkorder, DefaultKeysYearSourceRoundWhiteBlack) {
       header_game("Fischer-Spassky (3)", "Reykjavik", 1972),
       header_game("Zebra", "Linares (2)", 1993),
   });
-  run_result r = run({"games"});
+  // On a terminal, with the progress lines, each ended before what follows.
+  run_result r = run_on_terminal(std::string(RK_BIN_DIR) + "/rkorder", {"games"}, dir.path);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("RKORDER - database sorter V1.0 [", 0), 0u) << r.out;
-  EXPECT_EQ(after_banner(r.out), "reading games\n" + percents(0, 8, 9) + "sorting... done\n" +
-                                     "reorganizing the database\n" + percents(1, 9, 9));
+  EXPECT_EQ(after_banner(r.out), "reading games\n" + percents(0, 8, 9) + "\nsorting... done\n" +
+                                     "reorganizing the database\n" + percents(1, 9, 9) + "\n");
   expect_reordered({5, 3, 8, 7, 2, 9, 4, 6, 1});
+  // Off a terminal, the same run writes no percentages.
+  r = run({"games"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(after_banner(r.out), "reading games\nsorting... done\nreorganizing the database\n");
 }
 
 TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
@@ -197,10 +203,12 @@ TEST_F(Rkorder, RangesSortOnlyTheirGames) {
     db = dir.file("r" + std::to_string(k++));
     make({header_game("E-x"), header_game("D-x"), header_game("C-x"), header_game("B-x"),
           header_game("A-x")});
-    run_result r = run({"-k", "w", "-r", c.range, db});
+    run_result r = run_on_terminal(std::string(RK_BIN_DIR) + "/rkorder",
+                                   {"-k", "w", "-r", c.range, db}, dir.path);
     EXPECT_EQ(r.status, 0) << c.range << r.out;
     std::string out = after_banner(r.out);
-    EXPECT_EQ(out.substr(0, out.find("sorting")), "reading " + db + "\n" + c.progress) << c.range;
+    EXPECT_EQ(out.substr(0, out.find("sorting")), "reading " + db + "\n" + c.progress + "\n")
+        << c.range;
     expect_reordered(c.order);
     if (c.order == std::vector<int>{1, 2, 3, 4, 5}) {
       EXPECT_EQ(read_file(db + ".cbf"), cbf_before) << c.range;

@@ -74,7 +74,7 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
         epd_op_set(op_sm, "");
       epd_ops_write(out);
       game_clear(g);
-      if (!options->quiet) log_out("game: %lu\r", static_cast<unsigned long>(n));
+      if (!options->quiet) log_progress("game: %lu", static_cast<unsigned long>(n));
       std::fputc('\n', out);
     }
     if (n == last) break;  // last may be the largest number a game can have

@@ -263,7 +263,7 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
       result = -1;
       break;
     }
-    if (!options->quiet) log_out("line: %u\r", st.line_number);
+    if (!options->quiet) log_progress("line: %u", st.line_number);
   }
   release();
   return result;

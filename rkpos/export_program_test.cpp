@@ -59,9 +59,10 @@ TEST_F(Export, OneE4E5Literally) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(dir.file("out.epd")),
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - pm e4; pv e4 e5 ; \n");
-  // Banner, then the progress line.
+  // The banner alone: off a terminal no progress line (streams_program_test
+  // runs one).
   EXPECT_EQ(r.out.rfind("RKPOS - EPD converter V1.0 [", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("]\ngame: 1\r"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("]\n"), r.out.size() - 2) << r.out;
 }
 
 TEST_F(Export, PositionFieldsFmvnAndId) {

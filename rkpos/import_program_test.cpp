@@ -58,8 +58,7 @@ TEST_F(Import, FieldsOnlyLineBecomesAGameWithoutMoves) {
   ASSERT_TRUE(write_file(dir.file("in.epd"), std::string(start) + "\n" + black_start + "\n"));
   const run_result r2 = rkpos({"-i", "in.epd", "db"});
   EXPECT_EQ(r2.status, 0);
-  EXPECT_NE(r2.out.find("]\ncreating database db\nline: 1\rline: 2\r"), std::string::npos)
-      << r2.out;
+  EXPECT_EQ(r2.out.substr(r2.out.find("]\n")), "]\ncreating database db\n") << r2.out;
 
   const std::vector<read_game> games = read_games(dir.file("db"));
   ASSERT_EQ(games.size(), 2u);

@@ -2,6 +2,7 @@
 // per line: export writes a line per game, import appends a game per line.
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "rkbase/cli/getopt.h"
 #include "rkbase/cli/program.h"
@@ -9,6 +10,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
+#include "rkbase/walk/translate.h"
 #include "rkpos/epd_export.h"
 #include "rkpos/epd_import.h"
 #include "rkpos/settings.h"
@@ -57,7 +59,7 @@ int main(int argc, char* argv[]) {
       answered >= 0)
     return answered;
   pos_options options;
-  for (int c; (c = rk_getopt(argc, argv, "qr:eialI")) != -1;) {
+  for (int c; (c = rk_getopt(argc, argv, "qr:eialIu")) != -1;) {
     switch (c) {
       case 'e':
         if (set_mode(&options, pos_mode_export) != 0) return 1;
@@ -77,6 +79,9 @@ int main(int argc, char* argv[]) {
       case 'I':
         ++options.ignore_fritz;
         break;
+      case 'u':
+        ++options.utf8;
+        break;
       case 'r':
         if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
         break;
@@ -92,13 +97,17 @@ int main(int argc, char* argv[]) {
   const char* epd_name = argv[opt_index];
   char* db_name = argv[opt_index + 1];
   name_cut_db_ext(db_name);
+  const bool exporting = options.mode == pos_mode_export;
+  const bool standard_stream = std::strcmp(epd_name, "-") == 0;
+  // The lines on standard output leave that stream to them alone.
+  if (standard_stream && exporting) log_to_stderr();
+  translate_set_utf8(options.utf8 != 0);
 
   if (!options.quiet) print_banner(program_id::pos, __DATE__, __TIME__);
 
   game_db* db = open_database(&options, db_name);
   if (db == nullptr) return 1;
 
-  const bool exporting = options.mode == pos_mode_export;
   uint32_t first = options.first;
   uint32_t last = options.last;
   if (exporting) {
@@ -109,13 +118,13 @@ int main(int argc, char* argv[]) {
   }
 
   // Written over, a file of the database would lose its games.
-  if (options.mode == pos_mode_export && db_owns_file(db, epd_name)) {
+  if (exporting && !standard_stream && db_owns_file(db, epd_name)) {
     log_msg("refusing to write \"%s\": it is a file of database %s", epd_name, db_name);
     db_close(db);
     return 1;
   }
   const char* mode = options.mode == pos_mode_import ? "r" : options.append ? "a" : "w";
-  std::FILE* epd = std::fopen(epd_name, mode);
+  std::FILE* epd = standard_stream ? (exporting ? stdout : stdin) : std::fopen(epd_name, mode);
   if (epd == nullptr) {
     log_msg("error opening \"%s\"", epd_name);
     db_close(db);
@@ -126,8 +135,14 @@ int main(int argc, char* argv[]) {
                                : epd_import(&options, db, epd, epd_name);
   db_close(db);
   // A full disk shows only here, when the buffered lines are written out.
+  // A standard stream stays open (the C library closes it at the end);
+  // flushing it shows a failed write just the same.
   bool write_failed = std::ferror(epd) != 0;
-  write_failed = (std::fclose(epd) != 0 || write_failed) && exporting;
+  if (standard_stream)
+    write_failed = std::fflush(epd) != 0 || write_failed;
+  else
+    write_failed = std::fclose(epd) != 0 || write_failed;
+  write_failed = write_failed && exporting;
   if (write_failed) log_msg("error writing \"%s\"", epd_name);
   return result == -1 || write_failed ? 1 : 0;
 }

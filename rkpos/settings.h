@@ -11,6 +11,7 @@ struct pos_options {
   int append = 0;                   // "-a": export appends to the EPD file
   int last_only = 0;                // "-l": export only the last game
   int ignore_fritz = 0;             // "-I": export ignores Fritz analysis comments
+  int utf8 = 0;                     // "-u": export writes identifiers as UTF-8
   uint32_t first = 1;               // "-r": first game to export
   uint32_t last = 4294967295u;      // "-r": last game to export
 };

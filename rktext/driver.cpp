@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "rkbase/cli/getopt.h"
 #include "rkbase/cli/program.h"
@@ -9,6 +10,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
+#include "rkbase/walk/translate.h"
 #include "rktext/export.h"
 #include "rktext/import.h"
 #include "rktext/options.h"
@@ -51,7 +53,7 @@ int set_mode(convert_mode m, text_options* o) {
 // Reads the options into *o. 0, or the exit status of a failure whose message
 // has been printed.
 int read_options(int argc, char* argv[], text_options* o) {
-  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEILqr:sStv:V:")) != -1;) {
+  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEILqr:sStuv:V:")) != -1;) {
     int failed = 0;
     switch (c) {
       case 'a':
@@ -95,6 +97,9 @@ int read_options(int argc, char* argv[], text_options* o) {
         break;
       case 't':
         o->test_mode = true;
+        break;
+      case 'u':
+        o->utf8 = true;
         break;
       case 'v':
         failed = parse_char_spec(opt_arg, "variation", &o->variation_start);
@@ -148,6 +153,10 @@ int rktext_main(int argc, char* argv[]) {
   }
   const bool importing = o.mode == convert_mode::import_text;
   o.text_name = argv[opt_index];
+  const bool standard_stream = std::strcmp(o.text_name, "-") == 0;
+  // The text on standard output leaves that stream to the text alone.
+  if (standard_stream && !importing) log_to_stderr();
+  translate_set_utf8(o.utf8);
   name_cut_db_ext(argv[opt_index + 1]);
   o.database_name = argv[opt_index + 1];
 
@@ -158,13 +167,16 @@ int rktext_main(int argc, char* argv[]) {
   if (!importing) range_clamp(&o.first_game, &o.last_game, run.db->count);
 
   // Written over, a file of the database would lose its games.
-  if (!importing && db_owns_file(run.db, o.text_name)) {
+  if (!importing && !standard_stream && db_owns_file(run.db, o.text_name)) {
     log_msg("refusing to write \"%s\": it is a file of database %s", o.text_name,
             o.database_name);
     db_close(run.db);
     return 1;
   }
-  run.text = std::fopen(o.text_name, importing ? "r" : o.append_output ? "a" : "w");
+  if (standard_stream)
+    run.text = importing ? stdin : stdout;
+  else
+    run.text = std::fopen(o.text_name, importing ? "r" : o.append_output ? "a" : "w");
   if (run.text == nullptr) {
     log_msg("error opening \"%s\"", o.text_name);
     db_close(run.db);
@@ -175,8 +187,14 @@ int rktext_main(int argc, char* argv[]) {
   db_close(run.db);
   // A full disk shows only here, when the buffered text is written out: an
   // export cut short is a failure, never a success.
-  const bool write_failed = std::ferror(run.text) != 0;
-  if ((std::fclose(run.text) != 0 || write_failed) && !importing) {
+  // A standard stream stays open (the C library closes it at the end);
+  // flushing it shows a failed write just the same.
+  bool write_failed = std::ferror(run.text) != 0;
+  if (standard_stream)
+    write_failed = std::fflush(run.text) != 0 || write_failed;
+  else
+    write_failed = std::fclose(run.text) != 0 || write_failed;
+  if (write_failed && !importing) {
     log_msg("error writing \"%s\"", o.text_name);
     status = 1;
   }

@@ -406,8 +406,8 @@ TEST_F(Export, UnreadableGameIsSkippedAndTheExportGoesOn) {
   const std::size_t banner_end = r.out.find("]\n");
   ASSERT_NE(banner_end, std::string::npos);
   EXPECT_EQ(r.out.substr(0, 14), "RKTEXT V1.3f [");
-  // Progress counts the skipped game too, and ends at 100.
-  EXPECT_EQ(r.out.substr(banner_end + 2), "33%\rgame 2: checksum error\n66%\r100%\r");
+  // Off a terminal no progress (utf8_streams_program_test runs one).
+  EXPECT_EQ(r.out.substr(banner_end + 2), "game 2: checksum error\n");
   const std::string text = read_file(dir.file("out.pgn"));
   EXPECT_NE(text.find("[White \"One\"]"), std::string::npos);
   EXPECT_EQ(text.find("[White \"Two\"]"), std::string::npos);

@@ -41,8 +41,7 @@ TEST(ImportSample, EveryGameIsStored) {
   const run_result r =
       run_rktext(dir, {"-i", std::string(RK_SOURCE_DIR) + "/sample/games.pgn", "games"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(without_banner(r.out),
-            "creating database games\ngame: 5\rgame: 10\rgame: 15\rgame: 16\n");
+  EXPECT_EQ(without_banner(r.out), "creating database games\ngame: 16\n");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), sample_games.size());
   for (std::size_t i = 0; i < games.size(); ++i) {

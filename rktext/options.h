@@ -35,12 +35,13 @@ struct text_options {
   bool ignore_errors = false;     // -I
   bool no_move_limit = false;     // -E
   bool lenient = false;           // -L
+  bool utf8 = false;              // -u: export writes stored text as UTF-8
 
   // -r x-y: game numbers on export, ordinals in the PGN file on import.
   uint32_t first_game = 1;
   uint32_t last_game = 4294967295u;
 
-  const char* text_name = nullptr;      // first operand, as typed
+  const char* text_name = nullptr;      // first operand, as typed; "-" standard input or output
   const char* database_name = nullptr;  // second operand, extension cut off
 };
 

@@ -143,7 +143,7 @@ int pass_over(line_state& line, int t) {
 
 void show_progress(const text_options& o, import_progress& progress) {
   if (o.quiet || progress.ordinal < progress.next_mark) return;
-  log_out("game: %u\r", static_cast<unsigned>(progress.ordinal));
+  log_progress("game: %u", static_cast<unsigned>(progress.ordinal));
   progress.next_mark += progress_step;
 }
 

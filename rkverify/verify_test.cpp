@@ -12,6 +12,7 @@
 #include "rkverify/duplicates.h"
 #include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
+#include "testsupport/terminal.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -59,13 +60,13 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(after_banner(r.out),
-            "checking db\n50%\r100%\rerrors: 0\nfiles checked: 1, total errors: 0\n");
+            "checking db\nerrors: 0\nfiles checked: 1, total errors: 0\n");
 
   make("noeco", {game("e2e4", "C20"), game("d2d4")});
   run_result q = verify({"noeco"});
   EXPECT_EQ(q.status, 0);
   EXPECT_EQ(after_banner(q.out),
-            "checking noeco\n50%\r100%\rerrors: 0 (some games have no ECO codes)\n"
+            "checking noeco\nerrors: 0 (some games have no ECO codes)\n"
             "files checked: 1, total errors: 0\n");
 }
 
@@ -75,7 +76,7 @@ TEST_F(VerifyTest, OneChecksumErrorGivesStatusTwo) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking db\n33%\rgame 2: checksum error\n100%\rerrors: 1\n"
+            "checking db\ngame 2: checksum error\nerrors: 1\n"
             "files checked: 1, total errors: 1\n");
 }
 
@@ -88,11 +89,11 @@ TEST_F(VerifyTest, UnreadableGamesAndMoveDefectsAreCounted) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking db\n16%\r"
-            "game 2 (h=2, v=0): move number (49) out of range\n33%\r"
-            "game 3 (h=1, v=0): spurious variation-end marker\n50%\r"
+            "checking db\n"
+            "game 2 (h=2, v=0): move number (49) out of range\n"
+            "game 3 (h=1, v=0): spurious variation-end marker\n"
             "game 4: checksum error\n"
-            "game 6 (h=2, v=1): move number (-1) out of range\n100%\r"
+            "game 6 (h=2, v=1): move number (-1) out of range\n"
             "errors: 4\nfiles checked: 1, total errors: 4\n");
 
   run_result quiet = verify({"-q", "-r", "3-4", "db"});
@@ -108,11 +109,27 @@ TEST_F(VerifyTest, TotalsOverSeveralDatabasesAndTheListFile) {
   run_result r = verify({"-f", "list", "good", "bad.cbf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking good\n100%\rerrors: 0\n"
-            "checking bad\n50%\rgame 2 (h=1, v=0): move number (98) out of range\n100%\rerrors: 1\n"
-            "checking BAD\n50%\rgame 2 (h=1, v=0): move number (98) out of range\n100%\rerrors: 1\n"
+            "checking good\nerrors: 0\n"
+            "checking bad\ngame 2 (h=1, v=0): move number (98) out of range\nerrors: 1\n"
+            "checking BAD\ngame 2 (h=1, v=0): move number (98) out of range\nerrors: 1\n"
             "error opening file \"MISSING.cbf\"\n"
             "files checked: 3, total errors: 2\n");
+}
+
+// On a terminal the progress shows, and each message after it starts a line
+// of its own; off a terminal (the tests above) no percentage is written.
+TEST_F(VerifyTest, ProgressOnATerminalEndsItsLineBeforeEachMessage) {
+  make("good", {game("e2e4", "B00"), game("d2d4", "D00")});
+  make("db", {game("e2e4", "B00"), game("d2d4", "D00"), game("c2c4", "A10")});
+  break_checksum("db", 2);
+  run_result r = run_on_terminal(bin("rkverify"), {"good", "db"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(after_banner(r.out),
+            "checking good\n50%\r100%\r\nerrors: 0\n"
+            "checking db\n33%\r\ngame 2: checksum error\n100%\r\nerrors: 1\n"
+            "files checked: 2, total errors: 1\n");
+  r = run_on_terminal(bin("rkverify"), {"-q", "good"}, dir.path);
+  EXPECT_EQ(r.out, "");
 }
 
 // Nothing found to check, or a database that could not be checked, is no

@@ -64,5 +64,5 @@ int percent_of(uint64_t part, uint64_t whole) {
 void progress_show(progress_state* progress, int percent) {
   if (percent == progress->shown) return;
   progress->shown = percent;
-  log_out("%d%%\r", percent);
+  log_progress("%d%%", percent);
 }

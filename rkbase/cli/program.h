@@ -37,6 +37,7 @@ struct progress_state {
   int shown = -1;
 };
 
-// Prints "%d%%\r" through log_out when percent differs from the last value
-// shown with this state. Callers skip it in quiet mode.
+// Prints "%d%%" as a progress line (log_progress: on a terminal only) when
+// percent differs from the last value given with this state. Callers skip it
+// in quiet mode.
 void progress_show(progress_state* progress, int percent);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rkbase/runtime/log.h"
+#include "testsupport/terminal.h"
 
 namespace {
 
@@ -45,13 +46,46 @@ TEST(Program, EveryBannerAsItHasAlwaysBeen) {
 }
 
 TEST(Program, ProgressOnlyWhenItChanges) {
-  progress_state progress;
+  bool ok = false;
+  const std::string out = capture_on_terminal(
+      [] {
+        progress_state progress;
+        for (uint32_t n = 1; n <= 7; ++n) progress_show(&progress, percent_of(n, 7) / 50 * 50);
+        progress_state fresh;
+        progress_show(&fresh, 100);
+        log_msg("done");  // ends the progress line first
+      },
+      &ok);
+  ASSERT_TRUE(ok) << "no pseudo-terminal";
+  EXPECT_EQ(out, "0%\r50%\r100%\r100%\r\ndone\n");
+}
+
+// Each message after progress starts on a line of its own; a message that
+// follows a message does not get an empty line; and off a terminal (the
+// captured output is a file) no progress is written at all.
+TEST(Program, ProgressLinesEndBeforeTheNextMessage) {
+  bool ok = false;
+  const std::string out = capture_on_terminal(
+      [] {
+        progress_state progress;
+        progress_show(&progress, 50);
+        log_out("merging %s\n", "B");
+        log_msg("first");
+        progress_show(&progress, 100);
+        log_progress("game: %d", 7);
+        log_out("errors: %d\n", 0);
+      },
+      &ok);
+  ASSERT_TRUE(ok) << "no pseudo-terminal";
+  EXPECT_EQ(out, "50%\r\nmerging B\nfirst\n100%\rgame: 7\r\nerrors: 0\n");
+
   testing::internal::CaptureStdout();
-  for (uint32_t n = 1; n <= 7; ++n) progress_show(&progress, percent_of(n, 7) / 50 * 50);
-  progress_state fresh;
-  progress_show(&fresh, 100);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "0%\r50%\r100%\r100%\r");
+  progress_state progress;
+  progress_show(&progress, 50);
+  EXPECT_EQ(log_progress("game: %d", 7), 0);
+  log_msg("first");
+  progress_show(&progress, 100);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "first\n");
 }
 
 TEST(Program, PercentDoesNotOverflow) {

@@ -6,11 +6,24 @@ namespace {
 
 char translated[translate_buffer_size];
 
+// The texts of bytes 127..255 in use; translate_set_utf8 switches both.
+const std::array<std::string_view, 128>* byte_table = &char_table;
+std::string_view text_127 = char_127_text;
+
 std::string_view byte_text(const uint8_t& byte) {
   if (byte < 127) return {reinterpret_cast<const char*>(&byte), 1};
-  if (byte == 127) return char_127_text;
-  return char_table[byte - 128];
+  if (byte == 127) return text_127;
+  return (*byte_table)[byte - 128];
 }
+
+// Callers size their pieces by the longest text of char_table ("<spc.adv.> ",
+// 11 bytes); the UTF-8 texts must fit the same pieces.
+constexpr bool utf8_no_longer() {
+  for (std::size_t i = 0; i < char_table.size(); ++i)
+    if (char_table_utf8[i].size() > 11 || char_table[i].size() > 11) return false;
+  return true;
+}
+static_assert(utf8_no_longer());
 
 }  // namespace
 
@@ -28,3 +41,8 @@ const char* translate_text(const uint8_t* data, std::size_t length) {
 }
 
 const char* translate_cstring(const char* text) { return translate_text(text, std::strlen(text)); }
+
+void translate_set_utf8(bool utf8) {
+  byte_table = utf8 ? &char_table_utf8 : &char_table;
+  text_127 = utf8 ? char_127_utf8 : char_127_text;
+}
