@@ -358,6 +358,8 @@ done
 
 ratio() {  # ratio SIZE LABEL RK_JOB PEER_JOB
   local a=${r_sec["$1|$3"]:-} b=${r_sec["$1|$4"]:-} ka=${r_kb["$1|$3"]:-} kb=${r_kb["$1|$4"]:-}
+  # A run that failed did not do the job: no ratio.
+  case "${r_note["$1|$3"]:-} ${r_note["$1|$4"]:-}" in *"exit status"*) a= ;; esac
   if [ -z "$a" ] || [ -z "$b" ]; then
     printf '%-8s %-52s %10s %10s\n' "$1" "$2" "-" "-"
     return
