@@ -1,0 +1,207 @@
+#include "rkbase/api/rk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/chess/san_write.h"
+#include "rkbase/store/append.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/game.h"
+#include "rkbase/store/layout.h"
+#include "rkbase/store/move_data.h"
+#include "rkbase/walk/symbols.h"
+#include "rkbase/walk/translate.h"
+#include "rkbase/walk/walker.h"
+
+struct rk_db {
+  game_db* db;
+  rk_access access;
+  game_rec* game;  // reused for every read
+};
+
+namespace {
+
+// Copies the ASCII spelling of a stored text into out (size bytes, always
+// terminated).
+void copy_text(char* out, std::size_t size, const char* stored, std::size_t length) {
+  std::snprintf(out, size, "%s", translate_text(stored, length));
+}
+
+// 0 when db holds game number, else -1 after a message.
+int check_number(const rk_db* db, uint32_t number) {
+  if (number >= 1 && number <= db->db->count) return 0;
+  log_msg("game %lu: no such game (the database holds %lu)", static_cast<unsigned long>(number),
+          static_cast<unsigned long>(db->db->count));
+  return -1;
+}
+
+// Reads game number of db whole into db->game. 0, -1 or -2 as game_read.
+int read_whole(rk_db* db, uint32_t number) {
+  if (check_number(db, number) != 0) return -1;
+  game_clear(db->game);
+  db->game->number = number;
+  return game_read(db->db, db->game);
+}
+
+// The walk in progress: the walker calls back through a plain function.
+struct walk_state {
+  const game_rec* game;
+  rk_visitor visit;
+  void* context;
+  int cursor;  // the comment-data entry the next annotated move takes, or -1
+};
+walk_state walk;
+
+int entry_end(const game_rec* g, int p) {
+  while (p < g->comments_len && g->comments[p] != comment_mark) ++p;
+  return p;
+}
+
+// The symbols and comment of the entry at p (a comment_mark): codes for the
+// move evaluation, the position evaluation and a prefix symbol, a spare byte,
+// then the text up to the next mark. Returns where the next entry begins.
+int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comment) {
+  const int n = g->comments_len;
+  ++p;
+  const char* (*const texts[])(int) = {move_eval_text, position_eval_text, prefix_symbol_text};
+  for (auto* text_of : texts) {
+    if (p >= n || g->comments[p] == comment_mark) return p;
+    std::string t = text_of(g->comments[p++]);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (!t.empty()) *symbols += (symbols->empty() ? "" : " ") + t;
+  }
+  if (p >= n || g->comments[p] == comment_mark) return p;
+  ++p;  // the spare byte
+  const int end = entry_end(g, p);
+  for (int at = p; at < end; at += 64) {
+    const int piece = end - at < 64 ? end - at : 64;
+    *comment += translate_text(g->comments + at, static_cast<std::size_t>(piece));
+  }
+  while (!comment->empty() && comment->back() == ' ') comment->pop_back();
+  return end;
+}
+
+// The game comment is the entry left after one entry per annotated move.
+int game_comment_entry(const game_rec* g) {
+  int annotated = 0;
+  for (int i = 0; i < g->moves_len; ++i)
+    if (g->moves[i] > md_variation_end && g->moves[i] != md_variation_start) ++annotated;
+  int entries = 0;
+  for (int i = 1; i < g->comments_len; ++i)
+    if (g->comments[i] == comment_mark) ++entries;
+  if (entries <= annotated) return -1;
+  for (int i = g->comments_len - 2; i >= 0; --i)
+    if (g->comments[i] == comment_mark) return i;
+  return -1;
+}
+
+int visit_step(int event) {
+  rk_move m{};
+  std::string symbols, comment;
+  m.depth = walk_depth;
+  m.san = "";
+  if (event == -1) {
+    m.step = rk_step::variation_start;
+  } else if (event == -2) {
+    m.step = rk_step::variation_end;
+  } else {
+    m.step = rk_step::move;
+    m.ply = event;
+    m.san = san_text(event % 2 != 0 ? 0 : 1);
+    const game_rec* g = walk.game;
+    if (last_move_annotated && walk.cursor >= 0 && walk.cursor < g->comments_len &&
+        g->comments[walk.cursor] == comment_mark)
+      walk.cursor = read_entry(g, walk.cursor, &symbols, &comment);
+  }
+  m.symbols = symbols.c_str();
+  m.comment = comment.c_str();
+  return walk.visit(&m, walk.context);
+}
+
+}  // namespace
+
+rk_db* rk_open(const char* name, rk_access access) {
+  auto* db = static_cast<rk_db*>(xalloc(sizeof(rk_db)));
+  if (db == nullptr) return nullptr;
+  db->access = access;
+  db->game = game_new();
+  db->db = db->game == nullptr                ? nullptr
+           : access == rk_access::read_only ? db_open(name, db_mode::read_only)
+                                             : db_open_or_create(name, true);
+  if (db->db == nullptr) {
+    game_free(db->game);
+    std::free(db);
+    return nullptr;
+  }
+  return db;
+}
+
+uint32_t rk_game_count(const rk_db* db) { return db->db->count; }
+
+int rk_close(rk_db* db) {
+  if (db == nullptr) return 0;
+  game_free(db->game);
+  const int result = db_close(db->db);
+  std::free(db);
+  return result == 0 ? 0 : -1;
+}
+
+int rk_read_info(rk_db* db, uint32_t number, rk_game_info* info) {
+  *info = rk_game_info{};
+  if (check_number(db, number) != 0) return -1;
+  game_rec* g = db->game;
+  game_clear(g);
+  g->number = number;
+  if (int r = game_read_header(db->db, g); r != 0) return r;
+  info->number = number;
+  const char* dash = std::strchr(g->players, '-');
+  const std::size_t white_len = dash ? static_cast<std::size_t>(dash - g->players) : g->players_len;
+  copy_text(info->white, sizeof info->white, g->players, white_len);
+  if (dash) copy_text(info->black, sizeof info->black, dash + 1, std::strlen(dash + 1));
+  copy_text(info->source, sizeof info->source, g->source, g->source_len);
+  info->year = g->year;
+  info->white_elo = g->white_elo;
+  info->black_elo = g->black_elo;
+  if (g->eco_letter >= 'A' && g->eco_letter <= 'E' && g->eco_number <= 99)
+    std::snprintf(info->eco, sizeof info->eco, "%c%02d", g->eco_letter, g->eco_number);
+  std::string result = result_text(g->header[hb_result]);
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  std::snprintf(info->result, sizeof info->result, "%s", result.c_str());
+  info->moves = g->move_count;
+  info->setup = (g->header[hb_flags] & hf_start) != 0;
+  info->deleted = (g->header[hb_flags] & hf_deleted) != 0;
+  return 0;
+}
+
+int rk_walk_game(rk_db* db, uint32_t number, rk_visitor visit, void* context) {
+  if (int r = read_whole(db, number); r != 0) return r;
+  const game_rec* g = db->game;
+  walk = walk_state{g, visit, context,
+                    g->comments_len != 0 && g->comments != nullptr ? 0 : -1};
+  if (int entry = g->comments ? game_comment_entry(g) : -1; entry >= 0) {
+    std::string symbols, comment;
+    read_entry(g, entry, &symbols, &comment);
+    if (!comment.empty()) {
+      rk_move m{};
+      m.step = rk_step::game_comment;
+      m.san = m.symbols = "";
+      m.comment = comment.c_str();
+      if (int r = visit(&m, context); r != 0) return r;
+    }
+  }
+  return walk_moves(g, visit_step);
+}
+
+int rk_append_copy(rk_db* to, rk_db* from, uint32_t number) {
+  if (to->access != rk_access::read_write) {
+    log_msg("the database to append to is open read-only");
+    return -1;
+  }
+  if (int r = read_whole(from, number); r != 0) return r;
+  if (db_append_begin(to->db, nullptr) != 0) return -1;
+  return db_append_game(to->db, from->game, append_count::each_game);
+}
