@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-suite benchmark: builds the suite (Release, RK_BENCH=ON) into
 # build-bench, makes a deterministic corpus per size with rk_make_corpus, times
-# every program on it, and times pgn-extract on the same PGN for the jobs the
-# two have in common. A measurement, not a test: nothing passes or fails on a
-# time.
+# every program on it, and times pgn-extract and Scid on the same PGN for the
+# jobs they have in common. The sorter also runs alone on larger corpora, on
+# random and on already sorted input. A measurement, not a test: nothing
+# passes or fails on a time.
 #
 #   bench/run.sh [sizes...]        default sizes: 1000 10000
 #
@@ -14,6 +15,10 @@
 #                     games, else 1)
 #   RK_BENCH_DIR      where the corpora and outputs go (default build-bench/bench-run)
 #   RK_BENCH_NO_BUILD set to 1 to use the binaries already in build-bench/bin
+#   RK_BENCH_SORT_SIZES  sizes at which only the sorter runs (default
+#                     "60000 200000"; empty for none)
+#   RK_BENCH_ORDER_BEFORE  another rkorder binary (an older build) timed on
+#                     the same inputs beside the sorter
 set -u
 export LC_ALL=C
 
@@ -25,11 +30,22 @@ seed=${RK_BENCH_SEED:-1}
 timeout_s=${RK_BENCH_TIMEOUT:-300}
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(1000 10000)
-for n in "${sizes[@]}"; do
+read -r -a sort_sizes <<<"${RK_BENCH_SORT_SIZES-60000 200000}"
+order_before=${RK_BENCH_ORDER_BEFORE:-}
+for n in "${sizes[@]}" "${sort_sizes[@]}"; do
   case $n in
     '' | *[!0-9]* | 0) echo "usage: bench/run.sh [sizes...]   (sizes are game counts, e.g. 1000 10000)"; exit 1 ;;
   esac
 done
+if [ -n "$order_before" ] && [ ! -x "$order_before" ]; then
+  echo "RK_BENCH_ORDER_BEFORE=$order_before is no program; stopping"
+  exit 1
+fi
+# Every size once, in ascending order; "full" sizes run every job, the others
+# only the sorter.
+declare -A full_size
+for n in "${sizes[@]}"; do full_size[$n]=1; done
+mapfile -t all_sizes < <(printf '%s\n' "${sizes[@]}" "${sort_sizes[@]}" | sort -n -u)
 
 programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
 mkdir -p "$work"
@@ -72,6 +88,19 @@ if [ -z "$polyglot" ] && have_root_apt; then
   polyglot=$(find_polyglot)
 fi
 [ -z "$polyglot" ] && echo "polyglot is not installed and could not be installed: its row is left out"
+
+# Scid's Tcl interpreter runs bench/scid_pgn.tcl, without a display.
+find_tkscid() {
+  command -v tkscid 2>/dev/null && return
+  [ -x /usr/games/tkscid ] && echo /usr/games/tkscid
+}
+tkscid=$(find_tkscid)
+if [ -z "$tkscid" ] && have_root_apt; then
+  echo "installing the Debian package scid"
+  apt-get install -y scid >>"$log" 2>&1 || { apt-get update >>"$log" 2>&1 && apt-get install -y scid >>"$log" 2>&1; }
+  tkscid=$(find_tkscid)
+fi
+[ -z "$tkscid" ] && echo "scid is not installed and could not be installed: its rows are left out"
 
 # ---------------------------------------------------------------- build
 declare -A built
@@ -166,8 +195,44 @@ db_games() {
 
 rmdb() { for d in "$@"; do rm -f "$d.cbf" "$d.cbi"; done; }
 
+# The sorter on the corpus (random order), then on its own output (sorted
+# input: the common case of re-sorting after a few games were added). The
+# second sort must leave every byte as it was, since equal keys keep their
+# order; the note says whether it did. With RK_BENCH_ORDER_BEFORE the other
+# binary sorts the same two inputs.
+sorter_jobs() {
+  local size=$1 p=$bin/rkorder
+  if ! have rkorder; then
+    skip "$size" "rkorder (sort ysrwb)" "not built"
+    skip "$size" "rkorder, sorted input" "not built"
+    return
+  fi
+  # On copies, in folders of their own: the sorter keeps its hidden copy beside them.
+  mkdir -p order order_sorted
+  measure "$size" "rkorder (sort ysrwb)" "rm -f order/*; cp corpus.cbf order/sorted.cbf; cp corpus.cbi order/sorted.cbi" \
+    "$p" -q order/sorted
+  [ -f order/sorted.cbi ] || return
+  cp order/sorted.cbf sorted_input.cbf
+  cp order/sorted.cbi sorted_input.cbi
+  measure "$size" "rkorder, sorted input" \
+    "rm -f order_sorted/*; cp sorted_input.cbf order_sorted/sorted.cbf; cp sorted_input.cbi order_sorted/sorted.cbi" \
+    "$p" -q order_sorted/sorted
+  if cmp -s sorted_input.cbf order_sorted/sorted.cbf && cmp -s sorted_input.cbi order_sorted/sorted.cbi; then
+    add_note "$size" "rkorder, sorted input" "bytes unchanged"
+  else
+    add_note "$size" "rkorder, sorted input" "bytes changed"
+  fi
+  if [ -n "$order_before" ]; then
+    measure "$size" "rkorder before (random)" "rm -f order/*; cp corpus.cbf order/sorted.cbf; cp corpus.cbi order/sorted.cbi" \
+      "$order_before" -q order/sorted
+    measure "$size" "rkorder before (sorted input)" \
+      "rm -f order_sorted/*; cp sorted_input.cbf order_sorted/sorted.cbf; cp sorted_input.cbi order_sorted/sorted.cbi" \
+      "$order_before" -q order_sorted/sorted
+  fi
+}
+
 declare -A seen
-for size in "${sizes[@]}"; do
+for size in "${all_sizes[@]}"; do
   repeats=${RK_BENCH_REPEATS:-$([ "$size" -lt 10000 ] && echo 3 || echo 1)}
   dir=$work/$size
   rm -rf "$dir"
@@ -184,6 +249,10 @@ for size in "${sizes[@]}"; do
     continue
   fi
   add_note "$size" "rk_make_corpus (corpus maker)" "$(ls -l corpus.cbf | awk '{ printf "%.1f MB", $5 / 1048576 }')"
+  if [ -z "${full_size[$size]:-}" ]; then
+    sorter_jobs "$size"
+    continue
+  fi
 
   p="$bin/rkcatalog"
   if have rkcatalog; then measure "$size" "rkcatalog" "" sh -c "exec '$p' -q corpus >/dev/null"
@@ -219,12 +288,7 @@ for size in "${sizes[@]}"; do
   if have rkpos; then measure "$size" "rkpos -e (export EPD)" "rm -f corpus.epd" "$bin/rkpos" -q -e corpus.epd corpus
   else skip "$size" "rkpos -e (export EPD)" "not built"; fi
 
-  if have rkorder; then
-    # On a copy, in a folder of its own: the sorter keeps its backup database beside it.
-    mkdir -p order
-    measure "$size" "rkorder (sort ysrwb)" "rm -f order/*; cp corpus.cbf order/sorted.cbf; cp corpus.cbi order/sorted.cbi" \
-      "$bin/rkorder" -q order/sorted
-  else skip "$size" "rkorder (sort ysrwb)" "not built"; fi
+  sorter_jobs "$size"
 
   if have rkopening; then measure "$size" "rkopening (book, 10 moves)" "rm -f corpus.fbk" "$bin/rkopening" -q corpus
   else skip "$size" "rkopening (book, 10 moves)" "not built"; fi
@@ -240,6 +304,18 @@ for size in "${sizes[@]}"; do
     measure "$size" "polyglot make-book" "rm -f book.bin" "$polyglot" make-book -pgn corpus_nofen.pgn -bin book.bin
   else
     skip "$size" "polyglot make-book" "$([ -n "$polyglot" ] && echo "no PGN (rktext not built)" || echo "not installed")"
+  fi
+
+  if [ -n "$tkscid" ] && [ -f corpus.pgn ]; then
+    measure "$size" "scid import PGN" "rm -f scid.si4 scid.sg4 scid.sn4" "$tkscid" "$root/bench/scid_pgn.tcl" import corpus.pgn scid
+    [ -f scid.si4 ] && add_note "$size" "scid import PGN" "$(grep -o '^[0-9]* games imported' "$(job_log "scid import PGN")" | tail -n 1)"
+    measure "$size" "scid export PGN" "rm -f scid.pgn" "$tkscid" "$root/bench/scid_pgn.tcl" export scid scid.pgn
+    add_note "$size" "scid export PGN" "$(ls -l scid.pgn 2>/dev/null | awk '{ printf "%.1f MB", $5 / 1048576 }')"
+  else
+    why="not installed"
+    [ -n "$tkscid" ] && why="no PGN (rktext not built)"
+    skip "$size" "scid import PGN" "$why"
+    skip "$size" "scid export PGN" "$why"
   fi
 
   if [ -n "$pgn_extract" ] && [ -f corpus.pgn ]; then
@@ -266,7 +342,7 @@ done
 echo
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); seed $seed"
 printf '%-32s %8s %10s %12s %10s  %s\n' "program/job" "size" "seconds" "games/s" "peak KB" "note"
-for size in "${sizes[@]}"; do
+for size in "${all_sizes[@]}"; do
   for job in "${jobs_in_order[@]}"; do
     key="$size|$job"
     sec=${r_sec[$key]:-}
@@ -282,6 +358,8 @@ done
 
 ratio() {  # ratio SIZE LABEL RK_JOB PEER_JOB
   local a=${r_sec["$1|$3"]:-} b=${r_sec["$1|$4"]:-} ka=${r_kb["$1|$3"]:-} kb=${r_kb["$1|$4"]:-}
+  # A run that failed did not do the job: no ratio.
+  case "${r_note["$1|$3"]:-} ${r_note["$1|$4"]:-}" in *"exit status"*) a= ;; esac
   if [ -z "$a" ] || [ -z "$b" ]; then
     printf '%-8s %-52s %10s %10s\n' "$1" "$2" "-" "-"
     return
@@ -294,13 +372,28 @@ ratio() {  # ratio SIZE LABEL RK_JOB PEER_JOB
 echo
 echo "ratios rk / peer (time: above 1 means rk is slower; memory: peak KB over peak KB)"
 printf '%-8s %-52s %10s %10s\n' "size" "comparison" "time" "memory"
-for size in "${sizes[@]}"; do
+for size in "${all_sizes[@]}"; do
+  if [ -z "${full_size[$size]:-}" ]; then
+    ratio "$size" "rkorder sorted input / random input" "rkorder, sorted input" "rkorder (sort ysrwb)"
+    if [ -n "$order_before" ]; then
+      ratio "$size" "rkorder / rkorder before, random input" "rkorder (sort ysrwb)" "rkorder before (random)"
+      ratio "$size" "rkorder / rkorder before, sorted input" "rkorder, sorted input" "rkorder before (sorted input)"
+    fi
+    continue
+  fi
   ratio "$size" "rktext -i / pgn-extract check+rewrite" "rktext -i (import PGN)" "pgn-extract (check+rewrite)"
+  ratio "$size" "rktext -i / scid import" "rktext -i (import PGN)" "scid import PGN"
+  ratio "$size" "rktext -e / scid export" "rktext -e (export PGN)" "scid export PGN"
   ratio "$size" "rktext -e / pgn-extract check+rewrite" "rktext -e (export PGN)" "pgn-extract (check+rewrite)"
   ratio "$size" "rkverify / pgn-extract -r (read+check)" "rkverify" "pgn-extract -r (read+check)"
   ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"
   ratio "$size" "rkjoin fast merge / cp of the games file" "rkjoin (fast merge)" "cp of the games file"
   ratio "$size" "rkopening / polyglot make-book" "rkopening (book, 10 moves)" "polyglot make-book"
+  ratio "$size" "rkorder sorted input / random input" "rkorder, sorted input" "rkorder (sort ysrwb)"
+  if [ -n "$order_before" ]; then
+    ratio "$size" "rkorder / rkorder before, random input" "rkorder (sort ysrwb)" "rkorder before (random)"
+    ratio "$size" "rkorder / rkorder before, sorted input" "rkorder, sorted input" "rkorder before (sorted input)"
+  fi
 done
 echo
 echo "outputs and per-job logs: $work"

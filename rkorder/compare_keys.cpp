@@ -18,6 +18,12 @@ int compare_text(const char* a, const char* b, std::size_t n) {
   return 0;
 }
 
+std::size_t white_length(const sort_key* k) {
+  const void* end = std::memchr(k->players, '\0', k->white_len);
+  return end == nullptr ? k->white_len
+                        : static_cast<std::size_t>(static_cast<const char*>(end) - k->players);
+}
+
 // black_start is a position in the players text as read; the stored text has
 // been cut and tidied since, so the position may lie past its terminator. It
 // stays inside the record (at most 63 of 65 bytes, the last always 0).
@@ -25,6 +31,20 @@ int compare_black(const sort_key* a, const sort_key* b) {
   if (a->black_start == 0) return b->black_start == 0 ? 0 : 1;
   if (b->black_start == 0) return -1;
   return compare_text(a->players + a->black_start, b->players + b->black_start, sort_text_size);
+}
+
+// The White name is the players text up to the first "-" as read (white_len),
+// or up to its terminator when the text has since become shorter. Names
+// compare byte by byte; when one is the start of the other, the shorter comes
+// first. Comparing only over the shorter name's length would make a name equal
+// to every longer name it begins, while those differ among themselves: no
+// consistent order, which a sort cannot keep to.
+int compare_white(const sort_key* a, const sort_key* b) {
+  const std::size_t la = white_length(a);
+  const std::size_t lb = white_length(b);
+  const int d = compare_text(a->players, b->players, std::min(la, lb));
+  if (d != 0) return d;
+  return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
 int compare_rounds(const sort_key* a, const sort_key* b) {
@@ -48,7 +68,7 @@ int compare_keys(const sort_key* a, const sort_key* b, const char* keys) {
     int d = 0;
     switch (*k) {
       case 'w':
-        d = compare_text(a->players, b->players, std::min(a->white_len, b->white_len));
+        d = compare_white(a, b);
         break;
       case 'b':
         d = compare_black(a, b);

@@ -30,7 +30,6 @@ const std::string usage =
     "  y\t\tYear\n"
     "  n\t\tNumber of moves\n";
 
-
 // Bytes of an index entry for game n at offset.
 std::string entry(uint32_t n, uint32_t offset) {
   uint8_t b[4];
@@ -144,10 +143,15 @@ TEST_F(Rkorder, KeyStringsPutGamesInKeyOrder) {
         header_game("E-F", "", 1980, "B20"), header_game("G-H", "", 1999), start},
        "EY",
        {5, 4, 2, 3, 1}},
-      // Alpha and Alphabet are equal under "w"; Black decides.
+      // Alpha sorts before Alphabet under "w"; Black decides between the Alphas.
       {{header_game("Alpha-Zed"), header_game("Alphabet-Able"), header_game("Alpha-Bee")},
        "wb",
-       {2, 3, 1}},
+       {3, 1, 2}},
+      // Equal keys keep their order: the years differ, the names are equal.
+      {{header_game("B-x", "", 1991), header_game("A-x", "", 1992), header_game("B-x", "", 1990),
+        header_game("A-x", "", 1990), header_game("B-x", "", 1993)},
+       "w",
+       {2, 4, 1, 3, 5}},
       // Round groups from the players text, else from the source text.
       {{header_game("A-B (12)"), header_game("C-D (3.1)"), header_game("E-F", "Open (m/5)"),
         header_game("G-H (3)")},
@@ -305,25 +309,10 @@ TEST_F(Rkorder, ChecksumErrorInTheRangeLeavesTheIndex) {
   // Outside the range the keys are built and the copy fails on that game.
   run_result r2 = run({"-q", "-kw", "-r", "3", "games"});
   EXPECT_EQ(r2.status, 1);
-  EXPECT_EQ(r2.out, "reorganizing the database\ngame 2: checksum error\ndatabase games is unchanged\n");
+  EXPECT_EQ(r2.out,
+            "reorganizing the database\ngame 2: checksum error\ndatabase games is unchanged\n");
   EXPECT_EQ(read_file(db + ".cbf"), bad);
   EXPECT_EQ(read_file(db + ".cbi"), cbi_before);
-}
-
-TEST_F(Rkorder, TooManyGamesForTheStore) {
-  // An index claiming 62 785 games (all at offset 0): the sort stops before
-  // reading any game.
-  const uint32_t count = 62785;
-  std::string cbi = entry(0, count);
-  for (uint32_t n = 1; n <= count + 1; ++n) cbi += entry(n, 0);
-  ASSERT_TRUE(write_file(db + ".cbf", ""));
-  ASSERT_TRUE(write_file(db + ".cbi", cbi));
-  run_result r = run({"-q", "games"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out,
-            "memory exhausted\ntoo many games to sort (62785); only enough memory for 62784\n");
-  EXPECT_EQ(read_file(db + ".cbi"), cbi);
-  EXPECT_EQ(read_file(db + ".cbf"), "");
 }
 
 TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
@@ -354,22 +343,56 @@ TEST_F(Rkorder, SeveralDatabasesAndListFiles) {
   EXPECT_EQ(r.out, "error opening file \"missing.cbf\"\n");
 }
 
-TEST_F(Rkorder, SortsAsManyGamesAsTheStoreHolds) {
-  // 62 784 index entries naming four stored games in turn: every record of
-  // the store is used, and the copy writes each game as often as it is named.
-  make({header_game("D-x"), header_game("B-x"), header_game("C-x"), header_game("A-x")});
-  const uint32_t count = 62784;
+TEST_F(Rkorder, SortsBeyondSixtyThousandGamesKeepingTies) {
+  // 62 788 index entries (more than the 62 784 games an earlier sorter could
+  // hold) naming four stored games in turn; under "w" two names are shared by
+  // two games each, so each name's entries must come out in index order:
+  // game 2, game 4, game 2, ... then game 1, game 3, game 1, ...
+  make({header_game("B-x", "", 1991), header_game("A-y", "", 1992), header_game("B-y", "", 1993),
+        header_game("A-x", "", 1994)});
+  const uint32_t count = 62788;
   std::string cbi = entry(0, count);
   for (uint32_t n = 1; n <= count; ++n) cbi += entry(n, entry_at(cbi_before, (n - 1) % 4 + 1));
   cbi += entry(count + 1, static_cast<uint32_t>(cbf_before.size()));
   ASSERT_TRUE(write_file(db + ".cbi", cbi));
   run_result r = run({"-q", "-k", "w", "games"});
   EXPECT_EQ(r.status, 0) << r.out.substr(0, 200);
+  EXPECT_EQ(r.out, "reorganizing the database\n");
   std::string expected;
-  for (int g : {3, 1, 2, 0}) {
-    for (uint32_t k = 0; k < count / 4; ++k) expected += bytes_before[static_cast<std::size_t>(g)];
-  }
+  for (uint32_t k = 0; k < count / 4; ++k) expected += bytes_before[1] + bytes_before[3];
+  for (uint32_t k = 0; k < count / 4; ++k) expected += bytes_before[0] + bytes_before[2];
   EXPECT_TRUE(read_file(db + ".cbf") == expected);
   EXPECT_EQ(entry_at(read_file(db + ".cbi"), 0), count);
   EXPECT_FALSE(file_exists(dir.file("backup.cbf")));
+}
+
+TEST_F(Rkorder, SortedInputStaysAndReversedInputTurns) {
+  // Ties under the default keys (same year, source, round and names), sorted
+  // once: a second sort changes no byte, since equal keys keep their order.
+  std::vector<fixture_game> games;
+  for (int k = 0; k < 40; ++k) {
+    const std::string white(1, static_cast<char>('A' + k % 3));
+    games.push_back(header_game(white + "-x", k % 2 ? "Open" : "Cup", 1990 + k % 4, "", k));
+  }
+  make(games);
+  ASSERT_EQ(run({"-q", "games"}).status, 0);
+  const std::string cbf_sorted = read_file(db + ".cbf");
+  const std::string cbi_sorted = read_file(db + ".cbi");
+  EXPECT_NE(cbf_sorted, cbf_before);
+  run_result again = run({"-q", "games"});
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_TRUE(read_file(db + ".cbf") == cbf_sorted);
+  EXPECT_TRUE(read_file(db + ".cbi") == cbi_sorted);
+
+  // Distinct keys in reverse order come out in key order.
+  std::vector<fixture_game> reversed;
+  std::vector<int> order;
+  for (int k = 0; k < 40; ++k) {
+    reversed.push_back(header_game("P-Q", "", 2000 - k));
+    order.push_back(40 - k);
+  }
+  db = dir.file("reversed");
+  make(reversed);
+  ASSERT_EQ(run({"-q", "-k", "y", "reversed"}).status, 0);
+  expect_reordered(order);
 }

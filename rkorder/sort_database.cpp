@@ -11,22 +11,20 @@
 #include "rkbase/store/layout.h"
 #include "rkbase/store/replace.h"
 #include "rkorder/build_key.h"
-#include "rkorder/quick_sort.h"
-#include "rkorder/record_store.h"
+#include "rkorder/key_sort.h"
 #include "rkorder/reorganise.h"
 #include "rkorder/settings.h"
 #include "rkorder/sort_key.h"
 
 namespace {
 
-// Builds the keys of games first .. first + n - 1 into store records 0 .. n - 1.
-int build_keys(const order_options* options, game_db* db, uint32_t first, int32_t n) {
+// Builds the keys of games first .. first + n - 1 into keys[0 .. n - 1].
+int build_keys(const order_options* options, game_db* db, uint32_t first, std::size_t n,
+               sort_key* keys) {
   progress_state progress;
-  for (int32_t k = 0; k < n; ++k) {
-    if (!options->quiet) progress_show(&progress, percent_of(static_cast<uint64_t>(k), n));
-    auto* key = static_cast<sort_key*>(store_ptr(k));
-    if (key == nullptr) return -1;
-    if (build_sort_key(db, first + static_cast<uint32_t>(k), key) != 0) return -1;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!options->quiet) progress_show(&progress, percent_of(k, n));
+    if (build_sort_key(db, first + static_cast<uint32_t>(k), &keys[k]) != 0) return -1;
   }
   return 0;
 }
@@ -36,47 +34,35 @@ int build_keys(const order_options* options, game_db* db, uint32_t first, int32_
 int sort_index(const order_options* options, game_db* db, const char* name, uint32_t first,
                uint32_t last, uint32_t** order) {
   *order = nullptr;
-  int64_t n = first == 0 ? 0 : int64_t{last} - first + 1;
-  if (store_init(sizeof(sort_key)) != 0) return -1;
+  const std::size_t n = first == 0 ? 0 : std::size_t{last} - first + 1;
 
-  // The store refuses records beyond its last block, so this loop ends by
-  // 62 784 records at the latest.
-  int64_t allocated = 0;
-  while (allocated < n && store_alloc(static_cast<int32_t>(allocated)) != nullptr) ++allocated;
-  if (allocated < n) {
-    log_msg("too many games to sort (%ld); only enough memory for %ld", static_cast<long>(n),
-            static_cast<long>(allocated));
-    store_cleanup();
+  // places[k] starts as k, the key of game first + k, and ends as the game
+  // that goes to place first + k; the caller keeps it as the order.
+  auto* places = static_cast<uint32_t*>(xalloc(sizeof(uint32_t) * (n + 1)));
+  if (places == nullptr) return -1;
+  auto* keys = static_cast<sort_key*>(xalloc(sizeof(sort_key) * n));
+  if (keys == nullptr) {
+    std::free(places);
     return -1;
   }
-  auto count = static_cast<int32_t>(n);
 
   if (!options->quiet) log_out("reading %s\n", name);
-  if (build_keys(options, db, first, count) != 0) {
-    store_cleanup();
+  int result = build_keys(options, db, first, n, keys);
+  if (result == 0) {
+    if (!options->quiet) log_out("sorting... ");
+    for (std::size_t k = 0; k < n; ++k) places[k] = static_cast<uint32_t>(k);
+    result = key_sort(keys, places, n, options->keys.letters);
+  }
+  if (result == 0) {
+    if (!options->quiet) log_out("done\n");
+    for (std::size_t k = 0; k < n; ++k) places[k] = keys[places[k]].number;
+  }
+  std::free(keys);
+  if (result != 0) {
+    std::free(places);
     return -1;
   }
-  if (!options->quiet) log_out("sorting... ");
-  quick_sort(0, count - 1, options->keys.letters);
-  if (!options->quiet) log_out("done\n");
-
-  // The new order, as the numbers of the games that go to places first ..
-  // first + count - 1.
-  auto* numbers = static_cast<uint32_t*>(xalloc(sizeof(uint32_t) * (static_cast<std::size_t>(count) + 1)));
-  for (int32_t k = 0; numbers != nullptr && k < count; ++k) {
-    const auto* key = static_cast<const sort_key*>(store_ptr(k));
-    if (key == nullptr) {
-      std::free(numbers);
-      numbers = nullptr;
-    } else {
-      numbers[k] = key->number;
-    }
-  }
-  if (store_cleanup() != 0 || numbers == nullptr) {
-    std::free(numbers);
-    return -1;
-  }
-  *order = numbers;
+  *order = places;
   return 0;
 }
 

@@ -13,9 +13,11 @@ struct order_options;
 // Nothing is written.
 // Prints "reading %s\n", "sorting... ", "done\n" and percentages unless
 // options->quiet.
-// Returns 0, or -1 after a message: "memory initialization error", "too many
-// games to sort (%ld); only enough memory for %ld", a read or checksum
-// message, "memory exhausted".
+// Games whose keys compare equal keep their present order (key_sort). Memory:
+// one key (150 bytes) and one and a half places (6 bytes) a game while sorting;
+// the returned order keeps 4 bytes a game.
+// Returns 0, or -1 after a message: a read or checksum message, "memory
+// exhausted".
 int sort_index(const order_options* options, game_db* db, const char* name, uint32_t first,
                uint32_t last, uint32_t** order);
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/file.h"
@@ -26,22 +28,38 @@ struct SortDatabase : testing::Test {
 
 }  // namespace
 
-TEST_F(SortDatabase, StoreShortOfMemoryReportsHowManyFit) {
+TEST_F(SortDatabase, ShortOfMemoryForTheKeysWritesNothing) {
   std::string name = dir.file("games");
-  ASSERT_EQ(write_fixture_db(name, {header_game("B-x"), header_game("A-x")}), "");
-  std::string cbi = read_file(name + ".cbi");
+  std::vector<fixture_game> games;
+  for (int k = 0; k < 20; ++k) games.push_back(header_game(k % 2 ? "B-x" : "A-x"));
+  ASSERT_EQ(write_fixture_db(name, games), "");
+  const std::string cbf = read_file(name + ".cbf");
+  const std::string cbi = read_file(name + ".cbi");
+  // The places, the keys, then the merge's scratch array.
+  for (int fail_at : {0, 1, 2}) {
+    SCOPED_TRACE(fail_at);
+    game_db* db = db_open(name.c_str(), db_mode::read_write);
+    ASSERT_NE(db, nullptr);
+    xalloc_fail_after(fail_at, 1);
+    testing::internal::CaptureStdout();
+    uint32_t* order = nullptr;
+    EXPECT_EQ(sort_index(&options, db, "games", 1, 20, &order), -1);
+    xalloc_fail_after(0, 0);
+    EXPECT_EQ(order, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
+    db_close(db);
+    EXPECT_EQ(read_file(name + ".cbf"), cbf);
+    EXPECT_EQ(read_file(name + ".cbi"), cbi);
+  }
+  // With memory the same call gives the order: the A games, then the B games.
   game_db* db = db_open(name.c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
-  // The store's two tables, then three 32 KB blocks of 218 records, then none.
-  xalloc_fail_after(5, 1);
-  testing::internal::CaptureStdout();
   uint32_t* order = nullptr;
-  EXPECT_EQ(sort_index(&options, db, "games", 1, 1000, &order), -1);
-  EXPECT_EQ(order, nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "memory exhausted\ntoo many games to sort (1000); only enough memory for 654\n");
+  options.keys = {"w", 0};
+  ASSERT_EQ(sort_index(&options, db, "games", 1, 20, &order), 0);
+  for (uint32_t k = 0; k < 20; ++k) EXPECT_EQ(order[k], k < 10 ? 2 * k + 1 : 2 * (k - 10) + 2) << k;
+  std::free(order);
   db_close(db);
-  EXPECT_EQ(read_file(name + ".cbi"), cbi);
 }
 
 TEST_F(SortDatabase, NoMemoryForTheCopyKeepsTheDatabase) {

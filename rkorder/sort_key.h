@@ -1,6 +1,6 @@
 // The sort key: one fixed-size record per game of the sorted range, built from
-// the game's header and texts alone. Records live in the record store; record
-// k belongs to game first + k.
+// the game's header and texts alone. The keys of a range live in one array;
+// key k belongs to game first + k.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +9,8 @@
 inline constexpr std::size_t sort_text_size = 65;  // 63 text bytes at most, terminator, spare
 inline constexpr int sort_round_count = 3;
 
-// Packed to 2 so that the record is exactly 150 bytes with no gap: the store
-// places records 150 bytes apart, so 218 of them fill a 32 KB block.
+// Packed to 2 so that the record is exactly 150 bytes with no gap: the keys are
+// most of the sorter's memory, 150 bytes a game.
 #pragma pack(push, 2)
 struct sort_key {
   uint32_t number;                   // the game's number in the database

@@ -154,9 +154,11 @@ TEST(CompareKeys, EachKey) {
     const char* keys;
     int expected;  // sign
   } cases[] = {
-      // White names where one begins the other compare equal; the next key decides.
-      {key_of("Alpha-Zed"), key_of("Alphabet-Able"), "w", 0},
-      {key_of("Alpha-Zed"), key_of("Alphabet-Able"), "wb", 1},
+      // A White name that begins a longer one sorts before it, whatever the
+      // next key says.
+      {key_of("Alpha-Zed"), key_of("Alphabet-Able"), "w", -1},
+      {key_of("Alpha-Zed"), key_of("Alphabet-Able"), "wb", -1},
+      {key_of("Alpha-Zed"), key_of("Alpha-Able"), "wb", 1},
       {key_of("Alpha-Zed"), key_of("Alphz-Able"), "w", -1},
       // No black name sorts after every black name.
       {key_of("Solo"), key_of("A-Zed"), "b", 1},
