@@ -233,7 +233,8 @@ TEST_F(CatalogTest, CommandLineErrors) {
       "usage: rkcatalog [options] database\n"
       "options:\n"
       "  -q\t\tquiet\n"
-      "  -r x-y\tspecify the first and last game to list\n";
+      "  -r x-y\tspecify the first and last game to list\n"
+      "  -u\t\twrite the texts in UTF-8\n";
   struct {
     std::vector<std::string> args;
     std::string out;

@@ -19,11 +19,12 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> usage_lines = {
+constexpr std::array<const char*, 5> usage_lines = {
     "usage: rkcatalog [options] database",
     "options:",
     "  -q\t\tquiet",
     "  -r x-y\tspecify the first and last game to list",
+    "  -u\t\twrite the texts in UTF-8",
 };
 
 // Lists games first..last of db (a range already clamped to it and not empty).

@@ -258,7 +258,8 @@ TEST_F(Export, CommandLineErrors) {
             "  -a\t\topen epd-file in \"append\" mode\n"
             "  -l\t\tonly convert last game in database\n"
             "  -I\t\tIgnore Fritz analysis annotations\n"
-            "  -r x-y\tspecify the first and last game to convert\n");
+            "  -r x-y\tspecify the first and last game to convert\n"
+            "  -u\t\twrite the id in UTF-8\n");
   EXPECT_FALSE(file_exists(dir.file("out.epd")));
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 10> usage_lines = {
+constexpr std::array<const char*, 11> usage_lines = {
     "usage: rkpos -i|-e [options] epd-file database",
     "general options:",
     "  -e\t\texport (ChessBase -> EPD)",
@@ -28,6 +28,7 @@ constexpr std::array<const char*, 10> usage_lines = {
     "  -l\t\tonly convert last game in database",
     "  -I\t\tIgnore Fritz analysis annotations",
     "  -r x-y\tspecify the first and last game to convert",
+    "  -u\t\twrite the id in UTF-8",
 };
 
 int set_mode(pos_options* options, pos_mode_t mode) {

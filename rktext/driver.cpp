@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 20> usage_lines = {
+constexpr std::array<const char*, 21> usage_lines = {
     "usage: rktext -e|-i [options] ascii-file database",
     "  -e\t\texport (ChessBase -> ASCII)",
     "  -i\t\timport (ASCII -> ChessBase)",
@@ -34,6 +34,7 @@ constexpr std::array<const char*, 20> usage_lines = {
     "  -f format\tspecify export format (default is \"pgn\")",
     "  -v char|value\tspecify 'variation start' character",
     "  -V char|value\tspecify 'variation end' character",
+    "  -u\t\twrite names, sources and comments in UTF-8",
     "import-only options:",
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)",
     "  -I\t\tmake errors non-fatal (ignore errors)",
