@@ -12,7 +12,7 @@
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
-#include "rkcatalog/list_line.h"
+#include "rkbase/walk/list_line.h"
 #include "rkcatalog/pager.h"
 #include "rkcatalog/settings.h"
 
