@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The seven programs alone, in a build of their own: no tests, no GoogleTest.
-programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
+# The eight programs alone, in a build of their own: no tests, no GoogleTest.
+programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening rkfind)
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK_TESTS=OFF >/dev/null
 cmake --build build-demo -j "$jobs" --target "${programs[@]}" >/dev/null
 bin=build-demo/bin

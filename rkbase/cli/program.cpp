@@ -13,7 +13,7 @@ struct banner_text {
 
 // Indexed by program_id. A program that has a version of its own shows it; the
 // others show the suite's.
-constexpr std::array<banner_text, 7> banners = {{
+constexpr std::array<banner_text, 8> banners = {{
     {"RKCATALOG", RK_VERSION},
     {"RKTEXT", "1.3f"},
     {"RKVERIFY", "1.1"},
@@ -21,8 +21,9 @@ constexpr std::array<banner_text, 7> banners = {{
     {"RKPOS - EPD converter", RK_VERSION},
     {"RKORDER - database sorter", RK_VERSION},
     {"RKOPENING", "1.1"},
+    {"RKFIND", RK_VERSION},
 }};
-static_assert(banners.size() == static_cast<std::size_t>(program_id::opening) + 1,
+static_assert(banners.size() == static_cast<std::size_t>(program_id::find) + 1,
               "one banner per program");
 
 }  // namespace

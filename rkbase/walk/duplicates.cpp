@@ -7,8 +7,8 @@
 #include "rkbase/store/header.h"
 #include "rkbase/store/header_codec.h"
 #include "rkbase/store/move_data.h"
-#include "rkbase/walk/walker.h"
 #include "rkbase/walk/duplicates_index.h"
+#include "rkbase/walk/walker.h"
 
 namespace {
 

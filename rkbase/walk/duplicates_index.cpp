@@ -10,8 +10,8 @@
 #include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/store/move_data.h"
-#include "rkbase/walk/walker.h"
 #include "rkbase/walk/duplicate_report.h"
+#include "rkbase/walk/walker.h"
 
 namespace {
 
