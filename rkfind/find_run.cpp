@@ -47,7 +47,8 @@ int selects(find_state* s, uint32_t n, uint32_t first) {
   game_rec* g = s->game;
   game_clear(g);
   g->number = n;
-  const bool whole = o->position || o->output != nullptr;
+  // -D compares whole games, so a game it could not read is not selected either.
+  const bool whole = o->position || o->output != nullptr || o->no_duplicates;
   if ((whole ? game_read(s->db, g) : game_read_header(s->db, g)) != 0) return -1;
   bool match = header_matches(o->header, g);
   if (match && s->lost != nullptr && s->lost[n - first] != 0) match = false;

@@ -15,8 +15,8 @@ TEST(FenParse, Accepted) {
   ASSERT_EQ(fen_parse("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2", &p, &why), 0)
       << why;
   EXPECT_FALSE(p.black_to_move);
-  EXPECT_EQ(p.castling, castle_white_king | castle_white_queen | castle_black_king |
-                            castle_black_queen);
+  EXPECT_EQ(p.castling,
+            castle_white_king | castle_white_queen | castle_black_king | castle_black_queen);
   EXPECT_EQ(p.ep_file, 5);
   EXPECT_EQ(p.squares[square_of(4, 3)], pawn);
   EXPECT_EQ(p.squares[square_of(4, 4)], pawn | black_flag);
@@ -38,10 +38,10 @@ TEST(FenParse, RefusedWithTheReason) {
       {"", "fewer than four fields"},
       {"4k3/8/8/8/8/8/8/4K3 w -", "fewer than four fields"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 x", "more than six fields"},
-      {"4k3/8/8/8/8/8/8/4K2 w - -", "bad piece placement"},      // a rank of 7
-      {"4k3/8/8/8/8/8/8/4K4 w - -", "bad piece placement"},      // a rank of 9
-      {"4k3/8/8/8/8/8/4K3 w - -", "bad piece placement"},        // 7 ranks
-      {"4k3/8/8/8/8/8/8/8/4K3 w - -", "bad piece placement"},    // 9 ranks
+      {"4k3/8/8/8/8/8/8/4K2 w - -", "bad piece placement"},    // a rank of 7
+      {"4k3/8/8/8/8/8/8/4K4 w - -", "bad piece placement"},    // a rank of 9
+      {"4k3/8/8/8/8/8/4K3 w - -", "bad piece placement"},      // 7 ranks
+      {"4k3/8/8/8/8/8/8/8/4K3 w - -", "bad piece placement"},  // 9 ranks
       {"4k3/8/8/8/8/8/8/4X3 w - -", "bad piece placement"},
       {"4k3/8/8/8/8/8/8/4K3 x - -", "bad side to move"},
       {"4k3/8/8/8/8/8/8/4K3 w KX -", "bad castling rights"},

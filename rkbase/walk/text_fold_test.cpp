@@ -26,14 +26,18 @@ TEST(TextFold, StoredTexts) {
     std::string stored;
     std::string folded;
   } cases[] = {
-      {"M\x81ller,H", "muller,h"},          // ü
-      {"M\x9Aller", "muller"},              // Ü
-      {"\x8E\x99\x9A", "aou"},              // Ä Ö Ü
-      {"Stra\xE1" "e", "strasse"},          // ß
-      {"\x92sop", "aesop"},                 // Æ
-      {"Nu\xA4" "ez", "nunez"},             // ñ
-      {"Caf\x82 (12)", "cafe (12)"},        // é; digits and brackets stay
-      {"+/- \xBB", "+/- \xBB"},             // a symbol byte stays itself
+      {"M\x81ller,H", "muller,h"},  // ü
+      {"M\x9Aller", "muller"},      // Ü
+      {"\x8E\x99\x9A", "aou"},      // Ä Ö Ü
+      {"Stra\xE1"
+       "e",
+       "strasse"},           // ß
+      {"\x92sop", "aesop"},  // Æ
+      {"Nu\xA4"
+       "ez",
+       "nunez"},                      // ñ
+      {"Caf\x82 (12)", "cafe (12)"},  // é; digits and brackets stay
+      {"+/- \xBB", "+/- \xBB"},       // a symbol byte stays itself
       {"MIXED case-123", "mixed case-123"},
       {"", ""},
   };
@@ -44,8 +48,8 @@ TEST(TextFold, StoredTexts) {
 // letter typed in UTF-8: what a user types finds what the database holds.
 TEST(TextFold, EveryStoredLetterMeetsItsTypedForm) {
   for (const stored_letter& l : stored_letters) {
-    char utf8[3] = {static_cast<char>(0xC0 | (l.code >> 6)), static_cast<char>(0x80 | (l.code & 0x3F)),
-                    '\0'};
+    char utf8[3] = {static_cast<char>(0xC0 | (l.code >> 6)),
+                    static_cast<char>(0x80 | (l.code & 0x3F)), '\0'};
     const std::string stored(1, static_cast<char>(l.byte));
     EXPECT_EQ(fold_of_typed(utf8), fold_of_stored(stored)) << int{l.byte};
   }
@@ -60,7 +64,9 @@ TEST(TextFold, TypedPatterns) {
       {"M\xFCller", "muller"},      // Latin-1 ü
       {"MULLER", "muller"},
       {"\xC3\x98rsted", "orsted"},  // Ø, not in the stored set: its plain letter
-      {"\xC4\x8C" "ech", "cech"},      // Č (Latin Extended-A)
+      {"\xC4\x8C"
+       "ech",
+       "cech"},  // Č (Latin Extended-A)
       {"Kieseritzky", "kieseritzky"},
   };
   for (const auto& c : cases) EXPECT_EQ(fold_of_typed(c.typed), c.folded) << c.typed;
