@@ -31,7 +31,9 @@ for n in "${sizes[@]}"; do
   esac
 done
 
-programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
+programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening rkfind)
+# The position rkfind -P and pgn-extract look for: after 1.e4 e5 2.Nf3 Nc6.
+find_fen='r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3'
 mkdir -p "$work"
 log=$work/build.log
 
@@ -189,6 +191,19 @@ for size in "${sizes[@]}"; do
   if have rkcatalog; then measure "$size" "rkcatalog" "" sh -c "exec '$p' -q corpus >/dev/null"
   else skip "$size" "rkcatalog" "not built"; fi
 
+  p="$bin/rkfind"
+  if have rkfind; then
+    # Beside the lister: a players search prints the lines of the games it selects.
+    measure "$size" "rkfind -p (players)" "" sh -c "exec '$p' -q -p an corpus >/dev/null"
+    measure "$size" "rkfind -P (position)" "" "$p" -q -n -P "$find_fen" corpus
+    add_note "$size" "rkfind -P (position)" "$(tail -n 1 "$(job_log "rkfind -P (position)")") games"
+    measure "$size" "rkfind -D -n (duplicates out)" "" sh -c "exec '$p' -q -n -D corpus >/dev/null"
+  else
+    skip "$size" "rkfind -p (players)" "not built"
+    skip "$size" "rkfind -P (position)" "not built"
+    skip "$size" "rkfind -D -n (duplicates out)" "not built"
+  fi
+
   if have rktext; then
     measure "$size" "rktext -e (export PGN)" "rm -f corpus.pgn" "$bin/rktext" -q -e corpus.pgn corpus
     add_note "$size" "rktext -e (export PGN)" "$(ls -l corpus.pgn 2>/dev/null | awk '{ printf "%.1f MB", $5 / 1048576 }')"
@@ -253,12 +268,17 @@ for size in "${sizes[@]}"; do
     measure "$size" "pgn-extract (check+rewrite)" "rm -f pe.pgn" "$pgn_extract" -s -o pe.pgn corpus.pgn
     measure "$size" "pgn-extract -D (duplicates)" "rm -f pe_unique.pgn" "$pgn_extract" -s -D -o pe_unique.pgn corpus.pgn
     [ -f pe_unique.pgn ] && add_note "$size" "pgn-extract -D (duplicates)" "$((size - $(grep -c '^\[Event ' pe_unique.pgn))) games dropped"
+    # A FEN tag in a tag file matches the games that reach the position.
+    printf 'FEN "%s"\n' "$find_fen" >fen_tags.txt
+    measure "$size" "pgn-extract -t FEN (position)" "rm -f pe_fen.pgn" "$pgn_extract" -s -t fen_tags.txt -o pe_fen.pgn corpus.pgn
+    [ -f pe_fen.pgn ] && add_note "$size" "pgn-extract -t FEN (position)" "$(grep -c '^\[Event ' pe_fen.pgn) games"
   else
     why="not installed"
     [ -n "$pgn_extract" ] && why="no PGN (rktext not built)"
     skip "$size" "pgn-extract -r (read+check)" "$why"
     skip "$size" "pgn-extract (check+rewrite)" "$why"
     skip "$size" "pgn-extract -D (duplicates)" "$why"
+    skip "$size" "pgn-extract -t FEN (position)" "$why"
   fi
 done
 
@@ -299,6 +319,8 @@ for size in "${sizes[@]}"; do
   ratio "$size" "rktext -e / pgn-extract check+rewrite" "rktext -e (export PGN)" "pgn-extract (check+rewrite)"
   ratio "$size" "rkverify / pgn-extract -r (read+check)" "rkverify" "pgn-extract -r (read+check)"
   ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"
+  ratio "$size" "rkfind -p / rkcatalog" "rkfind -p (players)" "rkcatalog"
+  ratio "$size" "rkfind -P / pgn-extract -t FEN" "rkfind -P (position)" "pgn-extract -t FEN (position)"
   ratio "$size" "rkjoin fast merge / cp of the games file" "rkjoin (fast merge)" "cp of the games file"
   ratio "$size" "rkopening / polyglot make-book" "rkopening (book, 10 moves)" "polyglot make-book"
 done
