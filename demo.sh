@@ -8,10 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The eight programs alone, in a build of their own: no tests, no GoogleTest.
-programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening rkfind)
+# A compiler, make and CMake: installed with apt-get when run as root,
+# otherwise named in the one command to run first.
+. tools/needs.sh
+need_packages g++=g++ make=make cmake=cmake
+
+# The programs, their man pages and the library alone, in a build of their
+# own: no tests, no GoogleTest.
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK_TESTS=OFF >/dev/null
-cmake --build build-demo -j "$jobs" --target "${programs[@]}" >/dev/null
+cmake --build build-demo -j "$jobs" >/dev/null
 bin=build-demo/bin
 out=demo-out
 rm -rf "$out"

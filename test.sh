@@ -7,10 +7,28 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# The independent PGN reader (chess.js) used by the export tests, when it is
-# installed where the CI script puts it.
-if [ -z "${CHESSJS_DIR:-}" ] && [ -f /opt/rk-chessjs/node_modules/chess.js/package.json ]; then
-  export CHESSJS_DIR=/opt/rk-chessjs/node_modules/chess.js
+# What the build and the tests need: a compiler, make, CMake, GoogleTest, and
+# node with npm for chess.js, the independent PGN reader the export tests
+# check our PGN with. Installed with apt-get when run as root, otherwise named
+# in the one command to run first.
+. tools/needs.sh
+need_packages g++=g++ make=make cmake=cmake dpkg:libgtest-dev=libgtest-dev node=nodejs npm=npm
+
+# chess.js itself, from npm, once: under /opt when run as root, else in .deps/.
+if [ -z "${CHESSJS_DIR:-}" ]; then
+  prefix=/opt/rk-chessjs
+  [ "$(id -u)" -eq 0 ] || prefix=$PWD/.deps/chessjs
+  if [ ! -f "$prefix/node_modules/chess.js/package.json" ]; then
+    mkdir -p "$prefix"
+    npm install --prefix "$prefix" --no-audit --no-fund --no-package-lock \
+      --loglevel=error chess.js@1 >/dev/null ||
+      echo "warning: chess.js could not be installed; the PGN cross-check test will be skipped" >&2
+  fi
+  if [ -f "$prefix/node_modules/chess.js/package.json" ]; then
+    export CHESSJS_DIR=$prefix/node_modules/chess.js
+    # Installed, so the check must run: a test that cannot find it fails.
+    export RK_REQUIRE_CHESSJS=1
+  fi
 fi
 
 run() {

@@ -72,9 +72,7 @@ TEST(sort_kills, EveryStepLeavesAWholeDatabase) {
     // The checker names the state: it refuses a database whose sort must be
     // finished, and reads one that is whole.
     run_result check = run_program("rkverify", {"-q", "db"}, dir.path);
-    // The checker takes its operands as patterns, and names found so are
-    // upper-cased.
-    const std::string message = replace_message("DB", state);
+    const std::string message = replace_message("db", state);
     if (state == replace_state::none) {
       EXPECT_EQ(check.status, 0) << check.out;
     } else {

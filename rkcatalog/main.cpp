@@ -48,6 +48,9 @@ void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pa
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::catalog, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   catalog_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:")) != -1;) {
     switch (c) {
@@ -63,7 +66,7 @@ int main(int argc, char* argv[]) {
   }
   if (argc - opt_index != 1) return print_usage(usage_lines);
   char* name = argv[opt_index];
-  name_cut_ext(name);
+  name_cut_db_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
 
   if (!options.quiet) print_banner(program_id::catalog, __DATE__, __TIME__);

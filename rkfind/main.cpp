@@ -94,6 +94,9 @@ int read_criterion(int c, const char* arg, find_options* o) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::find, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   find_options options;
   for (int c; (c = rk_getopt(argc, argv, "p:w:b:s:y:e:R:E:m:P:VDxno:qr:")) != -1;) {
     switch (c) {
@@ -133,7 +136,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   char* name = argv[opt_index];
-  name_cut_ext(name);
+  name_cut_db_ext(name);
 
   if (!options.quiet) print_banner(program_id::find, __DATE__, __TIME__);
   return find_run(&options, name);

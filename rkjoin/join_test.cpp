@@ -42,7 +42,7 @@ TEST_F(JoinTest, FastMergeIntoNewOutputCopiesTheFilesExactly) {
   make("src", numbered_games(10));
   run_result r = join({"-o", "out", "src"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "creating database out\nmerging SRC (10 games)\n100%\r");
+  EXPECT_EQ(after_banner(r.out), "creating database out\nmerging src (10 games)\n100%\r");
   EXPECT_EQ(cbf("out"), cbf("src"));
   EXPECT_EQ(cbi("out"), cbi("src"));
 }
@@ -72,7 +72,7 @@ TEST_F(JoinTest, FastMergeOfAnIndexOutOfFileOrderGoesGameByGame) {
 
     run_result r = join({"-q", "-o", "out", "src"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "SRC: its games are not stored in index order; merging them one by one\n");
+    EXPECT_EQ(r.out, "src: its games are not stored in index order; merging them one by one\n");
     std::vector<std::string> players = players_of(dir.file("out"));
     ASSERT_EQ(players.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(players.begin() + 2, players.end()), source_players);
@@ -146,7 +146,7 @@ TEST_F(JoinTest, SlowMergeAppliesTheRangeAndDropsDeletedGames) {
 
   run_result r = join({"-s", "-r", "3-5", "-o", "out", "src"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out), "merging SRC (6 games)\n33%\r100%\r");
+  EXPECT_EQ(after_banner(r.out), "merging src (6 games)\n33%\r100%\r");
   EXPECT_EQ(players_of(dir.file("out")),
             (std::vector<std::string>{"Player 101-Other", "Player 102-Other", "Player 3-Other",
                                       "Player 5-Other"}));
@@ -218,16 +218,16 @@ TEST_F(JoinTest, OutputSpeltAnotherWayIsNeverMergedIntoItself) {
   symlink("../games.cbi", dir.file("sub/link.cbi").c_str());
   write_file(dir.file("list"), "games ./Games.cbf\n");
   const std::string games = cbf("games"), index = cbi("games");
-  // Operands are expanded as patterns (their last component upper-cased);
-  // list file names are used as they are, upper-cased.
+  // Operands are used as typed; list file names are upper-cased.
   struct {
     std::vector<std::string> sources;
     std::string out;
   } cases[] = {
       {{"GAMES"}, "ignoring GAMES; this is the output database!\n"},
-      {{"./games"}, "ignoring ./GAMES; this is the output database!\n"},
-      {{"sub/link"}, "ignoring sub/LINK; this is the output database!\n"},
-      {{"sub/../games.cbf"}, "ignoring sub/../GAMES; this is the output database!\n"},
+      {{"./games"}, "ignoring ./games; this is the output database!\n"},
+      {{"sub/link"}, "ignoring sub/link; this is the output database!\n"},
+      {{"sub/../games.cbf"}, "ignoring sub/../games; this is the output database!\n"},
+      {{"g*"}, "ignoring GAMES; this is the output database!\n"},
       {{"-f", "list"},
        "ignoring GAMES; this is the output database!\n"
        "ignoring ./GAMES; this is the output database!\n"},
@@ -333,7 +333,7 @@ TEST_F(JoinTest, EmptySourceMergesAsNothing) {
     if (*mode) args.insert(args.begin(), mode);
     run_result r = join(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(after_banner(r.out), "merging EMPTY (0 games)\n");
+    EXPECT_EQ(after_banner(r.out), "merging empty (0 games)\n");
     EXPECT_EQ(cbf("out"), games);
     EXPECT_EQ(cbi("out"), index);
   }

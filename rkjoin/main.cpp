@@ -45,6 +45,9 @@ int merge(const char* name, void* context) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::join, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   join_options options;
   const char* list_name = nullptr;
   char* output_name = nullptr;
@@ -76,7 +79,7 @@ int main(int argc, char* argv[]) {
     log_msg("no output database specified");
     return 1;
   }
-  name_cut_ext(output_name);
+  name_cut_db_ext(output_name);
   join_run run;
   run.options = &options;
   run.output_name = output_name;

@@ -30,6 +30,9 @@ constexpr std::array<const char*, 9> usage_lines = {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::opening, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   opening_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:em:tv")) != -1;) {
     switch (c) {
@@ -65,7 +68,7 @@ int main(int argc, char* argv[]) {
 
   char* name = xstrdup(argv[opt_index]);
   if (name == nullptr) return 255;
-  name_cut_ext(name);
+  name_cut_db_ext(name);
   if (options.quiet <= 0) print_banner(program_id::opening, __DATE__, __TIME__);
   const int status = build_book(&options, name);
   std::free(name);

@@ -36,6 +36,9 @@ int sort(const char* name, void* context) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::order, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   order_options options;
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "f:k:qr:")) != -1;) {

@@ -53,6 +53,9 @@ game_db* open_database(const pos_options* options, const char* name) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::pos, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   pos_options options;
   for (int c; (c = rk_getopt(argc, argv, "qr:eialI")) != -1;) {
     switch (c) {
@@ -88,7 +91,7 @@ int main(int argc, char* argv[]) {
   if (argc - opt_index != 2) return print_usage(usage_lines);
   const char* epd_name = argv[opt_index];
   char* db_name = argv[opt_index + 1];
-  name_cut_ext(db_name);
+  name_cut_db_ext(db_name);
 
   if (!options.quiet) print_banner(program_id::pos, __DATE__, __TIME__);
 

@@ -127,6 +127,9 @@ int open_database(const text_options& o, bool importing, text_run* run) {
 }  // namespace
 
 int rktext_main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::text, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   text_options o;
   rk_getopt_reset();
   if (int status = read_options(argc, argv, &o)) return status;
@@ -141,7 +144,7 @@ int rktext_main(int argc, char* argv[]) {
   }
   const bool importing = o.mode == convert_mode::import_text;
   o.text_name = argv[opt_index];
-  name_cut_ext(argv[opt_index + 1]);
+  name_cut_db_ext(argv[opt_index + 1]);
   o.database_name = argv[opt_index + 1];
 
   if (!o.quiet) print_banner(program_id::text, __DATE__, __TIME__);

@@ -49,6 +49,9 @@ int check(const char* name, void* context) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::verify, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
   verify_options options;
   const char* list_name = nullptr;
   for (int c; (c = rk_getopt(argc, argv, "d:f:qr:")) != -1;) {

@@ -59,13 +59,13 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(after_banner(r.out),
-            "checking DB\n50%\r100%\rerrors: 0\nfiles checked: 1, total errors: 0\n");
+            "checking db\n50%\r100%\rerrors: 0\nfiles checked: 1, total errors: 0\n");
 
   make("noeco", {game("e2e4", "C20"), game("d2d4")});
   run_result q = verify({"noeco"});
   EXPECT_EQ(q.status, 0);
   EXPECT_EQ(after_banner(q.out),
-            "checking NOECO\n50%\r100%\rerrors: 0 (some games have no ECO codes)\n"
+            "checking noeco\n50%\r100%\rerrors: 0 (some games have no ECO codes)\n"
             "files checked: 1, total errors: 0\n");
 }
 
@@ -75,7 +75,7 @@ TEST_F(VerifyTest, OneChecksumErrorGivesStatusTwo) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking DB\n33%\rgame 2: checksum error\n100%\rerrors: 1\n"
+            "checking db\n33%\rgame 2: checksum error\n100%\rerrors: 1\n"
             "files checked: 1, total errors: 1\n");
 }
 
@@ -88,7 +88,7 @@ TEST_F(VerifyTest, UnreadableGamesAndMoveDefectsAreCounted) {
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking DB\n16%\r"
+            "checking db\n16%\r"
             "game 2 (h=2, v=0): move number (49) out of range\n33%\r"
             "game 3 (h=1, v=0): spurious variation-end marker\n50%\r"
             "game 4: checksum error\n"
@@ -108,8 +108,8 @@ TEST_F(VerifyTest, TotalsOverSeveralDatabasesAndTheListFile) {
   run_result r = verify({"-f", "list", "good", "bad.cbf"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(after_banner(r.out),
-            "checking GOOD\n100%\rerrors: 0\n"
-            "checking BAD\n50%\rgame 2 (h=1, v=0): move number (98) out of range\n100%\rerrors: 1\n"
+            "checking good\n100%\rerrors: 0\n"
+            "checking bad\n50%\rgame 2 (h=1, v=0): move number (98) out of range\n100%\rerrors: 1\n"
             "checking BAD\n50%\rgame 2 (h=1, v=0): move number (98) out of range\n100%\rerrors: 1\n"
             "error opening file \"MISSING.cbf\"\n"
             "files checked: 3, total errors: 2\n");
@@ -185,7 +185,7 @@ TEST_F(VerifyTest, DuplicateMarkers) {
     run_result r = verify({"-q", "-d", "dup.txt", "db"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(duplicates(), "DB\n" + (*c.line ? std::string(c.line) + "\n" : ""));
+    EXPECT_EQ(duplicates(), "db\n" + (*c.line ? std::string(c.line) + "\n" : ""));
   }
 }
 
@@ -195,11 +195,11 @@ TEST_F(VerifyTest, DuplicatesAmongSevenGamesAreAppended) {
   write_file(dir.file("dup.txt"), "earlier run\n");
   run_result r = verify({"-q", "-d", "dup.txt", "db"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(duplicates(), "earlier run\nDB\n3 / 7 m= \n");
+  EXPECT_EQ(duplicates(), "earlier run\ndb\n3 / 7 m= \n");
 
   run_result range = verify({"-q", "-d", "dup.txt", "-r", "2-6", "db"});
   EXPECT_EQ(range.status, 0);
-  EXPECT_EQ(duplicates(), "earlier run\nDB\n3 / 7 m= \nDB\n");
+  EXPECT_EQ(duplicates(), "earlier run\ndb\n3 / 7 m= \ndb\n");
 }
 
 TEST_F(VerifyTest, CandidatesAreScreenedByEcoAndYearOnlyWhenTheFirstGameHasAnEcoCode) {
@@ -219,7 +219,7 @@ TEST_F(VerifyTest, CandidatesAreScreenedByEcoAndYearOnlyWhenTheFirstGameHasAnEco
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(duplicates(),
-            "DB\n"
+            "db\n"
             "1 / 3 m= \n1 / 5 m= \n1 / 8 m= \n"  // C42, 1991, deleted, start skipped
             "2 / 3 m= \n"                        // B20 candidates and 1991 skipped
             "3 / 4 m= \n3 / 5 m= \n3 / 6 m= \n3 / 7 m= \n3 / 8 m= \n"  // no ECO: every game
@@ -233,7 +233,7 @@ TEST_F(VerifyTest, UnreadableCandidatesAreSilentlyPassedOver) {
   run_result r = verify({"-q", "-d", "dup.txt", "db"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "game 2: checksum error\n");  // once, when game 2 itself is checked
-  EXPECT_EQ(duplicates(), "DB\n1 / 3 m= \n1 / 4 m= \n3 / 4 m= \n");
+  EXPECT_EQ(duplicates(), "db\n1 / 3 m= \n1 / 4 m= \n3 / 4 m= \n");
 }
 
 TEST(CandidateScreen, HeaderFieldsDecide) {

@@ -112,7 +112,7 @@ void search() {
       std::free(path);
       continue;
     }
-    name_cut_ext(path + prefix_len);
+    name_cut_db_ext(path + prefix_len);
     upper_case(path + prefix_len);
     if (add_name(path) != 0) {
       memory_short = true;
@@ -129,6 +129,18 @@ void search() {
   }
   if (state.count == 0) {
     log_msg("%s: %s", state.pattern, std::strerror(ENOENT));
+    return;
+  }
+  // A name without wildcards is used as typed: it found its database (in
+  // whatever letter case the files have), and opening the typed name finds
+  // the same files, the exactly spelt ones first. Only names the search made
+  // up from directory entries are upper-cased.
+  if (std::strpbrk(state.name_pattern, "*?") == nullptr) {
+    char* typed = xstrdup(state.pattern);
+    free_names();
+    if (typed == nullptr) return;
+    typed[std::strlen(typed) - std::strlen(".cbf")] = '\0';
+    if (add_name(typed) != 0) free_names();
     return;
   }
   auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
@@ -162,9 +174,9 @@ int db_pattern_begin(char* pattern) {
     int dir_len = name_dir_len(pattern);
     state.prefix = static_cast<char*>(xalloc(static_cast<std::size_t>(dir_len) + 1));
     if (state.prefix) std::memcpy(state.prefix, pattern, static_cast<std::size_t>(dir_len));
-    // Appended rather than substituted, so that a name with a second dot
-    // ("my.games.cbf") keeps everything before its last extension.
-    name_cut_ext(pattern);
+    // Appended rather than substituted: a name with dots of its own
+    // ("twic.2024.01") keeps them.
+    name_cut_db_ext(pattern);
     state.pattern = state.prefix ? join(pattern, ".cbf") : nullptr;
   }
   if (state.pattern == nullptr) {

@@ -10,17 +10,18 @@
 int is_directory(const char* path);
 
 // Starts an expansion of pattern, ending any previous one. A directory gives
-// every database in it; otherwise the extension of pattern's last component is
-// cut off in place (the pattern always looks for ".cbf" files) and its
-// directory part names the directory searched. Returns 0, or -1 (after
+// every database in it; otherwise a ".cbf"/".cbi" extension of pattern is cut
+// off in place (the pattern always looks for ".cbf" files; other dots are part
+// of the name) and its directory part names the directory searched. Returns 0, or -1 (after
 // "memory exhausted") when memory is short; no expansion is active then.
 int db_pattern_begin(char* pattern);
 
 // Next database name of the expansion, or null when there are no more (or
-// none is active). A name is the directory part exactly as typed (for a
-// directory, the directory and a "/"), then the found file's name upper-cased
-// with its extension cut off; opening that name finds the real file whatever
-// its letter case. Only plain files match; hidden files (names beginning with
+// none is active). A pattern without wildcards that finds its database gives
+// itself, as typed (a ".cbf"/".cbi" extension cut off). Otherwise a name is
+// the directory part exactly as typed (for a directory, the directory and a
+// "/"), then the found file's name upper-cased with its extension cut off;
+// opening that name finds the real file whatever its letter case. Only plain files match; hidden files (names beginning with
 // ".") and directories never do. The names come sorted by byte value, each
 // once. The first call searches the directory; when nothing matches it prints
 // "%s: %s" (the search pattern and the system's text for the error). The

@@ -60,14 +60,17 @@ TEST_F(DbPattern, Expansions) {
       // A directory: every database in it, the directory as prefix.
       {d, {d + "/GAM3S", d + "/GAMES1", d + "/GAMES2", d + "/OTHER"}},
       {d + "/", {d + "/GAM3S", d + "/GAMES1", d + "/GAMES2", d + "/OTHER"}},
-      // Wildcards; the typed extension is ignored, only ".cbf" files count.
-      {d + "/games*.xyz", {d + "/GAMES1", d + "/GAMES2"}},
+      // Wildcards; a typed database extension is cut, only ".cbf" files count,
+      // and the names found are upper-cased.
+      {d + "/games*.CBI", {d + "/GAMES1", d + "/GAMES2"}},
       {d + "/GAMES*", {d + "/GAMES1", d + "/GAMES2"}},
       {d + "/gam?s", {d + "/GAM3S"}},
       {d + "/?ames?", {d + "/GAMES1", d + "/GAMES2"}},
       {d + "/*1*", {d + "/GAMES1"}},
-      // A plain name is found whatever its case.
+      // A plain name is found whatever its case, and used as typed.
       {d + "/OTHER.cbf", {d + "/OTHER"}},
+      {d + "/games1", {d + "/games1"}},
+      {d + "/gAMES2.cbi", {d + "/gAMES2"}},
       // The directory part stays exactly as typed.
       {d + "/Sub/*", {d + "/Sub/A"}},
       {d + "/Sub", {d + "/Sub/A"}},
@@ -102,16 +105,20 @@ TEST_F(DbPattern, NoMatchPrintsPatternAndSystemText) {
 }
 
 TEST_F(DbPattern, PatternLosesItsExtensionInPlace) {
-  EXPECT_EQ(expand(dir.path + "/games*.xyz").pattern, dir.path + "/games*");
+  EXPECT_EQ(expand(dir.path + "/games*.Cbi").pattern, dir.path + "/games*");
+  EXPECT_EQ(expand(dir.path + "/games*.xyz").pattern, dir.path + "/games*.xyz");
   EXPECT_EQ(expand(dir.path + "/x.d/a.cbf").pattern, dir.path + "/x.d/a");
 }
 
 TEST_F(DbPattern, NameWithTwoDots) {
   ASSERT_TRUE(write_file(dir.file("my.games.cbf"), ""));
-  EXPECT_EQ(expand(dir.path + "/my.games.cbf").names, names{dir.path + "/MY.GAMES"});
-  EXPECT_EQ(expand(dir.path + "/my.games").names, names{});
-  EXPECT_EQ(expand(dir.path + "/my*").names, names{dir.path + "/MY.GAMES"});
-  EXPECT_EQ(expand(dir.path + "/my.*").names, names{}) << "the typed extension is cut: my.cbf";
+  ASSERT_TRUE(write_file(dir.file("my.cbf"), ""));
+  // Only a database extension is cut; every other dot is part of the name.
+  EXPECT_EQ(expand(dir.path + "/my.games.cbf").names, names{dir.path + "/my.games"});
+  EXPECT_EQ(expand(dir.path + "/my.games").names, names{dir.path + "/my.games"});
+  EXPECT_EQ(expand(dir.path + "/my.*").names, names{dir.path + "/MY.GAMES"});
+  EXPECT_EQ(expand(dir.path + "/my*").names, (names{dir.path + "/MY", dir.path + "/MY.GAMES"}));
+  EXPECT_EQ(expand(dir.path + "/my").names, names{dir.path + "/my"});
 }
 
 TEST_F(DbPattern, NoDirectoryPartSearchesTheWorkingDirectory) {
@@ -122,13 +129,14 @@ TEST_F(DbPattern, NoDirectoryPartSearchesTheWorkingDirectory) {
   expansion one = expand("games1");
   ASSERT_EQ(chdir(here), 0);
   EXPECT_EQ(all.names, (names{"GAM3S", "GAMES1", "GAMES2", "OTHER"}));
-  EXPECT_EQ(one.names, names{"GAMES1"});
+  EXPECT_EQ(one.names, names{"games1"});
 }
 
 TEST_F(DbPattern, NamesDifferingOnlyInCaseGiveOneDatabase) {
   ASSERT_TRUE(write_file(dir.file("other.CBF"), ""));
   ASSERT_TRUE(write_file(dir.file("OTHER.cbf"), ""));
   EXPECT_EQ(expand(dir.path + "/oth*").names, names{dir.path + "/OTHER"});
+  EXPECT_EQ(expand(dir.path + "/other").names, names{dir.path + "/other"}) << "as typed";
 }
 
 TEST_F(DbPattern, NothingActive) {
@@ -144,7 +152,7 @@ TEST_F(DbPattern, NothingActive) {
   ASSERT_EQ(db_pattern_begin(second.data()), 0);
   const char* n = db_pattern_next();
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(std::string(n), dir.path + "/OTHER");
+  EXPECT_EQ(std::string(n), dir.path + "/other");
   EXPECT_EQ(db_pattern_next(), nullptr);
   db_pattern_end();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

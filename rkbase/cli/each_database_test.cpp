@@ -76,27 +76,28 @@ TEST_F(EachDatabase, OperandsThenListFileUnderEachPolicy) {
     names seen;
     int failures;
   } cases[] = {
+      // A plain name is used as typed; names a wildcard found are upper-cased.
       {{"D/b", "D/*"},
        {patterns, on_failure::go_on},
        {},
-       {"D/B", "D/A", "D/B", "D/C", "ONE", "TWO", "THREE"},
+       {"D/b", "D/A", "D/B", "D/C", "ONE", "TWO", "THREE"},
        0},
       {{"D/*", "D/b"},
        {patterns, on_failure::go_on},
        {"D/A", "TWO"},
-       {"D/A", "D/B", "D/C", "D/B", "ONE", "TWO", "THREE"},
+       {"D/A", "D/B", "D/C", "D/b", "ONE", "TWO", "THREE"},
        2},
       {{"D/*", "D/c"},
        {patterns, on_failure::next_operand},
        {"D/B", "ONE"},
-       {"D/A", "D/B", "D/C", "ONE"},
+       {"D/A", "D/B", "D/c", "ONE"},
        2},
       {{"D/*", "D/c"},
        {patterns, on_failure::next_operand},
        {"TWO"},
-       {"D/A", "D/B", "D/C", "D/C", "ONE", "TWO"},
+       {"D/A", "D/B", "D/C", "D/c", "ONE", "TWO"},
        1},
-      {{"D/c", "D/*"}, {patterns, on_failure::stop}, {"D/B"}, {"D/C", "D/A", "D/B"}, 1},
+      {{"D/c", "D/*"}, {patterns, on_failure::stop}, {"D/B"}, {"D/c", "D/A", "D/B"}, 1},
       {{"D/*"},
        {patterns, on_failure::stop},
        {"THREE"},
@@ -124,7 +125,7 @@ TEST_F(EachDatabase, OperandsThenListFileUnderEachPolicy) {
 TEST_F(EachDatabase, PatternThatNamesNothingIsCounted) {
   const loop_run r = run({"D/none*", "D/a"}, "", {});
   EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.seen, names{"D/A"});
+  EXPECT_EQ(r.seen, names{"D/a"});
   EXPECT_EQ(r.out, "D/none*.cbf: No such file or directory\n");
   EXPECT_EQ(r.loop.empty_patterns, 1);
   EXPECT_EQ(r.loop.failures, 0);
@@ -133,14 +134,14 @@ TEST_F(EachDatabase, PatternThatNamesNothingIsCounted) {
 TEST_F(EachDatabase, ListFileThatCannotBeOpened) {
   const loop_run r = run({"D/a"}, "missing.txt", {});
   EXPECT_EQ(r.result, each_database_no_list);
-  EXPECT_EQ(r.seen, names{"D/A"});
+  EXPECT_EQ(r.seen, names{"D/a"});
   EXPECT_EQ(r.out, "error opening listfile \"D/missing.txt\"\n");
 
   // Once the loop has stopped, the list file is not even opened.
   const loop_run stopped =
-      run({"D/a", "D/b"}, "missing.txt", {operand_kind::patterns, on_failure::stop}, {"D/A"});
+      run({"D/a", "D/b"}, "missing.txt", {operand_kind::patterns, on_failure::stop}, {"D/a"});
   EXPECT_EQ(stopped.result, 0);
-  EXPECT_EQ(stopped.seen, names{"D/A"});
+  EXPECT_EQ(stopped.seen, names{"D/a"});
   EXPECT_EQ(stopped.out, "");
 }
 
@@ -163,8 +164,8 @@ TEST_F(EachDatabase, ExpansionThatCannotStartEndsTheLoop) {
     const std::string out = testing::internal::GetCapturedStdout();
     if (result != each_database_no_expansion) continue;
     EXPECT_EQ(out, "memory exhausted\n");
-    EXPECT_TRUE(v.seen.empty() || v.seen == names{"D/A"}) << testing::PrintToString(v.seen);
-    if (v.seen == names{"D/A"}) second_failed = true;
+    EXPECT_TRUE(v.seen.empty() || v.seen == names{"D/a"}) << testing::PrintToString(v.seen);
+    if (v.seen == names{"D/a"}) second_failed = true;
   }
   EXPECT_TRUE(second_failed) << "the second pattern's expansion never failed to start";
 }

@@ -29,7 +29,7 @@ char* list_next_word(std::FILE* in) {
     word[len++] = static_cast<char>(c);
   }
   word[len] = '\0';
-  name_cut_ext(word);
+  name_cut_db_ext(word);
   upper_case(word);
   return word;
 }

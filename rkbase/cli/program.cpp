@@ -1,12 +1,15 @@
 #include "rkbase/cli/program.h"
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 
 #include "rkbase/runtime/log.h"
 
 namespace {
 
 struct banner_text {
+  const char* name;   // as typed to run it
   const char* title;
   const char* version;
 };
@@ -14,14 +17,14 @@ struct banner_text {
 // Indexed by program_id. A program that has a version of its own shows it; the
 // others show the suite's.
 constexpr std::array<banner_text, 8> banners = {{
-    {"RKCATALOG", RK_VERSION},
-    {"RKTEXT", "1.3f"},
-    {"RKVERIFY", "1.1"},
-    {"RKJOIN", RK_VERSION},
-    {"RKPOS - EPD converter", RK_VERSION},
-    {"RKORDER - database sorter", RK_VERSION},
-    {"RKOPENING", "1.1"},
-    {"RKFIND", RK_VERSION},
+    {"rkcatalog", "RKCATALOG", RK_VERSION},
+    {"rktext", "RKTEXT", "1.3f"},
+    {"rkverify", "RKVERIFY", "1.1"},
+    {"rkjoin", "RKJOIN", RK_VERSION},
+    {"rkpos", "RKPOS - EPD converter", RK_VERSION},
+    {"rkorder", "RKORDER - database sorter", RK_VERSION},
+    {"rkopening", "RKOPENING", "1.1"},
+    {"rkfind", "RKFIND", RK_VERSION},
 }};
 static_assert(banners.size() == static_cast<std::size_t>(program_id::find) + 1,
               "one banner per program");
@@ -32,6 +35,21 @@ void print_banner(program_id program, const char* date, const char* time) {
   const banner_text& banner = banners[static_cast<std::size_t>(program)];
   log_out("%s ", banner.title);
   log_out("V%s [%s %s]\n", banner.version, date, time);
+}
+
+int answer_help_or_version(program_id program, int argc, char* const argv[],
+                           std::span<const char* const> usage) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      for (const char* line : usage) std::printf("%s\n", line);
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s (rk) %s\n", banners[static_cast<std::size_t>(program)].name, RK_VERSION);
+    } else {
+      continue;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  return -1;
 }
 
 int print_usage(std::span<const char* const> lines) {

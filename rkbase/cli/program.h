@@ -15,6 +15,14 @@ enum class program_id : uint8_t { catalog, text, verify, join, pos, order, openi
 // build date and time, __DATE__ and __TIME__ ("Mmm dd yyyy", "hh:mm:ss").
 void print_banner(program_id program, const char* date, const char* time);
 
+// The two options every program answers before its own, when one of its
+// arguments (before a "--") is exactly "--help" or "--version": "--help"
+// prints the usage text, "--version" a line "<program> (rk) <suite version>",
+// both to standard output. Returns 0, the exit status the program ends with,
+// when one was answered; -1 when neither was given.
+int answer_help_or_version(program_id program, int argc, char* const argv[],
+                           std::span<const char* const> usage);
+
 // Prints a usage text line by line through log_msg. Returns 1, the exit status
 // of a usage error, so that a program can end with `return print_usage(...)`.
 int print_usage(std::span<const char* const> lines);

@@ -1,5 +1,7 @@
 #include "rkbase/runtime/names.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "rkbase/runtime/alloc.h"
@@ -19,14 +21,20 @@ char* name_ext(char* name) {
   return const_cast<char*>(name_ext(static_cast<const char*>(name)));
 }
 
-char* name_cut_ext(char* name) {
-  char* ext = name_ext(name);
+const char* name_db_ext(const char* name) {
+  const char* ext = name_ext(name);
+  if (ext == nullptr) return nullptr;
+  return strcasecmp(ext, "cbf") == 0 || strcasecmp(ext, "cbi") == 0 ? ext : nullptr;
+}
+
+char* name_cut_db_ext(char* name) {
+  char* ext = const_cast<char*>(name_db_ext(name));
   if (ext != nullptr) ext[-1] = '\0';
   return ext;
 }
 
 char* name_with_ext(const char* name, const char* ext) {
-  const char* old = name_ext(name);
+  const char* old = name_db_ext(name);
   std::size_t base = old ? static_cast<std::size_t>(old - 1 - name) : std::strlen(name);
   std::size_t elen = std::strlen(ext);
   char* out = static_cast<char*>(xalloc(base + elen + 1));

@@ -64,17 +64,20 @@ TEST(Names, Extensions) {
   struct Case {
     const char* name;
     const char* ext;       // name_ext, or null
-    const char* cut;       // name after name_cut_ext
+    const char* cut;       // name after name_cut_db_ext
     const char* with_cbf;  // name_with_ext(name, ".cbf")
   };
   const Case cases[] = {
       {"games", nullptr, "games", "games.cbf"},
       {"games.cbi", "cbi", "games", "games.cbf"},
-      {"games.longext", "longext", "games", "games.cbf"},
+      {"games.CBF", "CBF", "games", "games.cbf"},
+      {"games.longext", "longext", "games.longext", "games.longext.cbf"},
+      {"twic.2024.01", "01", "twic.2024.01", "twic.2024.01.cbf"},
+      {"twic.2024.01.cbi", "cbi", "twic.2024.01", "twic.2024.01.cbf"},
       {"dir.d/games", nullptr, "dir.d/games", "dir.d/games.cbf"},
       {"dir.d\\games", nullptr, "dir.d\\games", "dir.d\\games.cbf"},
-      {"games.", "", "games", "games.cbf"},
-      {"a.b.c", "c", "a.b", "a.b.cbf"},
+      {"games.", "", "games.", "games..cbf"},
+      {"a.b.c", "c", "a.b.c", "a.b.c.cbf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,7 +93,7 @@ TEST(Names, Extensions) {
     EXPECT_STREQ(w, c.with_cbf);
     std::free(w);
     std::string copy = c.name;
-    name_cut_ext(copy.data());
+    name_cut_db_ext(copy.data());
     EXPECT_STREQ(copy.c_str(), c.cut);
   }
   EXPECT_EQ(name_dir_len("a/b\\c.cbf"), 4);

@@ -189,7 +189,7 @@ int db_rename(game_db* db, const char* new_base) {
   if (result == 0 && file_rename(db->index, new_base) != 0) {
     // Leave the pair under one name: a games file renamed without its index
     // would be lost to the user.
-    name_cut_ext(old_games);
+    name_cut_db_ext(old_games);
     file_rename(db->games, old_games + name_dir_len(old_games));
     result = -1;
   }

@@ -19,7 +19,7 @@ TEST_F(StoreTest, OpensTheFilesWhateverTheCaseOfTheirNames) {
   ASSERT_TRUE(write_file(dir.file("games.cbf"), "G"));
   ASSERT_TRUE(write_file(dir.file("Games.CBI"), index_bytes({0, 1})));
   for (const db_mode mode : both_modes)
-    for (const char* name : {"GAMES", "games", "Games.pgn"}) {
+    for (const char* name : {"GAMES", "games", "Games.cbi", "gAmEs.CBF"}) {
       SCOPED_TRACE(name);
       game_db* db = nullptr;
       std::string out = output_of([&] { db = db_open(dir.file(name).c_str(), mode); });
@@ -191,7 +191,8 @@ TEST_F(StoreTest, ExistsAnyWhateverTheCase) {
   EXPECT_FALSE(db_exists_any(base().c_str()));
   ASSERT_TRUE(write_file(dir.file("Games.CBF"), "x"));
   EXPECT_TRUE(db_exists_any(dir.file("GAMES").c_str()));
-  EXPECT_TRUE(db_exists_any(dir.file("games.pgn").c_str()));
+  EXPECT_TRUE(db_exists_any(dir.file("games.cbi").c_str()));
+  EXPECT_FALSE(db_exists_any(dir.file("games.pgn").c_str())) << "games.pgn.cbf is another database";
   ASSERT_EQ(unlink(dir.file("Games.CBF").c_str()), 0);
   ASSERT_TRUE(write_file(dir.file("games.cbi"), ""));
   EXPECT_TRUE(db_exists_any(dir.file("GAMES").c_str()));
