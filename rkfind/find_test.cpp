@@ -152,6 +152,9 @@ TEST_F(FindTest, PositionsByTranspositionAndInVariations) {
                     moves("e2e4 e7e5 e1e2 b8c6 e2e1 g8f6 g1f3 f6g8"),  // 4: White's rights gone
                     moves("d2d3 d7d5 g1f3 d5d4 e2e4"),                 // 5: e.p. capture possible
                     set_up,                                            // 6: starts there
+                    // 7: f7-f5, then castling, beside a pawn that could have
+                    // taken en passant had the castling not come between
+                    moves("f2f4 g7g5 e2e3 g5g4 f1e2 h7h6 g1h3 f7f5 e1g1"),
                 });
   const std::string after_nc6 = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w ";
   const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq ";
@@ -169,9 +172,10 @@ TEST_F(FindTest, PositionsByTranspositionAndInVariations) {
       {after_d4_e4 + "e3 0 3", {5}, {5}},
       {after_d4_e4 + "- 0 3", {}, {}},  // the game's e.p. capture is possible
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-       {1, 2, 3, 4, 5},
-       {1, 2, 3, 4, 5}},
+       {1, 2, 3, 4, 5, 7},
+       {1, 2, 3, 4, 5, 7}},
       {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4", {6}, {6}},
+      {"rnbqkbnr/ppppp3/7p/5p2/5Pp1/4P2N/PPPPB1PP/RNBQ1RK1 b kq - 1 5", {7}, {7}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(selected({"-P", c.fen}), c.main_line) << c.fen;

@@ -61,9 +61,18 @@ uint8_t ep_capturable(const board& b, int ep_file, bool black_to_move) {
   return 0;
 }
 
-bool same_position(const fen_position& t, bool black_to_move, uint8_t rights) {
+// The en-passant file a move just played on current_board leaves: its pawn's
+// file + 1 after a two-square step, else 0. Taken from the move rather than
+// from ep_state, which a castling move leaves as it was.
+int ep_after(int from, int to) {
+  const bool two_steps = file_of(from) == file_of(to) &&
+                         (rank_of(from) - rank_of(to) == 2 || rank_of(to) - rank_of(from) == 2);
+  return two_steps && (current_board[to] & 7) == pawn ? file_of(to) + 1 : 0;
+}
+
+bool same_position(const fen_position& t, bool black_to_move, uint8_t rights, int ep_file) {
   return t.black_to_move == black_to_move && t.castling == rights && t.squares == current_board &&
-         t.ep_file == ep_capturable(current_board, ep_state, black_to_move);
+         t.ep_file == ep_capturable(current_board, ep_file, black_to_move);
 }
 
 uint8_t start_rights(const game_rec* g) {
@@ -88,7 +97,7 @@ int main_line_reaches(const game_rec* g, const fen_position& target) {
   ep_state = g->ep_file;
   int ply = g->start_ply;
   uint8_t rights = start_rights(g);
-  if (same_position(target, (ply & 1) == 0, rights)) return 1;
+  if (same_position(target, (ply & 1) == 0, rights, g->ep_file)) return 1;
   // Pieces never come back: once fewer stand than in the target, it is out of reach.
   const int wanted = piece_count(target.squares);
   int pieces = piece_count(current_board);
@@ -106,7 +115,7 @@ int main_line_reaches(const game_rec* g, const fen_position& target) {
     rights = rights_after(rights, e.from, e.to);
     make_move(e);
     if ((last_move_flags & move_capture) != 0) --pieces;
-    if (same_position(target, (ply & 1) != 0, rights)) return 1;
+    if (same_position(target, (ply & 1) != 0, rights, ep_after(e.from, e.to))) return 1;
   }
   return 0;
 }
@@ -132,14 +141,17 @@ int on_walk(int ply) {
   line_rights& line = open_lines.back();
   line.before = line.now;
   line.now = rights_after(line.now, last_move.from, last_move.to);
-  return same_position(*walk_target, (ply & 1) != 0, line.now) ? 1 : 0;
+  return same_position(*walk_target, (ply & 1) != 0, line.now,
+                       ep_after(last_move.from, last_move.to))
+             ? 1
+             : 0;
 }
 
 int all_lines_reach(const game_rec* g, const fen_position& target) {
   current_board = g->start_board;
   ep_state = g->ep_file;
   const uint8_t rights = start_rights(g);
-  if (same_position(target, (g->start_ply & 1) == 0, rights)) return 1;
+  if (same_position(target, (g->start_ply & 1) == 0, rights, g->ep_file)) return 1;
   walk_target = &target;
   open_lines.assign(1, line_rights{rights, rights});
   const int r = walk_moves(g, on_walk);
