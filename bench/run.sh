@@ -32,8 +32,9 @@ for n in "${sizes[@]}"; do
 done
 
 programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening rkfind)
-# The position rkfind -P and pgn-extract look for: after 1.e4 e5 2.Nf3 Nc6.
-find_fen='r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3'
+# The position rkfind -P and pgn-extract look for: after 1.e4, which the
+# corpus's random games reach often enough to be counted.
+find_fen='rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1'
 mkdir -p "$work"
 log=$work/build.log
 
