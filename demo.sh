@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the suite and runs its main job on the bundled sample games:
 # import the sample PGN into a new database, list it, verify it with the
-# duplicates report, sort it, export it as PGN and EPD, merge it with itself
-# and build the opening book. Everything it writes goes to demo-out/.
+# duplicates report, sort it, export it as PGN and EPD, merge it with itself,
+# search it and copy the merged database without its duplicates, and build
+# the opening book. Everything it writes goes to demo-out/.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -56,6 +57,13 @@ head -n 5 "$out/games.epd"
 step "rkjoin: merge the database with itself into a new one"
 "$bin/rkjoin" -o "$out/merged" "$out/games" "$out/games"
 "$bin/rkverify" -q "$out/merged" || true
+
+step "rkfind: one search, and a copy of the merged database without duplicates"
+"$bin/rkfind" -p steinitz "$out/games" | cat
+"$bin/rkfind" -D -o "$out/unique" "$out/merged"
+rm -f "$out/unique-dups.txt"
+"$bin/rkverify" -q -d "$out/unique-dups.txt" "$out/unique" || true
+echo "duplicate pairs left in $out/unique: $(($(wc -l <"$out/unique-dups.txt") - 1))"
 
 step "rkopening: build the opening book"
 "$bin/rkopening" "$out/games"

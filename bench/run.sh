@@ -47,7 +47,10 @@ declare -A full_size
 for n in "${sizes[@]}"; do full_size[$n]=1; done
 mapfile -t all_sizes < <(printf '%s\n' "${sizes[@]}" "${sort_sizes[@]}" | sort -n -u)
 
-programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening)
+programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening rkfind)
+# The position rkfind -P and pgn-extract look for: after 1.e4, which the
+# corpus's random games reach often enough to be counted.
+find_fen='rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1'
 mkdir -p "$work"
 log=$work/build.log
 
@@ -258,6 +261,19 @@ for size in "${all_sizes[@]}"; do
   if have rkcatalog; then measure "$size" "rkcatalog" "" sh -c "exec '$p' -q corpus >/dev/null"
   else skip "$size" "rkcatalog" "not built"; fi
 
+  p="$bin/rkfind"
+  if have rkfind; then
+    # Beside the lister: a players search prints the lines of the games it selects.
+    measure "$size" "rkfind -p (players)" "" sh -c "exec '$p' -q -p an corpus >/dev/null"
+    measure "$size" "rkfind -P (position)" "" "$p" -q -n -P "$find_fen" corpus
+    add_note "$size" "rkfind -P (position)" "$(tail -n 1 "$(job_log "rkfind -P (position)")") games"
+    measure "$size" "rkfind -D -n (duplicates out)" "" sh -c "exec '$p' -q -n -D corpus >/dev/null"
+  else
+    skip "$size" "rkfind -p (players)" "not built"
+    skip "$size" "rkfind -P (position)" "not built"
+    skip "$size" "rkfind -D -n (duplicates out)" "not built"
+  fi
+
   if have rktext; then
     measure "$size" "rktext -e (export PGN)" "rm -f corpus.pgn" "$bin/rktext" -q -e corpus.pgn corpus
     add_note "$size" "rktext -e (export PGN)" "$(ls -l corpus.pgn 2>/dev/null | awk '{ printf "%.1f MB", $5 / 1048576 }')"
@@ -329,12 +345,17 @@ for size in "${all_sizes[@]}"; do
     measure "$size" "pgn-extract (check+rewrite)" "rm -f pe.pgn" "$pgn_extract" -s -o pe.pgn corpus.pgn
     measure "$size" "pgn-extract -D (duplicates)" "rm -f pe_unique.pgn" "$pgn_extract" -s -D -o pe_unique.pgn corpus.pgn
     [ -f pe_unique.pgn ] && add_note "$size" "pgn-extract -D (duplicates)" "$((size - $(grep -c '^\[Event ' pe_unique.pgn))) games dropped"
+    # A FEN tag in a tag file matches the games that reach the position.
+    printf 'FEN "%s"\n' "$find_fen" >fen_tags.txt
+    measure "$size" "pgn-extract -t FEN (position)" "rm -f pe_fen.pgn" "$pgn_extract" -s -t fen_tags.txt -o pe_fen.pgn corpus.pgn
+    [ -f pe_fen.pgn ] && add_note "$size" "pgn-extract -t FEN (position)" "$(grep -c '^\[Event ' pe_fen.pgn) games"
   else
     why="not installed"
     [ -n "$pgn_extract" ] && why="no PGN (rktext not built)"
     skip "$size" "pgn-extract -r (read+check)" "$why"
     skip "$size" "pgn-extract (check+rewrite)" "$why"
     skip "$size" "pgn-extract -D (duplicates)" "$why"
+    skip "$size" "pgn-extract -t FEN (position)" "$why"
   fi
 done
 
@@ -387,6 +408,8 @@ for size in "${all_sizes[@]}"; do
   ratio "$size" "rktext -e / pgn-extract check+rewrite" "rktext -e (export PGN)" "pgn-extract (check+rewrite)"
   ratio "$size" "rkverify / pgn-extract -r (read+check)" "rkverify" "pgn-extract -r (read+check)"
   ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"
+  ratio "$size" "rkfind -p / rkcatalog" "rkfind -p (players)" "rkcatalog"
+  ratio "$size" "rkfind -P / pgn-extract -t FEN" "rkfind -P (position)" "pgn-extract -t FEN (position)"
   ratio "$size" "rkjoin fast merge / cp of the games file" "rkjoin (fast merge)" "cp of the games file"
   ratio "$size" "rkopening / polyglot make-book" "rkopening (book, 10 moves)" "polyglot make-book"
   ratio "$size" "rkorder sorted input / random input" "rkorder, sorted input" "rkorder (sort ysrwb)"

@@ -125,6 +125,7 @@ const std::vector<invocation> invocations = {
     {{"rkpos", "-e", "out.epd", "db"}, false},
     {{"rkopening", "db"}, false},
     {{"rkjoin", "-o", "joined", "db"}, false},
+    {{"rkfind", "-D", "-o", "found", "db"}, false},
     {{"rktext", "-i", "in.pgn", "db"}, true},
     {{"rkpos", "-i", "in.epd", "db"}, true},
     {{"rkjoin", "-o", "db", "src"}, true},
@@ -154,13 +155,15 @@ TEST_F(concurrent, HeldLockRefusesWhatConflictsBeforeAnythingIsDone) {
         EXPECT_TRUE(says_in_use(r.out)) << r.out;
         const db_files after = save_db(db);
         EXPECT_TRUE(after.cbf == before.cbf && after.cbi == before.cbi);
-        for (const char* out : {"out.pgn", "out.epd", "dups.txt", "db.fbk", "joined.cbf"})
+        for (const char* out :
+             {"out.pgn", "out.epd", "dups.txt", "db.fbk", "joined.cbf", "found.cbf"})
           EXPECT_FALSE(file_exists(dir.file(out))) << out;
       } else {
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_FALSE(says_in_use(r.out)) << r.out;
       }
-      for (const char* out : {"out.pgn", "out.epd", "dups.txt", "db.fbk", "joined.cbf", "joined.cbi"})
+      for (const char* out : {"out.pgn", "out.epd", "dups.txt", "db.fbk", "joined.cbf",
+                              "joined.cbi", "found.cbf", "found.cbi"})
         unlink(dir.file(out).c_str());
     }
     file_close(holder);

@@ -29,8 +29,8 @@ namespace {
 // longer for a database of five games hangs.
 constexpr int run_limit_seconds = 60;
 
-const std::vector<std::string> programs = {"rkcatalog", "rktext",  "rkverify", "rkjoin",
-                                           "rkpos",     "rkorder", "rkopening"};
+const std::vector<std::string> programs = {"rkcatalog", "rktext",  "rkverify",  "rkjoin",
+                                           "rkpos",     "rkorder", "rkopening", "rkfind"};
 
 bool built(const std::string& program) {
   struct stat st;
@@ -287,6 +287,12 @@ const std::vector<invocation> invocations = {
     {"rkopening", {"-q", "-t", "-m", "30", "games"}, false},
     {"rkjoin", {"-q", "-o", "joined", "games"}, false},
     {"rkjoin", {"-q", "-s", "-o", "joined2", "games", "other"}, false},
+    {"rkfind", {"games"}, false},
+    {"rkfind", {"-q", "-D", "-p", "a", "games"}, false},
+    {"rkfind",
+     {"-q", "-V", "-P", "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq -", "-o",
+      "found", "games"},
+     false},
     {"rktext", {"-i", "in.pgn", "games"}, true},
     {"rktext", {"-i", "-I", "-q", "in.pgn", "games"}, true},
     {"rkpos", {"-i", "in.epd", "games"}, true},

@@ -14,7 +14,7 @@
 
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rkcatalog/list_line.h"
+#include "rkbase/walk/list_line.h"
 #include "rkcatalog/pager.h"
 #include "testsupport/db/fixture.h"
 #include "testsupport/run.h"

@@ -12,8 +12,8 @@
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rkbase/walk/list_line.h"
 #include "rkbase/walk/translate.h"
-#include "rkcatalog/list_line.h"
 #include "rkcatalog/pager.h"
 #include "rkcatalog/settings.h"
 

@@ -9,7 +9,7 @@
 #include "rkbase/walk/translate.h"
 #include "rktext/fen_write.h"
 #include "rktext/options.h"
-#include "rktext/players.h"
+#include "rkbase/walk/players.h"
 #include "rktext/tag_value.h"
 
 namespace {

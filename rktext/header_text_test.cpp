@@ -6,7 +6,7 @@
 #include <string>
 
 #include "rktext/capture_text.h"
-#include "rktext/players.h"
+#include "rkbase/walk/players.h"
 #include "rktext/tag_value.h"
 
 namespace {

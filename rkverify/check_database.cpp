@@ -11,8 +11,8 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/walker.h"
-#include "rkverify/duplicates.h"
-#include "rkverify/duplicates_index.h"
+#include "rkbase/walk/duplicates.h"
+#include "rkbase/walk/duplicates_index.h"
 #include "rkverify/settings.h"
 
 namespace {

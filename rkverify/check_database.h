@@ -1,7 +1,7 @@
 // Checking one database: every game readable and its move data sound.
 #pragma once
 
-#include "rkverify/duplicates.h"
+#include "rkbase/walk/duplicates.h"
 
 struct verify_options;
 

@@ -1,7 +1,7 @@
 // The indexed duplicate search against the straightforward one: the main line
 // it compares, the whole check on generated databases with either search, and
 // the index's silent retreat when memory is short.
-#include "rkverify/duplicates.h"
+#include "rkbase/walk/duplicates.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "rkbase/store/db.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/check_database.h"
-#include "rkverify/duplicates_index.h"
+#include "rkbase/walk/duplicates_index.h"
 #include "rkverify/settings.h"
 #include "testsupport/db/dup_corpus.h"
 #include "testsupport/seeded_random.h"

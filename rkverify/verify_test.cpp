@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rkbase/store/game.h"
-#include "rkverify/duplicates.h"
+#include "rkbase/walk/duplicates.h"
 #include "testsupport/db/fixture.h"
 #include "testsupport/run.h"
 #include "testsupport/terminal.h"

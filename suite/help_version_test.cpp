@@ -14,8 +14,8 @@
 
 namespace {
 
-const std::vector<std::string> programs = {"rkcatalog", "rktext",  "rkverify", "rkjoin",
-                                           "rkpos",     "rkorder", "rkopening"};
+const std::vector<std::string> programs = {"rkcatalog", "rktext",  "rkverify",  "rkjoin",
+                                           "rkpos",     "rkorder", "rkopening", "rkfind"};
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -16,7 +16,7 @@ struct banner_text {
 
 // Indexed by program_id. A program that has a version of its own shows it; the
 // others show the suite's.
-constexpr std::array<banner_text, 7> banners = {{
+constexpr std::array<banner_text, 8> banners = {{
     {"rkcatalog", "RKCATALOG", RK_VERSION},
     {"rktext", "RKTEXT", "1.3f"},
     {"rkverify", "RKVERIFY", "1.1"},
@@ -24,8 +24,9 @@ constexpr std::array<banner_text, 7> banners = {{
     {"rkpos", "RKPOS - EPD converter", RK_VERSION},
     {"rkorder", "RKORDER - database sorter", RK_VERSION},
     {"rkopening", "RKOPENING", "1.1"},
+    {"rkfind", "RKFIND", RK_VERSION},
 }};
-static_assert(banners.size() == static_cast<std::size_t>(program_id::opening) + 1,
+static_assert(banners.size() == static_cast<std::size_t>(program_id::find) + 1,
               "one banner per program");
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <span>
 
 // The programs of the suite, each with a banner of its own.
-enum class program_id : uint8_t { catalog, text, verify, join, pos, order, opening };
+enum class program_id : uint8_t { catalog, text, verify, join, pos, order, opening, find };
 
 // Prints the banner of program with two log_out calls: its title and a blank
 // (the program's name in capitals, with any notice of its own), then

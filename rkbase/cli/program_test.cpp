@@ -37,6 +37,7 @@ TEST(Program, EveryBannerAsItHasAlwaysBeen) {
       {program_id::pos, "RKPOS - EPD converter V1.0 [Jan  2 2024 03:04:05]\n"},
       {program_id::order, "RKORDER - database sorter V1.0 [Jan  2 2024 03:04:05]\n"},
       {program_id::opening, "RKOPENING V1.1 [Jan  2 2024 03:04:05]\n"},
+      {program_id::find, "RKFIND V1.0 [Jan  2 2024 03:04:05]\n"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();

@@ -1,4 +1,4 @@
-#include "rkverify/duplicates_index.h"
+#include "rkbase/walk/duplicates_index.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/store/move_data.h"
+#include "rkbase/walk/duplicate_report.h"
 #include "rkbase/walk/walker.h"
-#include "rkverify/duplicate_report.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ void dup_index_free(dup_index* x) {
   std::free(x);
 }
 
-int dup_index_report(std::FILE* out, dup_index* x, const game_rec* a) {
+int dup_index_pairs(dup_index* x, const game_rec* a, dup_pair_fn pair, void* context) {
   if (a->number < x->first || a->number - x->first >= x->count) return -1;
   const uint32_t ia = a->number - x->first;
   const dup_game& ga = x->games[ia];
@@ -237,11 +237,21 @@ int dup_index_report(std::FILE* out, dup_index* x, const game_rec* a) {
                               ga.moves_len};
   for (uint32_t k = 0; k < n; ++k) {
     const dup_game& gb = x->games[x->found[k]];
-    write_duplicate(
-        out, side_a,
-        {x->first + x->found[k], gb.move_count, (gb.state & dup_variations) != 0, gb.moves_len});
+    pair(side_a,
+         {x->first + x->found[k], gb.move_count, (gb.state & dup_variations) != 0, gb.moves_len},
+         context);
   }
+  return static_cast<int>(n);
+}
+
+int dup_index_report(std::FILE* out, dup_index* x, const game_rec* a) {
+  const int n = dup_index_pairs(
+      x, a,
+      [](const duplicate_side& sa, const duplicate_side& sb, void* context) {
+        write_duplicate(static_cast<std::FILE*>(context), sa, sb);
+      },
+      out);
   // One flush for the game's lines: nothing else is written between them.
   if (n > 0) std::fflush(out);
-  return static_cast<int>(n);
+  return n;
 }

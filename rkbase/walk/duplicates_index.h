@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "rkbase/walk/duplicate_report.h"
+
 struct game_db;
 struct game_rec;
 
@@ -70,3 +72,7 @@ void dup_index_free(dup_index* x);
 // outside it, or its record differs from a): the caller then searches
 // without it.
 int dup_index_report(std::FILE* out, dup_index* x, const game_rec* a);
+
+// As dup_index_report, handing each pair to pair(a's side, b's side, context)
+// instead of writing it. Returns the pairs, or -1 as dup_index_report.
+int dup_index_pairs(dup_index* x, const game_rec* a, dup_pair_fn pair, void* context);

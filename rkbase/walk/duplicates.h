@@ -1,13 +1,15 @@
 // The duplicate finder: games of one database whose main lines agree, found
 // by comparing every pair (the reference) or through the index
-// (duplicates_index.h); both write the lines of duplicate_report.h.
+// (duplicates_index.h); both write the lines of duplicate_report.h, or hand
+// the pairs to a caller (the checker's report and the finder's -D use the one
+// matcher, so that they always agree).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "rkbase/store/layout.h"
-#include "rkverify/duplicate_report.h"
+#include "rkbase/walk/duplicate_report.h"
 
 struct game_db;
 struct game_rec;
@@ -18,6 +20,10 @@ struct dup_index;
 // the pair's line with a's and b's numbers to out (write_duplicate), flushes
 // out and returns 1; otherwise writes nothing and returns 0.
 int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b);
+
+// As report_duplicate, handing the pair to pair(a's side, b's side, context)
+// instead of writing it. Returns 1 for a pair, else 0.
+int match_duplicate(const game_rec* a, const game_rec* b, dup_pair_fn pair, void* context);
 
 // Screening of a candidate by its descrambled header alone, for a game a (read
 // whole, no start position) that has an ECO code: dup_screen_passes with the
@@ -49,3 +55,10 @@ enum class dup_search { indexed, reference };
 // Returns the lines written.
 int find_duplicates(std::FILE* out, dup_index* index, game_db* db, const game_rec* a,
                     game_rec* candidate, uint32_t last);
+
+// find_duplicates handing each pair to pair(a's side, b's side, context)
+// instead of writing its line: the same pairs in the same order, so that a
+// program acting on duplicates agrees with the checker's report. Returns the
+// pairs found.
+int find_duplicate_pairs(dup_index* index, game_db* db, const game_rec* a, game_rec* candidate,
+                         uint32_t last, dup_pair_fn pair, void* context);

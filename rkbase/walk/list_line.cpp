@@ -1,4 +1,4 @@
-#include "rkcatalog/list_line.h"
+#include "rkbase/walk/list_line.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "rkverify/duplicate_report.h"
+#include "rkbase/walk/duplicate_report.h"
 
 void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b) {
   std::fprintf(out, "%lu / %lu ", static_cast<unsigned long>(a.number),

@@ -29,6 +29,11 @@ struct duplicate_side {
 // markers, a newline. Does not flush.
 void write_duplicate(std::FILE* out, const duplicate_side& a, const duplicate_side& b);
 
+// Receiver of the pairs a search finds, for callers that want the pairs
+// rather than their lines: called once per pair, a the game searched for, b
+// the later game, in the order the lines would be written.
+using dup_pair_fn = void (*)(const duplicate_side& a, const duplicate_side& b, void* context);
+
 // The header fields the screen compares, as stored.
 struct dup_screen_fields {
   uint8_t flags;  // header byte 10: deleted, start position

@@ -1,4 +1,4 @@
-#include "rktext/players.h"
+#include "rkbase/walk/players.h"
 
 #include <cstring>
 

@@ -1,0 +1,25 @@
+// Texts folded for matching: a search pattern and the stored players and
+// source texts are brought to one form, so that "muller", "MULLER" and
+// "Müller" (typed in UTF-8 or Latin-1, or stored) all compare equal.
+#pragma once
+
+#include <cstddef>
+
+// Most folded bytes one stored byte can become: "ß" and "æ" give two letters.
+inline constexpr std::size_t fold_growth = 2;
+
+// Folds length bytes of stored text (the character set of translate.h) into
+// out: ASCII letters lower-cased, the accented letters of stored_letters (and
+// the old byte 158 for "ss") turned into their plain lower-case letters ("Ü"
+// u, "ß" ss, "Æ" ae); every other byte is copied as it is.
+// REQUIRES: out holds fold_growth * length + 1 bytes. Writes a terminator.
+// Returns the bytes written, the terminator not counted.
+std::size_t fold_stored(const char* text, std::size_t length, char* out);
+
+// Folds a pattern as typed on a command line (UTF-8, or Latin-1 when it is
+// not valid UTF-8): converted to the stored set (stored_from_text), then
+// fold_stored; letters the stored set lacks fold to their plain letters too.
+// Writes at most out_size - 1 bytes and a terminator.
+// Returns the bytes written, or -1 when out_size is too small for the
+// whole folded pattern or memory is short (after "memory exhausted").
+int fold_pattern(const char* typed, char* out, std::size_t out_size);

@@ -1,0 +1,82 @@
+// Folding for matching: stored texts and typed patterns meet in one form.
+#include "rkbase/walk/text_fold.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rkbase/walk/stored_text.h"
+
+namespace {
+
+std::string fold_of_stored(const std::string& stored) {
+  std::string out(fold_growth * stored.size() + 1, '\0');
+  out.resize(fold_stored(stored.data(), stored.size(), out.data()));
+  return out;
+}
+
+std::string fold_of_typed(const char* typed) {
+  char out[64];
+  const int n = fold_pattern(typed, out, sizeof out);
+  return n < 0 ? "<failed>" : std::string(out, static_cast<std::size_t>(n));
+}
+
+TEST(TextFold, StoredTexts) {
+  const struct {
+    std::string stored;
+    std::string folded;
+  } cases[] = {
+      {"M\x81ller,H", "muller,h"},  // ü
+      {"M\x9Aller", "muller"},      // Ü
+      {"\x8E\x99\x9A", "aou"},      // Ä Ö Ü
+      {"Stra\xE1"
+       "e",
+       "strasse"},           // ß
+      {"\x92sop", "aesop"},  // Æ
+      {"Nu\xA4"
+       "ez",
+       "nunez"},                      // ñ
+      {"Caf\x82 (12)", "cafe (12)"},  // é; digits and brackets stay
+      {"+/- \xBB", "+/- \xBB"},       // a symbol byte stays itself
+      {"MIXED case-123", "mixed case-123"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fold_of_stored(c.stored), c.folded) << c.stored;
+}
+
+// Every accented letter of the stored set folds to the fold of its Unicode
+// letter typed in UTF-8: what a user types finds what the database holds.
+TEST(TextFold, EveryStoredLetterMeetsItsTypedForm) {
+  for (const stored_letter& l : stored_letters) {
+    char utf8[3] = {static_cast<char>(0xC0 | (l.code >> 6)),
+                    static_cast<char>(0x80 | (l.code & 0x3F)), '\0'};
+    const std::string stored(1, static_cast<char>(l.byte));
+    EXPECT_EQ(fold_of_typed(utf8), fold_of_stored(stored)) << int{l.byte};
+  }
+}
+
+TEST(TextFold, TypedPatterns) {
+  const struct {
+    const char* typed;
+    const char* folded;
+  } cases[] = {
+      {"M\xC3\xBCller", "muller"},  // UTF-8 ü
+      {"M\xFCller", "muller"},      // Latin-1 ü
+      {"MULLER", "muller"},
+      {"\xC3\x98rsted", "orsted"},  // Ø, not in the stored set: its plain letter
+      {"\xC4\x8C"
+       "ech",
+       "cech"},  // Č (Latin Extended-A)
+      {"Kieseritzky", "kieseritzky"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fold_of_typed(c.typed), c.folded) << c.typed;
+}
+
+TEST(TextFold, PatternTooLongForTheBufferFails) {
+  char out[4];
+  EXPECT_EQ(fold_pattern("abcdef", out, sizeof out), -1);
+  EXPECT_EQ(fold_pattern("ab", out, sizeof out), -1);  // two bytes may fold to four
+  EXPECT_EQ(fold_pattern("a", out, sizeof out), 1);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// rkfind: selects the games of a database by players, source, year, ECO code,
+// result, ratings, length, a position reached, and drops duplicates; lists,
+// counts or copies them.
+#include <array>
+
+#include "rkbase/cli/getopt.h"
+#include "rkbase/cli/program.h"
+#include "rkbase/cli/range.h"
+#include "rkbase/runtime/log.h"
+#include "rkbase/runtime/names.h"
+#include "rkfind/criteria.h"
+#include "rkfind/find_run.h"
+#include "rkfind/position_search.h"
+#include "rkfind/settings.h"
+
+namespace {
+
+constexpr std::array<const char*, 21> usage_lines = {
+    "usage: rkfind [options] database",
+    "criteria (all must hold):",
+    "  -p text\ta player of either colour (text inside the name)",
+    "  -w text\tWhite",
+    "  -b text\tBlack",
+    "  -s text\tthe source",
+    "  -y x-y\tyears",
+    "  -e X-Y\tECO codes (B20-B99, C42)",
+    "  -R result\t1-0, 0-1, 1/2 or an evaluation (+-, =, ...)",
+    "  -E x-y\tratings of both players",
+    "  -m x-y\tnumber of moves",
+    "  -P fen\tthe main line reaches this position",
+    "  -V\t\twith -P: variations too",
+    "  -D\t\tleave out the poorer game of every duplicate pair",
+    "  -x\t\tselect the games that do not match",
+    "output:",
+    "  -n\t\tprint the number of games selected only",
+    "  -o database\tappend the selected games to database",
+    "  -q\t\tquiet",
+    "  -r x-y\tspecify the first and last game to examine",
+    "texts match without regard to case and accents",
+};
+
+// Reads one criterion option into options. 0, or 1 (the exit status) after
+// one message naming what is wrong.
+int read_criterion(int c, const char* arg, find_options* o) {
+  header_criteria& h = o->header;
+  switch (c) {
+    case 'p':
+    case 'w':
+    case 'b':
+    case 's': {
+      std::string& pattern = c == 'p'   ? h.player
+                             : c == 'w' ? h.white
+                             : c == 'b' ? h.black
+                                        : h.source;
+      if (parse_pattern(arg, &pattern) == 0) return 0;
+      log_msg("invalid text for -%c: \"%s\"", c, arg);
+      return 1;
+    }
+    case 'y':
+      if (parse_number_range(arg, &h.year) == 0) return 0;
+      log_msg("invalid year range \"%s\"", arg);
+      return 1;
+    case 'E':
+      if (parse_number_range(arg, &h.rating) == 0) return 0;
+      log_msg("invalid rating range \"%s\"", arg);
+      return 1;
+    case 'm':
+      if (parse_number_range(arg, &h.moves) == 0) return 0;
+      log_msg("invalid move range \"%s\"", arg);
+      return 1;
+    case 'e':
+      if (parse_eco_range(arg, &h.eco) == 0) return 0;
+      log_msg("invalid ECO range \"%s\" (codes A00 to E99)", arg);
+      return 1;
+    case 'R':
+      h.result = parse_result(arg);
+      if (h.result >= 0) return 0;
+      log_msg("invalid result \"%s\"", arg);
+      return 1;
+    case 'P': {
+      const char* why = "";
+      if (position_target_parse(arg, &o->target, &why) == 0) {
+        o->position = true;
+        return 0;
+      }
+      log_msg("invalid FEN \"%s\": %s", arg, why);
+      return 1;
+    }
+    default:
+      return print_usage(usage_lines);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::find, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
+  find_options options;
+  for (int c; (c = rk_getopt(argc, argv, "p:w:b:s:y:e:R:E:m:P:VDxno:qr:")) != -1;) {
+    switch (c) {
+      case 'V':
+        options.variations = true;
+        break;
+      case 'D':
+        options.no_duplicates = true;
+        break;
+      case 'x':
+        options.invert = true;
+        break;
+      case 'n':
+        options.count_only = true;
+        break;
+      case 'o':
+        options.output = opt_arg;
+        break;
+      case 'q':
+        ++options.quiet;
+        break;
+      case 'r':
+        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
+        break;
+      default:
+        if (int r = read_criterion(c, opt_arg, &options)) return r;
+        break;
+    }
+  }
+  if (argc - opt_index != 1) return print_usage(usage_lines);
+  if (options.variations && !options.position) {
+    log_msg("-V needs -P");
+    return 1;
+  }
+  if (options.count_only && options.output != nullptr) {
+    log_msg("-n and -o cannot be combined");
+    return 1;
+  }
+  char* name = argv[opt_index];
+  name_cut_db_ext(name);
+
+  if (!options.quiet) print_banner(program_id::find, __DATE__, __TIME__);
+  return find_run(&options, name);
+}
