@@ -7,7 +7,7 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/store/move_data.h"
+#include "rkbase/walk/game_comment.h"
 #include "rkbase/walk/symbols.h"
 #include "rkbase/walk/walker.h"
 #include "rktext/export_header.h"
@@ -16,22 +16,6 @@
 #include "rktext/text_run.h"
 
 namespace {
-
-// Position of the leading 255 of the game comment (the entry left over when
-// the comment data has more entries than the move data has annotated moves),
-// or -1.
-int game_comment_entry(const game_rec* g) {
-  int annotated = 0;
-  for (int i = 0; i < g->moves_len; ++i)
-    if (g->moves[i] > md_variation_end && g->moves[i] != md_variation_start) ++annotated;
-  int entries = 0;
-  for (int i = 1; i < g->comments_len; ++i)
-    if (g->comments[i] == comment_mark) ++entries;
-  if (entries <= annotated) return -1;
-  for (int i = g->comments_len - 2; i >= 0; --i)
-    if (g->comments[i] == comment_mark) return i;
-  return -1;
-}
 
 // The comment on the game as a whole stands before its first move. It is
 // written even for a game without moves, whose comment data can hold nothing

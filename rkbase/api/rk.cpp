@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "rkbase/chess/san_write.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
-#include "rkbase/chess/san_write.h"
 #include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rkbase/store/move_data.h"
+#include "rkbase/walk/game_comment.h"
 #include "rkbase/walk/symbols.h"
 #include "rkbase/walk/translate.h"
 #include "rkbase/walk/walker.h"
@@ -25,10 +25,18 @@ struct rk_db {
 
 namespace {
 
-// Copies the ASCII spelling of a stored text into out (size bytes, always
-// terminated).
+// Copies the spelling of a stored text (ASCII or UTF-8, as chosen) into out:
+// size bytes, always terminated, a text that does not fit cut before the
+// character that would not fit whole.
 void copy_text(char* out, std::size_t size, const char* stored, std::size_t length) {
-  std::snprintf(out, size, "%s", translate_text(stored, length));
+  const char* text = translate_text(stored, length);
+  std::size_t n = std::strlen(text);
+  if (n >= size) {
+    n = size - 1;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(out, text, n);
+  out[n] = '\0';
 }
 
 // 0 when db holds game number, else -1 after a message.
@@ -85,20 +93,6 @@ int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comm
   return end;
 }
 
-// The game comment is the entry left after one entry per annotated move.
-int game_comment_entry(const game_rec* g) {
-  int annotated = 0;
-  for (int i = 0; i < g->moves_len; ++i)
-    if (g->moves[i] > md_variation_end && g->moves[i] != md_variation_start) ++annotated;
-  int entries = 0;
-  for (int i = 1; i < g->comments_len; ++i)
-    if (g->comments[i] == comment_mark) ++entries;
-  if (entries <= annotated) return -1;
-  for (int i = g->comments_len - 2; i >= 0; --i)
-    if (g->comments[i] == comment_mark) return i;
-  return -1;
-}
-
 int visit_step(int event) {
   rk_move m{};
   std::string symbols, comment;
@@ -123,6 +117,8 @@ int visit_step(int event) {
 }
 
 }  // namespace
+
+void rk_texts_utf8(bool utf8) { translate_set_utf8(utf8); }
 
 rk_db* rk_open(const char* name, rk_access access) {
   auto* db = static_cast<rk_db*>(xalloc(sizeof(rk_db)));

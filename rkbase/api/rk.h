@@ -34,14 +34,21 @@ uint32_t rk_game_count(const rk_db* db);
 // (after a message). Null is ignored (0).
 int rk_close(rk_db* db);
 
-// What the index and header of one game hold. Texts are NUL-terminated and
-// written in ASCII: the accented letters and chess symbols of the stored
-// character set are spelt out ("Mueller" for the stored "Müller").
+// Chooses how texts (names, sources, symbols, comments) come out of the
+// library from now on: false (the start) in ASCII, the accented letters and
+// chess symbols of the stored character set spelt out ("Mueller" for the
+// stored "Müller", "+/-"); true in UTF-8 ("Müller", "±").
+void rk_texts_utf8(bool utf8);
+
+// What the index and header of one game hold. Texts are NUL-terminated, in
+// ASCII or UTF-8 as rk_texts_utf8 chose. A field holds any stored text of
+// letters whole; a text full of long symbols ("<spc.adv.> ") is cut between
+// characters.
 struct rk_game_info {
   uint32_t number;
-  char white[72];    // the players text before its first "-" ("?" when unknown)
-  char black[72];    // after it ("" when the text has no "-")
-  char source[72];   // event, place, round, annotator as stored in one text
+  char white[256];   // the players text before its first "-" ("?" when unknown)
+  char black[256];   // after it ("" when the text has no "-")
+  char source[256];  // event, place, round, annotator as stored in one text
   int year;          // 0 when unknown
   int white_elo;     // 0 when none
   int black_elo;     // 0 when none

@@ -87,6 +87,10 @@ TEST_F(Api, ReadsInfo) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "game 3: no such game (the database holds 2)\n"
             "game 0: no such game (the database holds 2)\n");
+  rk_texts_utf8(true);
+  ASSERT_EQ(rk_read_info(db, 1, &info), 0);
+  EXPECT_STREQ(info.white, "M\u00FCller,K");
+  rk_texts_utf8(false);
   EXPECT_EQ(rk_close(db), 0);
   EXPECT_EQ(rk_close(nullptr), 0);
 }
