@@ -128,7 +128,8 @@ int find_run(const find_options* options, const char* name) {
   }
   std::free(s.lost);
   game_free(s.game);
-  if (s.out != nullptr) db_close(s.out);
+  // A copy whose files could not be closed cleanly may not all be on disk.
+  if (s.out != nullptr && db_close(s.out) != 0) status = 1;
   db_close(s.db);
   return status;
 }
