@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,15 @@
 #include "rkbase/runtime/byteorder.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
+
+// What a read-only file has read ahead: bytes[0..length) are the file's
+// bytes from start on; pos is the file's place for the next read.
+struct file_read_buffer {
+  long start;
+  long pos;
+  std::size_t length;
+  uint8_t bytes[32 * 1024];
+};
 
 namespace {
 
@@ -82,6 +92,7 @@ std::string system_path(const char* path) {
 }
 
 void release(file_handle* f) {
+  std::free(f->buffer);
   std::free(f->name);
   std::free(f);
 }
@@ -144,6 +155,9 @@ file_handle* file_open(const char* name, const char* mode) {
   f->name = real;
   f->fd = fd;
   f->reopen_flags = flags & ~(O_CREAT | O_TRUNC | O_APPEND | O_EXCL);
+  // Without memory for the buffer the file is read directly, only slower.
+  if ((flags & O_ACCMODE) == O_RDONLY)
+    f->buffer = static_cast<file_read_buffer*>(std::calloc(1, sizeof(file_read_buffer)));
   return f;
 }
 
@@ -173,9 +187,52 @@ int file_close_delete(file_handle* f) {
   return result;
 }
 
+namespace {
+
+// file_read of a read-only file: from the buffer, refilled with one pread(2)
+// of a whole buffer at the file's place; a read as large as the buffer goes
+// straight into the caller's memory. Results and messages as file_read.
+long buffered_read(file_handle* f, char* p, std::size_t count) {
+  file_read_buffer* b = f->buffer;
+  std::size_t done = 0;
+  while (done < count) {
+    if (b->pos >= b->start && b->pos < b->start + static_cast<long>(b->length)) {
+      const auto at = static_cast<std::size_t>(b->pos - b->start);
+      const std::size_t n = std::min(b->length - at, count - done);
+      std::memcpy(p + done, b->bytes + at, n);
+      done += n;
+      b->pos += static_cast<long>(n);
+      continue;
+    }
+    const bool direct = count - done >= sizeof b->bytes;
+    char* into = direct ? p + done : reinterpret_cast<char*>(b->bytes);
+    const std::size_t wanted = direct ? count - done : sizeof b->bytes;
+    const ssize_t r = pread(f->fd, into, wanted, static_cast<off_t>(b->pos));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      if (done > 0) break;
+      log_msg("error reading file \"%s\" %s", f->name, "");
+      return -1;
+    }
+    if (r == 0) break;
+    if (direct) {
+      done += static_cast<std::size_t>(r);
+      b->pos += r;
+    } else {
+      b->start = b->pos;
+      b->length = static_cast<std::size_t>(r);
+    }
+  }
+  if (done == 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  return static_cast<long>(done);
+}
+
+}  // namespace
+
 long file_read(file_handle* f, void* buf, std::size_t count) {
   if (f == nullptr) return -1;
   if (count == 0) return 0;
+  if (f->buffer != nullptr) return buffered_read(f, static_cast<char*>(buf), count);
   auto* p = static_cast<char*>(buf);
   std::size_t done = 0;
   while (done < count) {
@@ -241,12 +298,17 @@ long file_write_u32(file_handle* f, uint32_t v) {
 }
 
 int file_seek(file_handle* f, long pos) {
+  if (f->buffer != nullptr && pos >= 0) {
+    f->buffer->pos = pos;
+    return 0;
+  }
   if (lseek(f->fd, static_cast<off_t>(pos), SEEK_SET) >= 0) return 0;
   log_msg("error seeking file \"%s\"", f->name);
   return -1;
 }
 
 long file_tell(file_handle* f) {
+  if (f->buffer != nullptr) return f->buffer->pos;
   const off_t pos = lseek(f->fd, 0, SEEK_CUR);
   if (pos >= 0) return static_cast<long>(pos);
   log_msg("error seeking file \"%s\"", f->name);

@@ -14,10 +14,17 @@
 #include <fcntl.h>
 #undef file_handle
 
+struct file_read_buffer;
+
 struct file_handle {
   char* name;        // owned (xalloc); the file's real name on disk (see file_open)
   int fd;            // open descriptor; negative when no file is open
   int reopen_flags;  // open(2) flags the file was opened with, minus create/truncate/append
+  // Owned; only for files opened "rb", else null. A read-only file is read
+  // through it: a game is read a few bytes at a time, and one system call for
+  // each was most of the cost of listing, checking and exporting. The file's
+  // place is then kept here, not in the descriptor.
+  file_read_buffer* buffer;
 };
 
 // Opens name with a mode string: "rb" (existing file, read only), "r+b" (existing

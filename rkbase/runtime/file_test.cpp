@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -272,7 +273,7 @@ TEST_F(FileTest, SeekAndTellAndTheirFailure) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   std::string name = path("pipe");
-  file_handle p{name.data(), ends[0], 0};
+  file_handle p{name.data(), ends[0], 0, nullptr};
   const std::string msg = "error seeking file \"" + name + "\"\n";
   int r = 0;
   long pos = 0;
@@ -293,7 +294,6 @@ TEST_F(FileTest, SizeOfAnOpenFile) {
   EXPECT_EQ(file_size(nullptr), -1);
 }
 
-}  // namespace
 
 TEST_F(FileTest, OnlyRegularFilesOpenAndAFifoNeverWaits) {
   ASSERT_EQ(mkfifo(path("pipe.cbf").c_str(), 0600), 0);
@@ -343,3 +343,52 @@ TEST_F(FileTest, SameFileByDeviceAndInode) {
   EXPECT_EQ(file_sync_dir(f->name), 0);
   file_close(f);
 }
+
+// A read-only file is read through a buffer; reads in any sizes and places,
+// across the buffer's edges and beyond the end, give the file's bytes and the
+// same results and messages as reading the descriptor directly ("r+b").
+TEST_F(FileTest, BufferedReadsGiveTheFilesBytesInAnyOrder) {
+  std::string bytes(100000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  ASSERT_TRUE(write_file(path("big"), bytes));
+  struct step {
+    long seek;  // -1: read on from where the last read ended
+    std::size_t count;
+  };
+  const step steps[] = {
+      {0, 14},      {-1, 40},     {32760, 20},  {-1, 1},      {5, 70000},   {-1, 30000},
+      {99990, 20},  {100000, 4},  {65535, 2},   {12, 0},      {-1, 32768},  {40000, 65536},
+      {131072, 1},  {99999, 1},   {0, 100000},  {1000, 5},
+  };
+  for (const char* mode : {"rb", "r+b"}) {
+    SCOPED_TRACE(mode);
+    file_handle* f = file_open(path("big").c_str(), mode);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->buffer != nullptr, std::string(mode) == "rb");
+    long at = 0;
+    for (const step& s : steps) {
+      SCOPED_TRACE(std::to_string(s.seek) + "+" + std::to_string(s.count));
+      if (s.seek >= 0) {
+        ASSERT_EQ(file_seek(f, s.seek), 0);
+        at = s.seek;
+      }
+      EXPECT_EQ(file_tell(f), at);
+      std::string got(s.count, '\0');
+      long n = 0;
+      const std::string out = output_of([&] { n = file_read(f, got.data(), s.count); });
+      const long left = std::max(0L, static_cast<long>(bytes.size()) - at);
+      const long want = std::min(left, static_cast<long>(s.count));
+      EXPECT_EQ(n, want);
+      EXPECT_EQ(got.substr(0, static_cast<std::size_t>(want)),
+                bytes.substr(static_cast<std::size_t>(std::min<long>(at, 100000)),
+                             static_cast<std::size_t>(want)));
+      EXPECT_EQ(out, want == 0 && s.count > 0
+                         ? "error reading file \"" + path("big") + "\" (EOF)\n"
+                         : "");
+      at += want;
+    }
+    EXPECT_EQ(file_close(f), 0);
+  }
+}
+
+}  // namespace
