@@ -9,6 +9,7 @@
 #include "rkbase/chess/san_write.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/walk/game_comment.h"
 #include "rkbase/walk/symbols.h"
 #include "rkbase/walk/translate.h"
 #include "rkbase/walk/walker.h"
@@ -93,17 +94,11 @@ void movetext_begin(const game_rec* g, const text_options& options, std::FILE* o
 }
 
 int read_annotation(int p) {
-  const game_rec* g = movetext.game;
-  const int n = g->comments_len;
-  int* const codes[] = {&movetext.move_eval, &movetext.position_eval, &movetext.prefix};
-  ++p;
-  for (int* code : codes) {
-    if (p >= n || g->comments[p] == comment_mark) return p;
-    *code = g->comments[p++];
-  }
-  if (p >= n || g->comments[p] == comment_mark) return p;
-  ++p;  // the spare byte
-  movetext.has_text = p < n && g->comments[p] != comment_mark;
+  entry_symbols codes;
+  p = read_comment_codes(movetext.game, p, &codes, &movetext.has_text);
+  movetext.move_eval = codes.move_eval;
+  movetext.position_eval = codes.position_eval;
+  movetext.prefix = codes.prefix;
   return p;
 }
 

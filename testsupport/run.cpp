@@ -14,6 +14,17 @@
 #define RK_BIN_DIR "."
 #endif
 
+void exec_in(const std::string& path, const std::vector<std::string>& args,
+             const std::string& cwd) {
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+  _exit(127);
+}
+
 std::string program_path(const std::string& program) {
   if (program.find('/') != std::string::npos) return program;
   return std::string(RK_BIN_DIR) + "/" + program;
@@ -33,13 +44,7 @@ run_result run_program(const std::string& program, const std::vector<std::string
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(in[0]); close(in[1]); close(out[0]); close(out[1]); close(err[0]); close(err[1]);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
+    exec_in(path, args, cwd);
   }
   close(in[0]);
   close(out[1]);

@@ -20,5 +20,11 @@ run_result run_program(const std::string& program, const std::vector<std::string
                        const std::string& cwd = "", const std::string& stdin_text = "",
                        int timeout_seconds = 0);
 
+// In a child process after fork: changes to cwd (when not empty) and runs the
+// program at path with args. Never returns: status 126 when cwd cannot be
+// entered, 127 when the program cannot be run.
+[[noreturn]] void exec_in(const std::string& path, const std::vector<std::string>& args,
+                          const std::string& cwd);
+
 // Path of a built program in the build's bin directory.
 std::string program_path(const std::string& program);

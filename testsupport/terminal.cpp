@@ -58,13 +58,7 @@ run_result run_on_terminal(const std::string& program, const std::vector<std::st
     if (null_in < 0 || dup2(null_in, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
     close(master);
     close(slave);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
+    exec_in(path, args, cwd);
   }
   close(slave);
   // Read while the program runs: the terminal holds only a few kilobytes.

@@ -73,17 +73,17 @@ int entry_end(const game_rec* g, int p) {
 // move evaluation, the position evaluation and a prefix symbol, a spare byte,
 // then the text up to the next mark. Returns where the next entry begins.
 int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comment) {
-  const int n = g->comments_len;
-  ++p;
-  const char* (*const texts[])(int) = {move_eval_text, position_eval_text, prefix_symbol_text};
-  for (auto* text_of : texts) {
-    if (p >= n || g->comments[p] == comment_mark) return p;
-    std::string t = text_of(g->comments[p++]);
+  entry_symbols codes;
+  bool has_text = false;
+  p = read_comment_codes(g, p, &codes, &has_text);
+  const std::string texts[] = {move_eval_text(codes.move_eval),
+                               position_eval_text(codes.position_eval),
+                               prefix_symbol_text(codes.prefix)};
+  for (std::string t : texts) {
     while (!t.empty() && t.back() == ' ') t.pop_back();
     if (!t.empty()) *symbols += (symbols->empty() ? "" : " ") + t;
   }
-  if (p >= n || g->comments[p] == comment_mark) return p;
-  ++p;  // the spare byte
+  if (!has_text) return p;
   const int end = entry_end(g, p);
   for (int at = p; at < end; at += 64) {
     const int piece = end - at < 64 ? end - at : 64;

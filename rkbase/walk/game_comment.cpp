@@ -4,6 +4,22 @@
 #include "rkbase/store/layout.h"
 #include "rkbase/store/move_data.h"
 
+int read_comment_codes(const game_rec* g, int p, entry_symbols* codes, bool* has_text) {
+  const int n = g->comments_len;
+  *codes = entry_symbols{};
+  *has_text = false;
+  int* const fields[] = {&codes->move_eval, &codes->position_eval, &codes->prefix};
+  ++p;
+  for (int* field : fields) {
+    if (p >= n || g->comments[p] == comment_mark) return p;
+    *field = g->comments[p++];
+  }
+  if (p >= n || g->comments[p] == comment_mark) return p;
+  ++p;  // the spare byte
+  *has_text = p < n && g->comments[p] != comment_mark;
+  return p;
+}
+
 int game_comment_entry(const game_rec* g) {
   int annotated = 0;
   for (int i = 0; i < g->moves_len; ++i)
