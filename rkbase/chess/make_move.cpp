@@ -4,9 +4,9 @@
 
 #include "rkbase/chess/position.h"
 
-int last_move_flags = 0;
-move_entry last_move{};
-int last_move_index = 0;
+thread_local int last_move_flags = 0;
+thread_local move_entry last_move{};
+thread_local int last_move_index = 0;
 
 int make_move(int from, int to, int promotion) {
   if (!on_board(from) || !on_board(to)) return -1;

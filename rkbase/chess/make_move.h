@@ -9,13 +9,13 @@ constexpr int move_en_passant = 0x11;    // capture bit plus 0x01
 constexpr int move_promotion = 0x02;     // with move_capture when it captures
 constexpr int move_castle_king = 0x04;   // castling moves carry exactly this
 constexpr int move_castle_queen = 0x08;  // or exactly this
-extern int last_move_flags;
+extern thread_local int last_move_flags;
 
 // The move played last and its position in the move_list it was taken from.
 // Whoever plays a move for the SAN text (the walker, the importers) sets these
 // two before calling make_move; make_move itself does not.
-extern move_entry last_move;
-extern int last_move_index;
+extern thread_local move_entry last_move;
+extern thread_local int last_move_index;
 
 // Plays from -> to on current_board and sets ep_state and last_move_flags.
 // The move is not checked: whatever stands on from moves, a pawn arriving on

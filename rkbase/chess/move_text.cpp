@@ -7,7 +7,7 @@
 
 const char* move_number_text(int ply) {
   // Room for any 32-bit number, "...", the blank and the terminator.
-  static char text[24];
+  thread_local char text[24];
   const long long number = (static_cast<long long>(ply) + 1) / 2;
   // Put together by hand, not by a formatted print: the export writes a move
   // number before most moves.
@@ -21,7 +21,7 @@ static char file_letter(int sq) { return static_cast<char>('a' + ((sq >> 3) & 31
 static char rank_digit(int sq) { return static_cast<char>('1' + (sq & 7)); }
 
 const char* coord_text(int from, int to, int promotion) {
-  static char text[8];
+  thread_local char text[8];
   int n = 0;
   text[n++] = file_letter(from);
   text[n++] = rank_digit(from);

@@ -8,9 +8,9 @@
 #include "rkbase/chess/side_pieces.h"
 #include "rkbase/runtime/log.h"
 
-move_list_t move_list{};
-int attack_square = attack_off;
-int attack_count = 0;
+thread_local move_list_t move_list{};
+thread_local int attack_square = attack_off;
+thread_local int attack_count = 0;
 
 namespace {
 

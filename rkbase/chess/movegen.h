@@ -26,15 +26,15 @@ struct move_list_t {
 };
 
 // The list filled by the last gen_moves; every call overwrites it.
-extern move_list_t move_list;
+extern thread_local move_list_t move_list;
 
 // Attack mode: while attack_square is not attack_off, gen_moves stores nothing
 // and counts in attack_count the entries whose destination is attack_square.
 // It is the definition king_attack_count is held to (see legality.h); the
 // program paths leave it alone.
 constexpr int attack_off = 255;
-extern int attack_square;
-extern int attack_count;
+extern thread_local int attack_square;
+extern thread_local int attack_count;
 
 // Fills move_list with the moves of side (0 = White, anything else = Black) on
 // current_board and ep_state, in the stored order, and returns the count.

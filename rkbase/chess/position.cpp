@@ -1,7 +1,7 @@
 #include "rkbase/chess/position.h"
 
-board current_board{};
-int ep_state = 0;
+thread_local board current_board{};
+thread_local int ep_state = 0;
 
 void set_initial_position(board& b) {
   for (int f = 0; f < 8; ++f) {

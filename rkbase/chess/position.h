@@ -1,6 +1,7 @@
 // The current position every program plays moves on: one board and its
-// en-passant state, process-wide, used by one caller at a time. Also the board
-// picture and the piece-letter conversion.
+// en-passant state for each thread (so is every other piece of state of the
+// chess rules and of the walker: threads replaying different games never
+// share any). Also the board picture and the piece-letter conversion.
 #pragma once
 
 #include <cstdio>
@@ -8,13 +9,13 @@
 #include "rkbase/runtime/board.h"
 
 // The board that gen_moves, make_move and the check tests work on.
-extern board current_board;
+extern thread_local board current_board;
 
 // En-passant state of current_board: 0 = none; 1..8 = file + 1 of the pawn
 // that has just advanced two squares (same coding as a game's ep_file).
 // Any other value is harmless: it simply matches no pawn, except that 0 gives
 // an a-file pawn, and 9 an h-file pawn, an entry off the board (see gen_moves).
-extern int ep_state;
+extern thread_local int ep_state;
 
 // Fills b with the initial position. Does not touch ep_state.
 void set_initial_position(board& b);

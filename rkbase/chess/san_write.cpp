@@ -11,7 +11,7 @@ static char rank_digit(int sq) { return static_cast<char>('1' + rank_of(sq)); }
 
 const char* san_text(int mover) {
   // Piece, file, rank, "x", destination, "=", promotion, check mark.
-  static char text[11];
+  thread_local char text[11];
   const int c = mover ? black_flag : 0;
   const move_entry m = last_move;
   int n = 0;

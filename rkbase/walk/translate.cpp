@@ -4,7 +4,7 @@
 
 namespace {
 
-char translated[translate_buffer_size];
+thread_local char translated[translate_buffer_size];
 
 // The texts of bytes 127..255 in use; translate_set_utf8 switches both.
 const std::array<std::string_view, 128>* byte_table = &char_table;

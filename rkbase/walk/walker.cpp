@@ -7,15 +7,15 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/move_data.h"
 
-const game_rec* walk_game = nullptr;
-int walk_pos = 0;
-int walk_depth = 0;
-int walk_result = 0;
-int last_move_annotated = 0;
+thread_local const game_rec* walk_game = nullptr;
+thread_local int walk_pos = 0;
+thread_local int walk_depth = 0;
+thread_local int walk_result = 0;
+thread_local int last_move_annotated = 0;
 
 namespace {
 
-walk_callback walk_cb = nullptr;
+thread_local walk_callback walk_cb = nullptr;
 
 // One open line. before/before_ep: the position before the last move played on
 // the line (on entry, the line's starting position), which a variation on that
@@ -31,7 +31,7 @@ struct line_frame {
 
 // The lines are kept on an explicit stack rather than the call stack: move data
 // comes from files and may nest variations thousands deep.
-std::vector<line_frame> lines;
+thread_local std::vector<line_frame> lines;
 
 int call_back(int arg) {
   if (walk_cb == nullptr) return 0;

@@ -16,11 +16,11 @@ struct game_rec;
 using walk_callback = int (*)(int ply);
 
 // Walker state, readable by a callback while a walk runs.
-extern const game_rec* walk_game;  // the game being walked
-extern int walk_pos;               // bytes of move data consumed so far
-extern int walk_depth;             // 0 on the main line, n inside n nested variations
-extern int walk_result;            // the last callback result
-extern int last_move_annotated;    // 0x80 when the move just played has a comment entry, else 0
+extern thread_local const game_rec* walk_game;  // the game being walked
+extern thread_local int walk_pos;              // bytes of move data consumed so far
+extern thread_local int walk_depth;            // 0 on the main line, n inside n nested variations
+extern thread_local int walk_result;           // the last callback result
+extern thread_local int last_move_annotated;   // 0x80 when the move just played has a comment entry, else 0
 
 // Replays g's move data from its start_board, ep_file and start_ply, calling
 // callback (may be null: then the data is only checked).
