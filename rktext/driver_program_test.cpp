@@ -28,6 +28,7 @@ const char* const usage_text =
     "  -v char|value\tspecify 'variation start' character\n"
     "  -V char|value\tspecify 'variation end' character\n"
     "  -u\t\twrite names, sources and comments in UTF-8\n"
+    "  -j threads\tthreads that write the text (default: processors, at most 8)\n"
     "import-only options:\n"
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)\n"
     "  -I\t\tmake errors non-fatal (ignore errors)\n"
