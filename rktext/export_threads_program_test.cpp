@@ -151,4 +151,34 @@ TEST_F(ExportThreads, AFailedWriteIsReportedOnceAsWithOneThread) {
   EXPECT_EQ(many.run.err, one.run.err);
 }
 
+TEST_F(ExportThreads, ImportTakesJAndGivesTheSameDatabase) {
+  // The import works in one thread whatever -j says: the same database bytes
+  // and the same messages, with line numbers, for a file with bad moves.
+  std::string pgn = exported("1", {"-q"}).text;
+  pgn += "[White \"x\"]\n\n1. e4 e5 2. Ke3 Nf6 *\n\n[White \"y\"]\n\n1. d4 zz 2. c4 *\n";
+  ASSERT_TRUE(write_file(dir.file("in.pgn"), pgn));
+  std::string first_out;
+  std::string first_db;
+  for (const std::string threads : {"1", "4", ""}) {
+    const std::string db = "imported" + threads;
+    std::vector<std::string> args = {"-i", "-I"};
+    if (!threads.empty()) args.insert(args.end(), {"-j", threads});
+    args.insert(args.end(), {"in.pgn", db});
+    const run_result r = run_program(std::string(RK_BIN_DIR) + "/rktext", args, dir.path);
+    EXPECT_EQ(r.status, 0) << threads;
+    std::string out = r.out;
+    // The database's name is in the "creating database" line.
+    for (std::size_t at; (at = out.find(db)) != std::string::npos;) out.replace(at, db.size(), "DB");
+    const std::string bytes = read_file(dir.file(db + ".cbf")) + read_file(dir.file(db + ".cbi"));
+    if (threads == "1") {
+      EXPECT_NE(out.find("in.pgn("), std::string::npos) << out;
+      first_out = out;
+      first_db = bytes;
+    } else {
+      EXPECT_EQ(out, first_out) << threads;
+      EXPECT_EQ(bytes, first_db) << threads;
+    }
+  }
+}
+
 }  // namespace
