@@ -30,11 +30,11 @@ struct batch_game {
 // One slot: a batch of games and their texts, one after another.
 struct export_slot {
   std::array<batch_game, games_per_slot> games;
-  int count = 0;               // games of the batch
-  std::FILE* text = nullptr;   // memory stream the texts are written to
-  char* text_data = nullptr;   // its bytes, valid after a flush
+  int count = 0;              // games of the batch
+  std::FILE* text = nullptr;  // memory stream the texts are written to
+  char* text_data = nullptr;  // its bytes, valid after a flush
   std::size_t text_size = 0;
-  bool text_failed = false;    // a text could not be kept in memory
+  bool text_failed = false;  // a text could not be kept in memory
 };
 
 struct export_job {
@@ -117,8 +117,8 @@ int write_texts(void* context, int slot) {
     log_replay(&b.messages, write_up_to, &e);
     write_up_to(&e, b.text_end);
     if (!o.quiet)
-      progress_show(&e.progress, percent_of(b.number - o.first_game + 1,
-                                            o.last_game - o.first_game + 1));
+      progress_show(&e.progress,
+                    percent_of(b.number - o.first_game + 1, o.last_game - o.first_game + 1));
   }
   return 0;
 }

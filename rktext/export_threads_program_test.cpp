@@ -44,7 +44,8 @@ fixture_game damaged_game(seeded_random& r) {
   for (int k = random_between(r, 1, 30); k > 0; --k)
     g.moves += "#" + std::to_string(random_below(r, 256)) + " ";
   for (int k = random_below(r, 40); k > 0; --k)
-    g.raw_comments.push_back(static_cast<uint8_t>(random_chance(r, 300) ? 255 : random_below(r, 256)));
+    g.raw_comments.push_back(
+        static_cast<uint8_t>(random_chance(r, 300) ? 255 : random_below(r, 256)));
   return g;
 }
 
@@ -57,7 +58,8 @@ class ExportThreads : public testing::Test {
   void SetUp() override {
     seeded_random r{11};
     std::vector<fixture_game> games;
-    for (int n = 1; n <= 160; ++n) games.push_back(n % 10 == 4 ? damaged_game(r) : played_game(r, n));
+    for (int n = 1; n <= 160; ++n)
+      games.push_back(n % 10 == 4 ? damaged_game(r) : played_game(r, n));
     games[20].fen = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 40";
     games[20].moves = "e5d6 e8d7";
     games[20].comments.clear();
@@ -127,7 +129,8 @@ TEST_F(ExportThreads, TextAndMessagesOnOneStreamInTheSameOrder) {
   // progress lines, the messages and (with "-") the text come in the order a
   // single thread writes them, each message after the text written before it.
   for (const char* text_file : {"out.txt", "-"}) {
-    const run_result one = run_on_terminal("rktext", {"-e", "-j", "1", text_file, "games"}, dir.path);
+    const run_result one =
+        run_on_terminal("rktext", {"-e", "-j", "1", text_file, "games"}, dir.path);
     ASSERT_EQ(one.status, 0) << text_file;
     ASSERT_NE(one.out.find("99%\r"), std::string::npos) << text_file;
     for (const char* threads : {"3", "8"}) {
@@ -168,7 +171,8 @@ TEST_F(ExportThreads, ImportTakesJAndGivesTheSameDatabase) {
     EXPECT_EQ(r.status, 0) << threads;
     std::string out = r.out;
     // The database's name is in the "creating database" line.
-    for (std::size_t at; (at = out.find(db)) != std::string::npos;) out.replace(at, db.size(), "DB");
+    for (std::size_t at; (at = out.find(db)) != std::string::npos;)
+      out.replace(at, db.size(), "DB");
     const std::string bytes = read_file(dir.file(db + ".cbf")) + read_file(dir.file(db + ".cbi"));
     if (threads == "1") {
       EXPECT_NE(out.find("in.pgn("), std::string::npos) << out;

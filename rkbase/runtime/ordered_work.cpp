@@ -20,10 +20,10 @@ struct run_state {
   // of them changes.
   std::mutex lock;
   std::condition_variable changed;
-  long next = 0;         // sequence number of the next item to take
-  long given = 0;        // items handed on so far
-  long end = -1;         // number of items once the sequence has ended, else -1
-  bool stopped = false;  // give asked to stop
+  long next = 0;             // sequence number of the next item to take
+  long given = 0;            // items handed on so far
+  long end = -1;             // number of items once the sequence has ended, else -1
+  bool stopped = false;      // give asked to stop
   std::vector<char> worked;  // per slot: its item's work is finished
 };
 

@@ -17,7 +17,7 @@ struct squares {
   int next = 0;
   std::atomic<int> in_flight{0};  // taken and not yet given
   std::atomic<int> most_in_flight{0};
-  std::vector<long> given;        // written by the giving thread only
+  std::vector<long> given;  // written by the giving thread only
   std::vector<int> given_items;
 
   static int take(void* context, int slot) {

@@ -56,7 +56,10 @@ TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
   std::string marks;
   testing::internal::CaptureStdout();
   log_replay(
-      &c, [](void* context, long mark) { *static_cast<std::string*>(context) += std::to_string(mark) + " "; },
+      &c,
+      [](void* context, long mark) {
+        *static_cast<std::string*>(context) += std::to_string(mark) + " ";
+      },
       &marks);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
   EXPECT_EQ(marks, "2 5 5 ");
