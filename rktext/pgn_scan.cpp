@@ -112,10 +112,8 @@ bool grow_buffer() {
   return true;
 }
 
-// Makes at least want characters from pos available, or all that are left.
-// More than a window is asked for only by a long comment; the buffer grows
-// for it, and when it cannot the scanner stops as for a token too long.
-void fill(int want) {
+// fill's reading part, out of line: most calls find the characters there.
+void fill_more(int want) {
   while (end - pos < want && !input_done) {
     if (capacity - end < piece_size + 1) {
       std::memmove(buffer, buffer + pos, static_cast<std::size_t>(end - pos));
@@ -129,6 +127,13 @@ void fill(int want) {
     }
     read_piece();
   }
+}
+
+// Makes at least want characters from pos available, or all that are left.
+// More than a window is asked for only by a long comment; the buffer grows
+// for it, and when it cannot the scanner stops as for a token too long.
+inline void fill(int want) {
+  if (end - pos < want && !input_done) fill_more(want);
 }
 
 // Character i from pos, or -1 at the end of the input.
@@ -399,15 +404,137 @@ int match_row(const token_row& row, window& w, int* code) {
   }
 }
 
+// What the rows make of the window: the longest token (0 and length 0 when
+// none fits) and, reading strictly, the longest token of the lenient rows.
+struct token_match {
+  int16_t best_code = 0;
+  int16_t best_length = 0;
+  int16_t lenient_code = 0;
+  int16_t lenient_length = 0;
+};
+static_assert(pgn_token_limit <= INT16_MAX && tok_read_error <= INT16_MAX);
+
+// Tries the candidate rows (one bit per row of token_rows) at the window.
+token_match match_rows(uint64_t candidates, window& w) {
+  token_match m;
+  for (uint64_t rows = candidates; rows != 0; rows &= rows - 1) {
+    const token_row& row = token_rows[std::countr_zero(rows)];
+    int code = 0;
+    const int n = match_row(row, w, &code);
+    if (row.lenient && !reading_leniently) {
+      if (n > m.lenient_length) {
+        m.lenient_length = static_cast<int16_t>(n);
+        m.lenient_code = static_cast<int16_t>(code);
+      }
+      continue;
+    }
+    if (n > m.best_length) {
+      m.best_length = static_cast<int16_t>(n);
+      m.best_code = static_cast<int16_t>(code);
+    }
+  }
+  return m;
+}
+
+// The rows that may look at more than the first near_chars characters of the
+// window: the matcher functions, except the coordinate move's, which looks at
+// five at most. Move patterns and literal texts are no longer than near_chars.
+constexpr int near_chars = 8;
+constexpr uint64_t make_rows_reading_far() {
+  uint64_t rows = 0;
+  for (int r = 0; r < row_count; ++r) {
+    const token_row& row = token_rows[r];
+    if (row.kind == row_kind::function && row.code != tok_coord_move) rows |= uint64_t{1} << r;
+    for (const std::string_view& text : row.texts)
+      if (text.size() > near_chars) rows |= uint64_t{1} << r;
+  }
+  return rows;
+}
+constexpr uint64_t rows_reading_far = make_rows_reading_far();
+static_assert((rows_reading_far & rows_by_first_char['N']) == 0 &&
+              (rows_reading_far & rows_by_first_char['e']) == 0);
+
+// Whether character c can stand in a token of the near rows after its first
+// place: letters, digits and the marks of the results, castling, promotions
+// and move comments. A near row meets a character that is not one of these
+// in a later place at most as the end of its token, so the characters behind
+// it never change what the rows make of the window.
+constexpr bool is_near_token_char(int c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+         c == '/' || c == ':' || c == '=' || c == '!' || c == '?';
+}
+constexpr bool near_texts_use_token_chars() {
+  for (const token_row& row : token_rows) {
+    if (row.kind == row_kind::function) continue;
+    for (const std::string_view& text : row.texts)
+      for (std::size_t i = 1; i < text.size(); ++i)
+        if (!is_near_token_char(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+// Move pattern letters (f r p x) stand for letters and digits only, and the
+// coordinate move reads squares and a promotion letter.
+static_assert(near_texts_use_token_chars());
+
+// The tokens the near rows made of the texts seen last: the same few moves
+// come again and again, and trying every shape's patterns on each costs more
+// than a look here. An entry holds the window's first near_chars characters
+// up to the first after the first place that is not a token character (zeros
+// behind them) and their count, which together decide what those rows make
+// of it: a row meets such a character as it meets the end of the input. The
+// rows tried follow from the first two characters.
+// Emptied at every start, since the lenient reading changes the results.
+struct near_entry {
+  uint64_t text = 0;
+  int16_t best_code = 0;
+  int8_t best_length = 0;
+  int8_t size = -1;  // -1: empty
+  int16_t lenient_code = 0;
+  int8_t lenient_length = 0;
+};
+static_assert(sizeof(near_entry) == 16 && near_chars <= INT8_MAX);
+constexpr int near_cache_bits = 10;
+std::array<near_entry, std::size_t{1} << near_cache_bits> near_cache;
+
+// match_rows for candidates outside rows_reading_far, through the cache.
+token_match match_near_rows(uint64_t candidates, window& w) {
+  int size = w.size < near_chars ? w.size : near_chars;
+  uint64_t text = 0;
+  for (int i = 0; i < size; ++i) {
+    if (i > 0 && !is_near_token_char(w.text[i])) {
+      size = i;
+      break;
+    }
+    text |= uint64_t{w.text[i]} << (8 * i);
+  }
+  const uint64_t hash = (text + static_cast<uint64_t>(size)) * 0x9E3779B97F4A7C15u;
+  near_entry& e = near_cache[static_cast<std::size_t>(hash >> (64 - near_cache_bits))];
+  if (e.size == size && e.text == text)
+    return token_match{e.best_code, e.best_length, e.lenient_code, e.lenient_length};
+  // A near row's token is no longer than near_chars.
+  const token_match m = match_rows(candidates, w);
+  e = near_entry{text,
+                 m.best_code,
+                 static_cast<int8_t>(m.best_length),
+                 static_cast<int8_t>(size),
+                 m.lenient_code,
+                 static_cast<int8_t>(m.lenient_length)};
+  return m;
+}
+
 // Skips the rest of a line and its line feed; also ends at the end of the input.
 void skip_line() {
-  for (int c = peek(0); c >= 0; c = peek(0)) {
-    ++pos;
-    if (c == '\n') {
-      ++line_number;
-      at_line_start = true;
-      return;
+  for (fill(1); pos < end; fill(1)) {
+    // The line feed is looked for in what the buffer holds, piece by piece.
+    const void* lf = std::memchr(buffer + pos, '\n', static_cast<std::size_t>(end - pos));
+    if (lf == nullptr) {
+      pos = end;
+      continue;
     }
+    pos = static_cast<int>(static_cast<const unsigned char*>(lf) - buffer) + 1;
+    ++line_number;
+    at_line_start = true;
+    return;
   }
   at_line_start = false;
 }
@@ -496,6 +623,7 @@ void pgn_scan_start(std::FILE* in, const char* name, bool lenient) {
   lenient_text[0] = '\0';
   pgn_file_name = name;
   release_grown_buffer();
+  near_cache.fill(near_entry{});
   pos = end = 0;
   consumed = 0;
   unclosed_before = -1;
@@ -543,29 +671,16 @@ int pgn_lex() {
     int available = end - pos;
     window w{buffer + pos, available < pgn_token_limit ? available : pgn_token_limit,
              available > pgn_token_limit, false};
-    int best_code = 0;
-    int best_length = 0;
-    int lenient_length = 0;
     // The window holds two characters whenever the input goes on behind the
     // first, so looking at the second never asks beyond it.
     const int second = w.size > 1 ? w.text[1] : -1;
     const uint64_t candidates = rows_by_first_char[c] & rows_by_second_char[second + 1];
-    for (uint64_t rows = candidates; rows != 0; rows &= rows - 1) {
-      const token_row& row = token_rows[std::countr_zero(rows)];
-      int code = 0;
-      int n = match_row(row, w, &code);
-      if (row.lenient && !reading_leniently) {
-        if (n > lenient_length) {
-          lenient_length = n;
-          lenient_code = code;
-        }
-        continue;
-      }
-      if (n > best_length) {
-        best_length = n;
-        best_code = code;
-      }
-    }
+    const token_match m = (candidates & rows_reading_far) == 0 ? match_near_rows(candidates, w)
+                                                                : match_rows(candidates, w);
+    const int best_code = m.best_code;
+    const int best_length = m.best_length;
+    const int lenient_length = m.lenient_length;
+    lenient_code = m.lenient_code;
     if (c == '{' && (w.overflow || best_length >= pgn_token_limit)) return take_long_comment();
     if (w.overflow || best_length >= pgn_token_limit) {
       stop(tok_too_long);
