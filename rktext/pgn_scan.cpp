@@ -18,7 +18,7 @@ char lenient_text[8];
 namespace {
 
 constexpr int piece_size = 1024;  // bytes asked of the stream per read
-constexpr int buffer_size = 4096;
+constexpr int buffer_size = 64 * 1024;
 // Room for a whole window from the token start, one character to tell whether
 // the input goes on behind it, and a fresh piece (plus a carriage return held
 // back from the piece before).
@@ -164,6 +164,25 @@ constexpr bool is_name_char(int c) {
   return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// Where the first c from place from on stands in the window, as a loop of
+// w.at would find it: -1 when a NUL comes first, or when the window ends
+// first (then with overflow set as w.at sets it).
+int find_in_window(window& w, int from, unsigned char c) {
+  if (from >= w.size) {
+    w.at(from);
+    return -1;
+  }
+  const std::size_t n = static_cast<std::size_t>(w.size - from);
+  const auto* hit = static_cast<const unsigned char*>(std::memchr(w.text + from, c, n));
+  const std::size_t before = hit != nullptr ? static_cast<std::size_t>(hit - (w.text + from)) : n;
+  if (std::memchr(w.text + from, 0, before) != nullptr) return -1;
+  if (hit == nullptr) {
+    w.at(w.size);
+    return -1;
+  }
+  return static_cast<int>(hit - w.text);
+}
+
 // "[", a name of letters, digits or underscores, one space, then the rest of
 // the line holding at least one "]"; only at the beginning of a line, and only
 // when a line feed follows (it is left for the next token).
@@ -173,18 +192,20 @@ int match_tag_line(window& w, int* code) {
   while (is_name_char(w.at(i))) ++i;
   if (i == 1 || w.at(i) != ' ') return 0;
   std::string_view name(reinterpret_cast<const char*>(w.text) + 1, static_cast<std::size_t>(i - 1));
-  bool closed = false;
-  for (++i;; ++i) {
-    int c = w.at(i);
-    if (c == '\n') break;
-    if (c <= 0) return 0;  // end of the input, or a NUL
-    if (c == ']') closed = true;
-  }
-  if (!closed) return 0;
+  ++i;
+  // The rest of the line up to its line feed, which must lie in the window;
+  // a NUL before it, or the end of the input, fails the match.
+  const int lf = find_in_window(w, i, '\n');
+  if (lf < 0) return 0;
+  const std::size_t rest = static_cast<std::size_t>(lf - i);
+  if (std::memchr(w.text + i, ']', rest) == nullptr) return 0;
   *code = tok_tag_other;
   for (std::size_t k = 0; k < pgn_tag_names.size(); ++k)
-    if (pgn_tag_names[k] == name) *code = tok_tag_first + static_cast<int>(k);
-  return i;
+    if (pgn_tag_names[k] == name) {
+      *code = tok_tag_first + static_cast<int>(k);
+      break;
+    }
+  return lf;
 }
 
 // Digits, blanks, an optional full stop.
@@ -222,11 +243,8 @@ int match_nag(window& w, int*) {
 // "{", anything but "}" (line feeds and "{" included, NUL not), "}".
 int match_comment(window& w, int*) {
   if (w.at(0) != '{') return 0;
-  for (int i = 1;; ++i) {
-    int c = w.at(i);
-    if (c == '}') return i + 1;
-    if (c <= 0) return 0;
-  }
+  const int close = find_in_window(w, 1, '}');
+  return close < 0 ? 0 : close + 1;
 }
 
 // Two squares and a promotion letter (coord_parse.h).
@@ -522,6 +540,40 @@ token_match match_near_rows(uint64_t candidates, window& w) {
   return m;
 }
 
+// The rows of the move numbers, the only ones tried at a digit followed by
+// a digit, a full stop or any other character that fits no result.
+constexpr uint64_t number_rows = uint64_t{1} << 1 | uint64_t{1} << 2;
+static_assert(token_rows[1].code == tok_white_number && token_rows[2].code == tok_black_number);
+static_assert((rows_by_first_char['1'] & rows_by_second_char['.' + 1]) == number_rows &&
+              (rows_by_first_char['2'] & rows_by_second_char['3' + 1]) == number_rows);
+
+// match_rows for the number rows: match_white_number and match_black_number in
+// one pass over the characters both look at (the same characters, so that a
+// window overflow is found as there), the longer match winning and the white
+// number between equals.
+token_match match_move_number(window& w) {
+  token_match m;
+  int i = 0;
+  while (is_digit(w.at(i))) ++i;
+  if (i == 0) return m;
+  while (is_blank(w.at(i))) ++i;
+  m.best_code = tok_white_number;
+  if (w.at(i) != '.') {
+    m.best_length = static_cast<int16_t>(i);
+    return m;
+  }
+  ++i;
+  m.best_length = static_cast<int16_t>(i);
+  while (is_blank(w.at(i))) ++i;
+  int stops = 0;
+  while (w.at(i + stops) == '.') ++stops;
+  if (stops >= 2) {
+    m.best_code = tok_black_number;
+    m.best_length = static_cast<int16_t>(i + stops / 2 * 2);
+  }
+  return m;
+}
+
 // Skips the rest of a line and its line feed; also ends at the end of the input.
 void skip_line() {
   for (fill(1); pos < end; fill(1)) {
@@ -676,6 +728,7 @@ int pgn_lex() {
     const int second = w.size > 1 ? w.text[1] : -1;
     const uint64_t candidates = rows_by_first_char[c] & rows_by_second_char[second + 1];
     const token_match m = (candidates & rows_reading_far) == 0 ? match_near_rows(candidates, w)
+                          : candidates == number_rows          ? match_move_number(w)
                                                                 : match_rows(candidates, w);
     const int best_code = m.best_code;
     const int best_length = m.best_length;
