@@ -257,7 +257,7 @@ TEST(PgnScan, EveryKnownTagName) {
 TEST(PgnScan, TokensAcrossPieceBoundaries) {
   const std::string tail = "[Event \"x\"]\r\n{a\r\nb} 12... O-O-O 1/2-1/2\r\n";
   for (bool mark : {false, true}) {
-    for (int offset : {1000, 2030, 3060, 4090, 5110}) {
+    for (int offset : {1000, 2030, 3060, 4090, 5110, 63460, 64490, 65510, 66530}) {
       for (int shift = 0; shift < 40; ++shift) {
         int filler = offset + shift - (mark ? 3 : 0);
         // A ";" line of the filler's length ends just before the tail.
@@ -474,6 +474,48 @@ TEST(PgnScan, LenientTokens) {
       EXPECT_EQ(lenient_code, 0);
       std::fclose(f);
     }
+  }
+}
+
+// Code, text and lenient note of every token of bytes, read strictly or
+// leniently.
+std::vector<std::string> token_notes(const std::string& bytes, bool lenient) {
+  FILE* f = text_file(bytes);
+  pgn_scan_start(f, "t.pgn", lenient);
+  std::vector<std::string> out;
+  for (int code = pgn_lex(); code != tok_end && out.size() <= bytes.size(); code = pgn_lex())
+    out.push_back(std::to_string(code) + " " +
+                  std::string(token_text, static_cast<std::size_t>(token_length)) + " " +
+                  std::to_string(lenient_code) + " " + lenient_text);
+  std::fclose(f);
+  return out;
+}
+
+// Texts that begin alike and end differently, each followed by every kind
+// of character that may end a token: in one file each gives the tokens it
+// gives in a file of its own, whatever came before it.
+TEST(PgnScan, TokensDoNotDependOnTheTextsBefore) {
+  const std::vector<std::string> words = {
+      "e8",     "e8=Q",   "e8Q",  "e8=",   "e8=K", "e2e4",  "e2e4q", "e2e4k", "exd5",  "exd",
+      "ed5",    "exd8=N", "b1N",  "Nf3",   "Nf3!", "Nf3!?", "Nf",    "Ng1f3", "Qh4xe1", "Qh4x",
+      "1-0",    "1-",     "1:0",  "0-1",   "1/2",  "1/2-1", "1/2-1/2", "1/2:1/2", "draw", "dra",
+      "drawn",  "O-O",    "O-O-", "O-O-O", "o-o",  "0-0-0", "--",    "Z0",    "12.",   "12...",
+      "12 ...", "$14",    "$",    "e4!!",  "e4??", "e4?!",  "R1a3",  "Rxa",   "Kd1xd2", "h8=P",
+  };
+  const std::vector<std::string> ends = {" ", "\n", "+", "#", "!", "?", ")", "(", "{c}", "\t", "",
+                                         "\0"s, "x", "=", "-", "9", ".", "\xFC"};
+  for (const bool lenient : {false, true}) {
+    std::string all;
+    std::vector<std::string> expect;
+    for (const std::string& end : ends)
+      for (const std::string& word : words) {
+        // A blank keeps an empty end from joining the word to the next one.
+        const std::string text = word + end + " ";
+        all += text;
+        const std::vector<std::string> alone = token_notes(text, lenient);
+        expect.insert(expect.end(), alone.begin(), alone.end());
+      }
+    EXPECT_EQ(token_notes(all, lenient), expect) << (lenient ? "leniently" : "strictly");
   }
 }
 
