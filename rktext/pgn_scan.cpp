@@ -729,7 +729,7 @@ int pgn_lex() {
     const uint64_t candidates = rows_by_first_char[c] & rows_by_second_char[second + 1];
     const token_match m = (candidates & rows_reading_far) == 0 ? match_near_rows(candidates, w)
                           : candidates == number_rows          ? match_move_number(w)
-                                                                : match_rows(candidates, w);
+                                                               : match_rows(candidates, w);
     const int best_code = m.best_code;
     const int best_length = m.best_length;
     const int lenient_length = m.lenient_length;

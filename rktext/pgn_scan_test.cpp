@@ -496,14 +496,14 @@ std::vector<std::string> token_notes(const std::string& bytes, bool lenient) {
 // gives in a file of its own, whatever came before it.
 TEST(PgnScan, TokensDoNotDependOnTheTextsBefore) {
   const std::vector<std::string> words = {
-      "e8",     "e8=Q",   "e8Q",  "e8=",   "e8=K", "e2e4",  "e2e4q", "e2e4k", "exd5",  "exd",
-      "ed5",    "exd8=N", "b1N",  "Nf3",   "Nf3!", "Nf3!?", "Nf",    "Ng1f3", "Qh4xe1", "Qh4x",
-      "1-0",    "1-",     "1:0",  "0-1",   "1/2",  "1/2-1", "1/2-1/2", "1/2:1/2", "draw", "dra",
-      "drawn",  "O-O",    "O-O-", "O-O-O", "o-o",  "0-0-0", "--",    "Z0",    "12.",   "12...",
-      "12 ...", "$14",    "$",    "e4!!",  "e4??", "e4?!",  "R1a3",  "Rxa",   "Kd1xd2", "h8=P",
+      "e8",     "e8=Q",   "e8Q",  "e8=",   "e8=K", "e2e4",  "e2e4q",   "e2e4k",   "exd5",   "exd",
+      "ed5",    "exd8=N", "b1N",  "Nf3",   "Nf3!", "Nf3!?", "Nf",      "Ng1f3",   "Qh4xe1", "Qh4x",
+      "1-0",    "1-",     "1:0",  "0-1",   "1/2",  "1/2-1", "1/2-1/2", "1/2:1/2", "draw",   "dra",
+      "drawn",  "O-O",    "O-O-", "O-O-O", "o-o",  "0-0-0", "--",      "Z0",      "12.",    "12...",
+      "12 ...", "$14",    "$",    "e4!!",  "e4??", "e4?!",  "R1a3",    "Rxa",     "Kd1xd2", "h8=P",
   };
-  const std::vector<std::string> ends = {" ", "\n", "+", "#", "!", "?", ")", "(", "{c}", "\t", "",
-                                         "\0"s, "x", "=", "-", "9", ".", "\xFC"};
+  const std::vector<std::string> ends = {" ",  "\n", "+",   "#", "!", "?", ")", "(", "{c}",
+                                         "\t", "",   "\0"s, "x", "=", "-", "9", ".", "\xFC"};
   for (const bool lenient : {false, true}) {
     std::string all;
     std::vector<std::string> expect;
