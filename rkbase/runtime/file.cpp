@@ -171,9 +171,10 @@ namespace {
 // A refill reads a whole buffer where the place is within what the buffer
 // held or just after it (a file read through from start to end, perhaps
 // skipping a little), else this much: a reader that jumps about (a sort
-// copying games in their new order) wants one game there, and a whole buffer
-// for it would cost more than the game.
-constexpr std::size_t jump_read_size = 4096;
+// copying games in their new order) wants one game there, most games are
+// smaller than this, and copying a whole buffer for each cost more than the
+// game itself.
+constexpr std::size_t jump_read_size = 2048;
 
 bool has_unwritten(const file_buffer* b) { return b->dirty_to > b->dirty_from; }
 
