@@ -104,8 +104,6 @@ TEST(sort_kills, EveryStepLeavesAWholeDatabase) { kill_after_each_step(3); }
 
 // The sorted copy is written a buffer at a time: a kill between two of its
 // writes leaves a copy part written, which is never taken for the database.
-TEST(sort_kills, EveryStepOfACopyWrittenInPartsLeavesAWholeDatabase) {
-  kill_after_each_step(40);
-}
+TEST(sort_kills, EveryStepOfACopyWrittenInPartsLeavesAWholeDatabase) { kill_after_each_step(40); }
 
 }  // namespace

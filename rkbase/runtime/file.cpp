@@ -185,7 +185,8 @@ bool read_only(const file_handle* f) { return (f->reopen_flags & O_ACCMODE) == O
 bool write_at(int fd, const uint8_t* p, std::size_t count, long pos) {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t w = pwrite(fd, p + done, count - done, static_cast<off_t>(pos + static_cast<long>(done)));
+    const ssize_t w =
+        pwrite(fd, p + done, count - done, static_cast<off_t>(pos + static_cast<long>(done)));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     done += static_cast<std::size_t>(w);
@@ -269,7 +270,8 @@ long buffered_write(file_handle* f, const char* p, std::size_t count) {
                          b->pos - b->start < static_cast<long>(file_buffer_size);
     const std::size_t at = in_room ? static_cast<std::size_t>(b->pos - b->start) : 0;
     const std::size_t n = std::min(left, file_buffer_size - at);
-    const bool joins = in_room && (!has_unwritten(b) || (at <= b->dirty_to && at + n >= b->dirty_from));
+    const bool joins =
+        in_room && (!has_unwritten(b) || (at <= b->dirty_to && at + n >= b->dirty_from));
     if (!joins) {
       if (flush(f) != 0) return 0;
       if (left >= file_buffer_size) {

@@ -445,8 +445,10 @@ class BufferedWrites : public FileTest {
           std::string from_d(static_cast<std::size_t>(s.at), '\0');
           long nb = 0;
           long nd = 0;
-          const std::string out_b = output_of([&] { nb = file_read(b, from_b.data(), from_b.size()); });
-          const std::string out_d = output_of([&] { nd = file_read(d, from_d.data(), from_d.size()); });
+          const std::string out_b =
+              output_of([&] { nb = file_read(b, from_b.data(), from_b.size()); });
+          const std::string out_d =
+              output_of([&] { nd = file_read(d, from_d.data(), from_d.size()); });
           EXPECT_EQ(nb, nd);
           EXPECT_TRUE(from_b == from_d) << "the bytes read differ";
           // Both name their own file; the messages are the same otherwise.
@@ -479,6 +481,7 @@ TEST_F(BufferedWrites, GiveTheBytesOfUnbufferedWriting) {
   constexpr long kb32 = static_cast<long>(file_buffer_size);
   using s = buffer_step;
   const std::string start(50000, 'o');
+  // clang-format off: a row of steps a line or two, not a step a line.
   const std::vector<std::vector<buffer_step>> table = {
       // An index's way: an entry past the end, then the count at the start.
       {{s::seek, 50000}, {s::write, 'e', 4}, {s::size}, {s::seek, 0}, {s::write, 'c', 4},
@@ -504,6 +507,7 @@ TEST_F(BufferedWrites, GiveTheBytesOfUnbufferedWriting) {
       {{s::seek, 50000}, {s::write, 15, 300}, {s::seek, 50000}, {s::write, 16, 120},
        {s::tell}, {s::flush}, {s::size}},
   };
+  // clang-format on
   for (std::size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
     run_both(start, table[i]);

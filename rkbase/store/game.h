@@ -79,9 +79,9 @@ int game_write_header(game_db* db, game_rec* g);
 int game_read(game_db* db, game_rec* g);
 
 // game_read of game g->number at offset, read from the index by the caller
-// (header_read_at, also for index_no_offset): a program that reads games in an order of its own reads
-// the index once instead of an entry a game. Results, messages and
-// requirements as game_read.
+// (header_read_at, also for index_no_offset): a program that reads games in
+// an order of its own reads the index once instead of an entry a game.
+// Results, messages and requirements as game_read.
 int game_read_at(game_db* db, game_rec* g, uint32_t offset);
 
 // Appends the whole game at the games file's current position, which must be the

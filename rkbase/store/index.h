@@ -52,10 +52,10 @@ constexpr uint32_t index_run_entries = 1024;
 void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offsets);
 
 // Writes entries first .. first + n - 1 for the n offsets, each as
-// index_write_entry writes it, with one write per run of entries (each in
-// the file before the next unless db->hidden), stopping at the first write
-// that fails. 0, or -1 after "error writing file
-// \"%s\"" (or file_seek's message); the runs before the failed one are written.
+// index_write_entry writes it, with one write per run of entries (each in the
+// file before the next unless db->hidden), stopping at the first write that
+// fails. 0, or -1 after "error writing file \"%s\"" (or file_seek's message);
+// the runs before the failed one are written.
 int index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets);
 
 // Seeks the games file to the offset of game g->number. 0, or -1 when the entry
