@@ -536,7 +536,9 @@ struct file_size_limit {
 // the file then holds what an unbuffered write would have put there.
 TEST_F(BufferedWrites, AFailedWriteIsReportedWhereTheBufferIsWritten) {
   const std::string msg = "error writing file \"" + path("f") + "\"\n";
-  const std::string bytes(100, 'x');
+  // The limit leaves room for the captured messages, which go to a file too.
+  constexpr long limit_at = 4106;
+  const std::string bytes(8000, 'x');
   enum class writer { flush, sync, close, next_write };
   for (writer w : {writer::flush, writer::sync, writer::close, writer::next_write}) {
     SCOPED_TRACE(static_cast<int>(w));
@@ -544,11 +546,11 @@ TEST_F(BufferedWrites, AFailedWriteIsReportedWhereTheBufferIsWritten) {
     file_handle* f = file_open(path("f").c_str(), "r+b");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(file_seek(f, 10), 0);
-    ASSERT_EQ(output_of([&] { EXPECT_EQ(file_write(f, bytes.data(), bytes.size()), 100); }), "");
+    ASSERT_EQ(output_of([&] { EXPECT_EQ(file_write(f, bytes.data(), bytes.size()), 8000); }), "");
     int r = 0;
     std::string out;
     {
-      file_size_limit limit(60);
+      file_size_limit limit(limit_at);
       switch (w) {
         case writer::flush:
           out = output_of([&] { r = file_flush(f); });
@@ -572,11 +574,11 @@ TEST_F(BufferedWrites, AFailedWriteIsReportedWhereTheBufferIsWritten) {
     EXPECT_EQ(r, -1);
     EXPECT_EQ(out, msg);
     // The bytes up to the limit are in the file, as a write cut short leaves them.
-    EXPECT_EQ(read_file(path("f")), "0123456789" + std::string(50, 'x'));
+    EXPECT_EQ(read_file(path("f")), "0123456789" + std::string(limit_at - 10, 'x'));
     if (f != nullptr) {
       // The lost bytes are not written again later.
       EXPECT_EQ(output_of([&] { EXPECT_EQ(file_close(f), 0); }), "");
-      EXPECT_EQ(read_file(path("f")).size(), 60u);
+      EXPECT_EQ(read_file(path("f")).size(), static_cast<std::size_t>(limit_at));
     }
   }
 }
