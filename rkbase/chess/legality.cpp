@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/position.h"
@@ -25,44 +26,40 @@ constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}}
 
 constexpr ray_room knight_room = make_ray_room(knight_jumps, false);
 constexpr ray_room king_room = make_ray_room(king_steps, false);
-constexpr ray_room straight_room = make_ray_room(straight_lines, true);
-constexpr ray_room diagonal_room = make_ray_room(diagonal_lines, true);
 
 // The piece type the generator reads from value v for the side with colour
 // value c (anything else, the other side's pieces included, gives no type
 // 1..6).
 constexpr int type_for(uint8_t v, int c) { return (v & 15) ^ c; }
 
-// Pieces of one type standing one step away from t in each direction.
-template <std::size_t n>
-int step_attackers(int t, int c, const board_step (&steps)[n], const ray_room& room, int type) {
-  int count = 0;
-  for (std::size_t k = 0; k < n; ++k)
-    if (room[t][k] != 0 && type_for(current_board[t + offset(steps[k])], c) == type) ++count;
-  return count;
+constexpr ray_masks straight_masks = make_ray_masks(straight_lines);
+constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
+
+// Pieces of one type standing one step away from t in each direction. Every
+// direction is looked at and the outcome added, with no jump taken: the
+// square read is kept on the board and the room decides whether it counts.
+template <std::size_t n, std::size_t... k>
+inline int step_attackers(const uint8_t* b, int t, int c, const board_step (&steps)[n],
+                          const ray_room& room, int type, std::index_sequence<k...>) {
+  return ((room[t][k] & static_cast<int>(type_for(b[(t + offset(steps[k])) & 63], c) == type)) +
+          ...);
 }
 
 // Sliding pieces that reach t along the lines: the first occupied square of
 // each line (empty means the value 0, as for the generator) holding one of the
 // two types. Whatever stands on t is a capture for them: it holds the other
 // side's king.
-template <std::size_t n>
-int line_attackers(int t, int c, const board_step (&lines)[n], const ray_room& room, int type,
-                   int queen_type) {
-  int count = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int delta = offset(lines[k]);
-    int sq = t;
-    for (int left = room[t][k]; left > 0; --left) {
-      sq += delta;
-      const uint8_t v = current_board[sq];
-      if (v == empty) continue;
-      const int found = type_for(v, c);
-      if (found == type || found == queen_type) ++count;
-      break;
-    }
-  }
-  return count;
+template <std::size_t n, std::size_t... k>
+inline int line_attackers(const uint8_t* b, uint64_t occupied, int t, int c,
+                          const board_step (&lines)[n], const ray_masks& masks, int type,
+                          int queen_type, std::index_sequence<k...>) {
+  auto line = [&](uint64_t x, int first) {
+    const int found = type_for(b[first], c);
+    return static_cast<int>(x != 0) & static_cast<int>(found == type || found == queen_type);
+  };
+  return (line(masks[t][k] & occupied,
+               first_on_ray(masks[t][k] & occupied, offset(lines[k]) > 0)) +
+          ...);
 }
 
 // Pawn entries with destination t, as gen_moves lists them for a pawn on s
@@ -101,10 +98,15 @@ int king_attack_count(int attacker) {
 
   // Castling and pawn steps go to empty squares only, never onto a king.
   const int c = attacker ? black_flag : 0;
-  return step_attackers(t, c, knight_jumps, knight_room, knight) +
-         step_attackers(t, c, king_steps, king_room, king) +
-         line_attackers(t, c, straight_lines, straight_room, rook, queen) +
-         line_attackers(t, c, diagonal_lines, diagonal_room, bishop, queen) + pawn_attackers(t, c);
+  const uint8_t* b = current_board.data();
+  const uint64_t occupied = occupied_squares(current_board);
+  constexpr auto eight = std::make_index_sequence<8>{};
+  constexpr auto four = std::make_index_sequence<4>{};
+  return step_attackers(b, t, c, knight_jumps, knight_room, knight, eight) +
+         step_attackers(b, t, c, king_steps, king_room, king, eight) +
+         line_attackers(b, occupied, t, c, straight_lines, straight_masks, rook, queen, four) +
+         line_attackers(b, occupied, t, c, diagonal_lines, diagonal_masks, bishop, queen, four) +
+         pawn_attackers(t, c);
 }
 
 int move_leaves_check(int mover, const move_entry& entry) {
