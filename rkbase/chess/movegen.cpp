@@ -206,6 +206,32 @@ inline void add_pawn_move(generation& g, int from, int to, int last_rank, int ed
   }
 }
 
+// A pawn whose moves cannot reach its last rank and that does not stand on
+// it, the common case, with the outcomes added instead of jumped on: the same
+// entries in the same order as gen_pawn below.
+inline void gen_plain_pawn(generation& g, int sq, int d, int start_rank, int ep_rank) {
+  const int file = file_of(sq);
+  const int rank = rank_of(sq);
+  const int ahead = sq + d;
+  const int pushes = static_cast<int>((g.open >> ahead) & ~(g.occupied >> ahead) & 1);
+  const int two = sq + 2 * d;
+  auto put = [&](int to, int holds) {
+    g.out[g.count] = {static_cast<uint8_t>(sq), static_cast<uint8_t>(to), 0};
+    g.count += holds;
+  };
+  put(two, pushes & static_cast<int>(rank == start_rank) &
+               static_cast<int>(~(g.occupied >> (two & 63)) & 1));
+  put(ahead, pushes);
+  // The capture squares are on the board whenever the file allows them.
+  const uint64_t enemies = g.open & g.occupied;
+  put(ahead - 8, static_cast<int>(file != 0) & static_cast<int>((enemies >> ((ahead - 8) & 63)) & 1));
+  put(ahead + 8, static_cast<int>(file != 7) & static_cast<int>((enemies >> ((ahead + 8) & 63)) & 1));
+  const int on_ep_rank = static_cast<int>(rank == ep_rank);
+  const int k = file - g.ep;
+  put(ahead - 8, on_ep_rank & static_cast<int>(k == 0));
+  put(ahead + 8, on_ep_rank & static_cast<int>(k == -2));
+}
+
 inline void gen_pawn(generation& g, int sq) {
   const uint8_t* b = g.b;
   const int c = g.c;
@@ -215,6 +241,7 @@ inline void gen_pawn(generation& g, int sq) {
   const int ep_rank = c ? 3 : 4;
   const int file = file_of(sq);
   const int rank = rank_of(sq);
+  if (rank != last_rank && rank != last_rank - d) return gen_plain_pawn(g, sq, d, start_rank, ep_rank);
   const int edge = rank == last_rank ? past_edge : 0;
   const int ahead = sq + d;
 
@@ -334,6 +361,43 @@ constexpr entry_bound_table entry_bounds = make_entry_bounds();
 static_assert(entry_bounds[0][queen][square_of(3, 3)] == piece_entries_max);
 static_assert(entry_bounds[0][pawn][square_of(3, 6)] == 12 && entry_bounds[1][king][square_of(4, 7)] == 7);
 
+// reach[colour][type][to]: the squares from which a piece of that type and
+// colour lists an entry to `to` on some board (every ray open, every capture
+// possible, a king at home castling, a pawn's en-passant entry).
+using reach_table = std::array<std::array<std::array<uint64_t, 64>, 8>, 2>;
+
+constexpr reach_table make_reach() {
+  reach_table t{};
+  for (int colour = 0; colour < 2; ++colour) {
+    const int d = colour ? -1 : 1;
+    const int home = square_of(4, colour ? 7 : 0);
+    for (int from = 0; from < 64; ++from) {
+      auto add = [&](int type, int to) {
+        if (on_board(to)) t[colour][type][to] |= uint64_t{1} << from;
+      };
+      for (int k = 0; k < 8; ++k) {
+        if (king_room[from][k] != 0) add(king, from + offset(king_steps[k]));
+        if (knight_room[from][k] != 0) add(knight, from + offset(knight_steps[k]));
+        int to = from;
+        for (int i = 0; i < queen_room[from][k]; ++i) {
+          to += offset(queen_steps[k]);
+          add(queen, to);
+          add(k >= rook_first ? rook : bishop, to);
+        }
+      }
+      if (from == home) {
+        add(king, from + 16);
+        add(king, from - 16);
+      }
+      // Pushes, captures and en-passant entries: the destinations the
+      // generator can name, off-board ones left out (they never fit).
+      for (int to : {from + d, from + 2 * d, from + d - 8, from + d + 8}) add(pawn, to);
+    }
+  }
+  return t;
+}
+constexpr reach_table reach = make_reach();
+
 int bound_of(const board& b, uint64_t pieces, int c) {
   const auto& t = entry_bounds[c ? 1 : 0];
   int n = 0;
@@ -387,6 +451,14 @@ int count_entries_before(int side, int square) {
   generation g = start_generation(current_board, c, entries);
   gen_pieces(g, side_pieces(current_board, c) & below, 0, 63);
   return g.count;
+}
+
+uint64_t squares_reaching(int side, int value, int to) {
+  const int c = side ? black_flag : 0;
+  if (value < 0 || value > 255 || to < 0 || to >= 64) return 0;
+  const int type = (value & 15) ^ c;
+  if (type < king || type > pawn) return 0;
+  return squares_holding(current_board, static_cast<uint8_t>(value)) & reach[c ? 1 : 0][type][to];
 }
 
 int move_count_bound(int side) {

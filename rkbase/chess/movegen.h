@@ -68,6 +68,12 @@ constexpr int piece_entries_max = 27;
 // move_list nor attack mode. REQUIRES: out has room for piece_entries_max.
 int gen_piece_moves(int side, int from, move_entry* out);
 
+// The squares of current_board holding exactly value from which that piece,
+// read as one of side's, could list an entry to square `to` on some board:
+// every piece with such an entry stands on one of them. 0 when value is no
+// piece of side or `to` lies off the board.
+uint64_t squares_reaching(int side, int value, int to);
+
 // Number of entries gen_moves(side) lists, before the limit, for the side's
 // pieces on the squares below square (0..64): the position in the uncut list
 // of the first entry of a piece on square. Reads current_board and ep_state;

@@ -8,7 +8,6 @@
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
-#include "rkbase/chess/side_pieces.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ char rank_digit(int sq) { return static_cast<char>('1' + rank_of(sq)); }
 // reaches m.to is its place in the list counted. The moved piece's own square
 // is left out: after the move it is empty.
 void like_pieces(int mover, const move_entry& m, uint8_t value, bool* need_file, bool* need_rank) {
-  uint64_t like = squares_holding(current_board, value) & ~(uint64_t{1} << m.to);
+  uint64_t like = squares_reaching(mover, value, m.to) & ~(uint64_t{1} << m.to);
   if (like == 0) return;
   board& b = current_board;
   const int ep_after = ep_state;
