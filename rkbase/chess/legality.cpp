@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <utility>
 
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/rays.h"
+#include "rkbase/chess/side_pieces.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ constexpr board_step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
 constexpr board_step straight_lines[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
 constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
 
-constexpr ray_room knight_room = make_ray_room(knight_jumps, false);
-constexpr ray_room king_room = make_ray_room(king_steps, false);
+constexpr step_masks knight_masks = make_step_masks(knight_jumps);
+constexpr step_masks king_masks = make_step_masks(king_steps);
 
 // The piece type the generator reads from value v for the side with colour
 // value c (anything else, the other side's pieces included, gives no type
@@ -35,14 +37,12 @@ constexpr int type_for(uint8_t v, int c) { return (v & 15) ^ c; }
 constexpr ray_masks straight_masks = make_ray_masks(straight_lines);
 constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
 
-// Pieces of one type standing one step away from t in each direction. Every
-// direction is looked at and the outcome added, with no jump taken: the
-// square read is kept on the board and the room decides whether it counts.
-template <std::size_t n, std::size_t... k>
-inline int step_attackers(const uint8_t* b, int t, int c, const board_step (&steps)[n],
-                          const ray_room& room, int type, std::index_sequence<k...>) {
-  return ((room[t][k] & static_cast<int>(type_for(b[(t + offset(steps[k])) & 63], c) == type)) +
-          ...);
+// Pieces of one type among the attacker's pieces `near` (those standing one
+// step from t): usually none, so the board is rarely read.
+inline int step_attackers(const uint8_t* b, uint64_t near, int c, int type) {
+  int count = 0;
+  for (; near != 0; near &= near - 1) count += type_for(b[std::countr_zero(near)], c) == type;
+  return count;
 }
 
 // Sliding pieces that reach t along the lines: the first occupied square of
@@ -100,10 +100,10 @@ int king_attack_count(int attacker) {
   const int c = attacker ? black_flag : 0;
   const uint8_t* b = current_board.data();
   const uint64_t occupied = occupied_squares(current_board);
-  constexpr auto eight = std::make_index_sequence<8>{};
   constexpr auto four = std::make_index_sequence<4>{};
-  return step_attackers(b, t, c, knight_jumps, knight_room, knight, eight) +
-         step_attackers(b, t, c, king_steps, king_room, king, eight) +
+  const uint64_t attackers = side_pieces(current_board, c);
+  return step_attackers(b, knight_masks[t] & attackers, c, knight) +
+         step_attackers(b, king_masks[t] & attackers, c, king) +
          line_attackers(b, occupied, t, c, straight_lines, straight_masks, rook, queen, four) +
          line_attackers(b, occupied, t, c, diagonal_lines, diagonal_masks, bishop, queen, four) +
          pawn_attackers(t, c);
@@ -126,6 +126,8 @@ int no_legal_reply(int mover) {
   const move_entry saved_last_move = last_move;
   const int saved_last_move_index = last_move_index;
   const int saved_flags = last_move_flags;
+  const uint8_t saved_captured = last_move_captured;
+  const int saved_ep_before = last_move_ep_before;
 
   const int count = gen_moves(mover ? 0 : 1);
   // Whether a reply exists does not depend on the order the entries are tried
@@ -149,5 +151,7 @@ int no_legal_reply(int mover) {
   last_move = saved_last_move;
   last_move_index = saved_last_move_index;
   last_move_flags = saved_flags;
+  last_move_captured = saved_captured;
+  last_move_ep_before = saved_ep_before;
   return found ? 0 : 1;
 }

@@ -81,9 +81,11 @@ static_assert(offset(bishop_steps[0]) == offset(queen_steps[0]) &&
 constexpr int rook_first = 4;
 constexpr int bishop_first = 0;
 
+constexpr int longest_ray = 7;
+
 struct line_table {
   std::array<std::array<uint64_t, 8>, 64> mask;
-  std::array<std::array<std::array<move_entry, 8>, 8>, 64> entries;  // 7 used
+  std::array<std::array<std::array<move_entry, longest_ray + 1>, 8>, 64> entries;
 };
 
 constexpr line_table make_lines() {
@@ -101,10 +103,13 @@ constexpr line_table make_lines() {
   return t;
 }
 constexpr line_table lines = make_lines();
+static_assert(lines.mask[square_of(0, 0)][2] == 0x8040201008040200ULL);  // a1 to h8
+static_assert(lines.entries[square_of(3, 3)][4][2].to == square_of(0, 3));  // d4 to a4
 
 // Room for every entry the side's pieces can list (a board of queens),
 // with slack for the copies and stores made ahead of the count.
 constexpr int write_ahead = 8;
+static_assert(write_ahead >= longest_ray);  // a ray is copied whole
 constexpr int buffer_entries = 64 * piece_entries_max + write_ahead;
 
 // One generation: the board, its squares as masks, and where the entries go.
@@ -126,13 +131,15 @@ struct generation {
   }
 };
 
-// Per 8-byte word: a byte's high bit set when it is not 0, and when it is 9
-// or more (adding 127 or 119 to its low seven bits carries into the high bit
-// only then, and never into the next byte).
+// The high bits of the eight bytes of m as one byte (byte i gives bit i),
+// gathered by a multiplication that no carry disturbs.
 inline uint64_t gather_high_bits(uint64_t m) {
   return ((m >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
+// The board's masks, eight squares at a time: per byte, adding 127 or 119 to
+// its low seven bits carries into its high bit when the byte is not 0, or is
+// 9 or more, and never into the next byte.
 generation start_generation(const board& b, int c, move_entry* out) {
   generation g{b.data(), 0, 0, c, ep_state, out, 0};
   constexpr uint64_t ones = 0x0101010101010101ULL;
@@ -162,12 +169,12 @@ inline void gen_line(generation& g, int from) {
   constexpr step d = queen_steps[k];
   constexpr bool ascending = offset(d) > 0;
   const uint64_t x = lines.mask[from][k] & g.occupied;
-  const int first = (ascending ? std::countr_zero(x) : 63 - std::countl_zero(x)) & 63;
+  const int first = first_on_ray(x, ascending);
   const int distance = d.file_step != 0 ? (file_of(first) - file_of(from)) * d.file_step
                                         : (rank_of(first) - rank_of(from)) * d.rank_step;
   const int n = x != 0 ? distance - 1 + static_cast<int>((g.open >> first) & 1)
                        : static_cast<int>(queen_room[from][k]);
-  std::memcpy(g.out + g.count, lines.entries[from][k].data(), 7 * sizeof(move_entry));
+  std::memcpy(g.out + g.count, lines.entries[from][k].data(), longest_ray * sizeof(move_entry));
   g.count += n;
 }
 
@@ -209,7 +216,8 @@ inline void add_pawn_move(generation& g, int from, int to, int last_rank, int ed
 // A pawn whose moves cannot reach its last rank and that does not stand on
 // it, the common case, with the outcomes added instead of jumped on: the same
 // entries in the same order as gen_pawn below.
-inline void gen_plain_pawn(generation& g, int sq, int d, int start_rank, int ep_rank) {
+[[gnu::always_inline]] inline void gen_plain_pawn(generation& g, int sq, int d, int start_rank,
+                                                  int ep_rank) {
   const int file = file_of(sq);
   const int rank = rank_of(sq);
   const int ahead = sq + d;
@@ -232,7 +240,8 @@ inline void gen_plain_pawn(generation& g, int sq, int d, int start_rank, int ep_
   put(ahead + 8, on_ep_rank & static_cast<int>(k == -2));
 }
 
-inline void gen_pawn(generation& g, int sq) {
+// Any pawn, the ones that promote or stand on their last rank included.
+[[gnu::noinline]] void gen_pawn(generation& g, int sq) {
   const uint8_t* b = g.b;
   const int c = g.c;
   const int d = c ? -1 : 1;
@@ -241,7 +250,6 @@ inline void gen_pawn(generation& g, int sq) {
   const int ep_rank = c ? 3 : 4;
   const int file = file_of(sq);
   const int rank = rank_of(sq);
-  if (rank != last_rank && rank != last_rank - d) return gen_plain_pawn(g, sq, d, start_rank, ep_rank);
   const int edge = rank == last_rank ? past_edge : 0;
   const int ahead = sq + d;
 
@@ -284,9 +292,16 @@ inline void gen_pawn(generation& g, int sq) {
     case knight:
       gen_jumps(g, sq, knight_steps, knight_room, std::make_index_sequence<8>{});
       break;
-    case pawn:
-      gen_pawn(g, sq);
+    case pawn: {
+      const int d = g.c ? -1 : 1;
+      const int rank = rank_of(sq);
+      const int last_rank = g.c ? 0 : 7;
+      if (rank != last_rank && rank != last_rank - d)
+        gen_plain_pawn(g, sq, d, g.c ? 6 : 1, g.c ? 3 : 4);
+      else
+        gen_pawn(g, sq);
       break;
+    }
     default:
       break;
   }

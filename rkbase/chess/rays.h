@@ -65,6 +65,20 @@ constexpr ray_masks make_ray_masks(const board_step (&steps)[n]) {
   return mask;
 }
 
+// mask[from]: the squares one step from `from` in any of the directions that
+// stay on the board (where a piece that does not slide can go).
+using step_masks = std::array<uint64_t, 64>;
+
+template <std::size_t n>
+constexpr step_masks make_step_masks(const board_step (&steps)[n]) {
+  const ray_room room = make_ray_room(steps, false);
+  step_masks mask{};
+  for (int from = 0; from < 64; ++from)
+    for (std::size_t k = 0; k < n; ++k)
+      if (room[from][k] != 0) mask[from] |= uint64_t{1} << (from + offset(steps[k]));
+  return mask;
+}
+
 // The square of the first piece on a ray: the lowest square of the occupied
 // squares x on it when the ray runs towards higher squares, else the highest.
 // Some square 0..63 when x is 0; the caller tells that case apart.
