@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "rkbase/chess/legality.h"
-#include "rkbase/chess/make_move.h"
 #include "rkbase/chess/move_text.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
@@ -135,49 +134,6 @@ int report(const char* what, int type, const char* text, int ply, const char* fi
   return -1;
 }
 
-// The entries of the pieces of value k.piece that fit, in list order, as the
-// list is gone through: up to the first that fits when the text names the
-// from square's file or rank, else up to a second one (ambiguous). fits: how
-// many were found (0, 1 or 2); first: the first of them, and its place among
-// its piece's entries.
-struct candidate_scan {
-  move_entry first;
-  int first_place;  // among its piece's entries
-  int fits;
-};
-
-candidate_scan scan_candidates(const move_key& k, int side) {
-  candidate_scan scan{{}, 0, 0};
-  const bool stop_at_first = k.file_given || k.rank_given;
-  for (uint64_t pieces = squares_reaching(side, k.piece, k.to); pieces != 0;
-       pieces &= pieces - 1) {
-    move_entry entries[piece_entries_max];
-    const int n = gen_piece_moves(side, std::countr_zero(pieces), entries);
-    for (int j = 0; j < n; ++j) {
-      if (!fits(k, entries[j], side)) continue;
-      if (scan.fits++ == 0) {
-        scan.first = entries[j];
-        scan.first_place = j;
-      }
-      if (stop_at_first || scan.fits == 2) return scan;
-    }
-  }
-  return scan;
-}
-
-// The list gone through entry by entry, for a list that may have been cut.
-int pick_from_list(const move_key& k, int type, const char* text, int ply, const char* file_name,
-                   unsigned line, const char* note, int side, int count) {
-  int found = 0;
-  while (found < count && !fits(k, move_list.entries[found], side)) ++found;
-  if (found == count) return report("illegal", type, text, ply, file_name, line, note);
-  if (k.file_given || k.rank_given) return found;
-  for (int i = found + 1; i < count; ++i)
-    if (fits(k, move_list.entries[i], side))
-      return report("ambiguous", type, text, ply, file_name, line, note);
-  return found;
-}
-
 }  // namespace
 
 int parse_move(int type, const char* text, int ply, const char* file_name, unsigned line,
@@ -192,28 +148,20 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
   const int side = black ? 1 : 0;
   const move_key k = read_key(type, text, black);
 
-  // Every entry that can fit comes from a piece of the value asked for, so
-  // only those pieces' entries are looked at, in list order; the list itself
-  // is then made only up to the piece found.
-  const int saved_flags = last_move_flags;
-  const candidate_scan scan = scan_candidates(k, side);
-  const int count = gen_moves_prefix(side, 0, scan.fits > 0 ? scan.first.from : -1);
-  if (count >= move_list_capacity) {
-    // The list may have been cut: only its first 128 entries count, so they
-    // are gone through as they stand, with the flags the check test left as
-    // they were before.
-    last_move_flags = saved_flags;
-    return pick_from_list(k, type, text, ply, file_name, line, note, side, count);
-  }
-  if (scan.fits == 0) return report("illegal", type, text, ply, file_name, line, note);
-  if (scan.fits > 1) return report("ambiguous", type, text, ply, file_name, line, note);
-  // A piece's entries stand together in the list, in the order the scan saw
-  // them. The list usually ends with the found piece's entries (it is made
-  // whole only when it could be cut).
-  const int from = scan.first.from;
-  int last = count - 1;
-  while (move_list.entries[last].from != from) --last;
-  int first = last;
-  while (first > 0 && move_list.entries[first - 1].from == from) --first;
-  return first + scan.first_place;
+  // Every entry that can fit comes from a piece of the value asked for on a
+  // square that reaches the destination, so the list is made only up to the
+  // last of those pieces: the entries after it fit no more than they would
+  // in the whole list. The list is made whole when it could be cut.
+  const uint64_t candidates = squares_reaching(side, k.piece, k.to);
+  const int last = candidates != 0 ? 63 - std::countl_zero(candidates) : -1;
+  const int count = gen_moves_prefix(side, 0, last);
+
+  int found = 0;
+  while (found < count && !fits(k, move_list.entries[found], side)) ++found;
+  if (found == count) return report("illegal", type, text, ply, file_name, line, note);
+  if (k.file_given || k.rank_given) return found;
+  for (int i = found + 1; i < count; ++i)
+    if (fits(k, move_list.entries[i], side))
+      return report("ambiguous", type, text, ply, file_name, line, note);
+  return found;
 }
