@@ -48,10 +48,10 @@ int gen_moves(int side);
 
 // The start of gen_moves(side)'s list, made piece by piece for callers that
 // need only some of its entries (the walker needs the entry it replays, the
-// SAN reader the entries up to the one it finds). Fills move_list with the
-// entries of the side's pieces in square order up to the first piece past
-// last_from (-1: none) at which at least need entries are held; the whole list
-// when it is shorter. Whenever the whole list could pass 128 entries (the
+// SAN reader the entries of the pieces that can reach a square). Fills
+// move_list with the entries of the side's pieces in square order, stopping
+// before the first piece that stands past last_from (-1: none) once at least
+// need entries are held; the whole list when it is shorter. Whenever the whole list could pass 128 entries (the
 // entries made plus the bound of the pieces left above 128) it makes the whole
 // list, messages included, exactly as gen_moves. So the entries held are
 // always the first move_list.count entries of gen_moves' list. Returns
