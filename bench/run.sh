@@ -277,10 +277,16 @@ for size in "${all_sizes[@]}"; do
   if have rktext; then
     measure "$size" "rktext -e (export PGN)" "rm -f corpus.pgn" "$bin/rktext" -q -e corpus.pgn corpus
     add_note "$size" "rktext -e (export PGN)" "$(ls -l corpus.pgn 2>/dev/null | awk '{ printf "%.1f MB", $5 / 1048576 }')"
+    # The same export in one thread; the note says whether its bytes are the
+    # bytes of the run with the default number of threads.
+    measure "$size" "rktext -e -j 1 (one thread)" "rm -f corpus_j1.pgn" "$bin/rktext" -q -j 1 -e corpus_j1.pgn corpus
+    if cmp -s corpus.pgn corpus_j1.pgn; then same_bytes="same bytes"; else same_bytes="BYTES DIFFER"; fi
+    add_note "$size" "rktext -e -j 1 (one thread)" "$same_bytes as with $(nproc) cores"
     measure "$size" "rktext -i (import PGN)" "rmdb imported" "$bin/rktext" -q -i corpus.pgn imported
     add_note "$size" "rktext -i (import PGN)" "$(db_games imported) games"
   else
     skip "$size" "rktext -e (export PGN)" "not built"
+    skip "$size" "rktext -e -j 1 (one thread)" "not built"
     skip "$size" "rktext -i (import PGN)" "not built"
   fi
 
@@ -405,6 +411,8 @@ for size in "${all_sizes[@]}"; do
   ratio "$size" "rktext -i / pgn-extract check+rewrite" "rktext -i (import PGN)" "pgn-extract (check+rewrite)"
   ratio "$size" "rktext -i / scid import" "rktext -i (import PGN)" "scid import PGN"
   ratio "$size" "rktext -e / scid export" "rktext -e (export PGN)" "scid export PGN"
+  ratio "$size" "rktext -e -j 1 / scid export" "rktext -e -j 1 (one thread)" "scid export PGN"
+  ratio "$size" "rktext -e / rktext -e -j 1" "rktext -e (export PGN)" "rktext -e -j 1 (one thread)"
   ratio "$size" "rktext -e / pgn-extract check+rewrite" "rktext -e (export PGN)" "pgn-extract (check+rewrite)"
   ratio "$size" "rkverify / pgn-extract -r (read+check)" "rkverify" "pgn-extract -r (read+check)"
   ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 21> usage_lines = {
+constexpr std::array<const char*, 22> usage_lines = {
     "usage: rktext -e|-i [options] ascii-file database",
     "  -e\t\texport (ChessBase -> ASCII)",
     "  -i\t\timport (ASCII -> ChessBase)",
@@ -35,6 +35,7 @@ constexpr std::array<const char*, 21> usage_lines = {
     "  -v char|value\tspecify 'variation start' character",
     "  -V char|value\tspecify 'variation end' character",
     "  -u\t\twrite names, sources and comments in UTF-8",
+    "  -j threads\tthreads that write the text (default: processors, at most 8)",
     "import-only options:",
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)",
     "  -I\t\tmake errors non-fatal (ignore errors)",
@@ -54,7 +55,7 @@ int set_mode(convert_mode m, text_options* o) {
 // Reads the options into *o. 0, or the exit status of a failure whose message
 // has been printed.
 int read_options(int argc, char* argv[], text_options* o) {
-  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEILqr:sStuv:V:")) != -1;) {
+  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEIj:Lqr:sStuv:V:")) != -1;) {
     int failed = 0;
     switch (c) {
       case 'a':
@@ -80,6 +81,9 @@ int read_options(int argc, char* argv[], text_options* o) {
         break;
       case 'I':
         o->ignore_errors = true;
+        break;
+      case 'j':
+        failed = parse_threads(opt_arg, &o->threads);
         break;
       case 'L':
         o->lenient = true;
@@ -152,6 +156,7 @@ int rktext_main(int argc, char* argv[]) {
     o.no_nags = false;
     apply_format(format_pgn, &o);
   }
+  if (o.threads == 0) o.threads = default_threads();
   const bool importing = o.mode == convert_mode::import_text;
   o.text_name = argv[opt_index];
   const bool standard_stream = std::strcmp(o.text_name, "-") == 0;

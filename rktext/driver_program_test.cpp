@@ -28,6 +28,7 @@ const char* const usage_text =
     "  -v char|value\tspecify 'variation start' character\n"
     "  -V char|value\tspecify 'variation end' character\n"
     "  -u\t\twrite names, sources and comments in UTF-8\n"
+    "  -j threads\tthreads that write the text (default: processors, at most 8)\n"
     "import-only options:\n"
     "  -E\t\tdon't enforce 180-move limit (for Atari-ChessBase)\n"
     "  -I\t\tmake errors non-fatal (ignore errors)\n"
@@ -91,6 +92,14 @@ TEST_F(Driver, CommandLineErrorsEndWithStatus1BeforeAnythingIsOpened) {
       {{"-e", "-r", "9-5", "out.pgn", "games"}, "invalid range\n"},
       {{"-e", "-r", "0-5", "out.pgn", "games"}, "invalid range\n"},
       {{"-e", "-r5-6-7", "out.pgn", "games"}, "invalid range\n"},
+      {{"-e", "-j", "0", "out.pgn", "games"}, "invalid thread count \"0\" (1 to 64)\n"},
+      {{"-e", "-j", "x", "out.pgn", "games"}, "invalid thread count \"x\" (1 to 64)\n"},
+      {{"-e", "-j65", "out.pgn", "games"}, "invalid thread count \"65\" (1 to 64)\n"},
+      {{"-i", "-j", "-2", "out.pgn", "games"}, "invalid thread count \"-2\" (1 to 64)\n"},
+      {{"-e", "-j", "4294967298", "out.pgn", "games"},
+       "invalid thread count \"4294967298\" (1 to 64)\n"},
+      {{"-e", "-j", "", "out.pgn", "games"}, "invalid thread count \"\" (1 to 64)\n"},
+      {{"-e", "out.pgn", "games", "-j"}, usage_text},
   };
   for (const error_case& c : cases) {
     std::string shown;

@@ -12,6 +12,7 @@
 #include "rkbase/walk/walker.h"
 #include "rktext/export_header.h"
 #include "rktext/export_moves.h"
+#include "rktext/export_threads.h"
 #include "rktext/text_out.h"
 #include "rktext/text_run.h"
 
@@ -44,6 +45,8 @@ void write_result(const game_rec* g) {
   std::fprintf(out.file, "%s\n\n", result);
 }
 
+}  // namespace
+
 void export_game(game_rec* g, const text_options& o, std::FILE* out) {
   write_game_header(g, o.format, out);
   movetext_begin(g, o, out);
@@ -52,9 +55,9 @@ void export_game(game_rec* g, const text_options& o, std::FILE* out) {
   write_result(g);
 }
 
-}  // namespace
-
 int export_games(const text_options& o, const text_run& run) {
+  if (o.threads > 1 && o.first_game != 0 && o.first_game < o.last_game)
+    return export_games_threaded(o, run);
   game_rec* g = game_new();
   if (g == nullptr) return 1;
   progress_state progress;

@@ -1,8 +1,12 @@
 // Text export: the -e half of rktext.
 #pragma once
 
+#include <cstdio>
+
 #include "rktext/options.h"
 #include "rktext/text_run.h"
+
+struct game_rec;
 
 // Writes games first_game..last_game of run.db to run.text in the format of
 // the options ("pgn", "pgn_no_nag" or "cb"), with their delimiters, -s and
@@ -12,6 +16,14 @@
 // defect in a game's move data ends its movetext where it was found, and its
 // result and blank line are still written. Unless -q, prints the progress
 // "%d%%\r" whenever the percentage changes.
+// With options.threads above 1 the games are read, turned into text and
+// written by that many threads (export_threads.h); the text and the messages
+// are the same bytes in the same order as with one.
 // Returns 0 after the last selected game, 1 when the game record cannot be
 // allocated (the program's exit status).
 int export_games(const text_options& options, const text_run& run);
+
+// Writes the text of game g (read, not yet exported) to out: header, movetext
+// and result with its blank line. Its players and source texts are changed in
+// place (write_game_header).
+void export_game(game_rec* g, const text_options& options, std::FILE* out);

@@ -16,7 +16,7 @@
 #include "rktext/nag_table.h"
 #include "rktext/text_out.h"
 
-movetext_state movetext;
+thread_local movetext_state movetext;
 
 namespace {
 

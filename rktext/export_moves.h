@@ -17,7 +17,8 @@ constexpr int wrap_column = 72;
 
 // Output state of the game being written, reset by movetext_begin. The walker
 // calls export_move with the ply alone, so the options and the output line
-// are kept here for it.
+// are kept here for it. One for each thread, like the walker's own state, so
+// that threads can write games side by side.
 struct movetext_state {
   const text_options* options;  // format, delimiters, -s and -S
   text_line line;               // the text file and its column
@@ -32,7 +33,7 @@ struct movetext_state {
   int prefix;
   bool has_text;
 };
-extern movetext_state movetext;
+extern thread_local movetext_state movetext;
 
 // Starts the movetext of g, written to out as options say: cursor at the
 // start of its comment data (none without), need_number on, column 0.

@@ -1,5 +1,7 @@
 #include "rktext/options.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "rkbase/runtime/log.h"
@@ -48,4 +50,23 @@ int parse_format(const char* text, text_options* options) {
   log_msg("\"pgn\"\t\tPortable Game Notation");
   log_msg("\"pgn_no_nag\"\tPortable Game Notation (without NAGs)");
   return 1;
+}
+
+int default_threads() {
+  constexpr long most_by_default = 8;
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 1) return 1;
+  return static_cast<int>(online < most_by_default ? online : most_by_default);
+}
+
+int parse_threads(const char* text, int* threads) {
+  const int32_t value = parse_number(text);
+  // A sign is not part of a count, and a long number could wrap into range.
+  if (number_error || text[0] == '+' || text[0] == '-' || std::strlen(text) > 4 || value < 1 ||
+      value > threads_max) {
+    log_msg("invalid thread count \"%s\" (1 to %d)", text, threads_max);
+    return 1;
+  }
+  *threads = value;
+  return 0;
 }

@@ -37,6 +37,10 @@ struct text_options {
   bool lenient = false;           // -L
   bool utf8 = false;              // -u: export writes stored text as UTF-8
 
+  // -j: threads that turn games into text (1..64). 1 works in the program's
+  // own thread alone; the driver sets the default when -j is not given.
+  int threads = 0;
+
   // -r x-y: game numbers on export, ordinals in the PGN file on import.
   uint32_t first_game = 1;
   uint32_t last_game = 4294967295u;
@@ -59,6 +63,18 @@ int parse_char_spec(const char* text, const char* kind, int* c);
 // other text prints the four lines that list the valid formats and returns 1
 // (options unchanged).
 int parse_format(const char* text, text_options* options);
+
+// Most threads -j accepts.
+constexpr int threads_max = 64;
+
+// Default of -j: the processors online, at most 8 (1 when they cannot be
+// counted).
+int default_threads();
+
+// Takes the -j argument: a decimal number 1..threads_max stored in *threads,
+// and returns 0; anything else prints "invalid thread count \"<text>\" (1 to
+// 64)" and returns 1 (*threads unchanged).
+int parse_threads(const char* text, int* threads);
 
 // Sets the format and fills the delimiters that are still 0 with the
 // defaults of format (format_cb: none, none, '[', ']'; format_pgn: '{', '}',

@@ -2,7 +2,7 @@
 
 // The movetext comes in pieces of a few characters: a move number, a move, a
 // blank. They go into the stream's buffer character by character with the
-// unlocked putc (the program has one thread), which costs less than one
+// unlocked putc (one thread writes a given stream), which costs less than one
 // locked stdio call per piece and fills and flushes the buffer exactly as
 // those calls do.
 

@@ -5,10 +5,12 @@
 
 #include "rkbase/runtime/log.h"
 
-int alloc_failures = 0;
+std::atomic<int> alloc_failures{0};
 
 namespace {
 // Test hook state: let fail_ok allocations succeed, then fail the next fail_count.
+// Set and used by single-threaded tests only; while it is off (fail_count 0)
+// xalloc only reads it, so threads may allocate at the same time.
 int fail_ok = 0;
 int fail_count = 0;
 }  // namespace

@@ -1,10 +1,12 @@
 // The one allocator of the system. Memory from xalloc/xstrdup is released with free().
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
-// Number of failed allocations since the program started (or since a caller reset it).
-extern int alloc_failures;
+// Number of failed allocations since the program started (or since a caller
+// reset it), counted from every thread.
+extern std::atomic<int> alloc_failures;
 
 // Returns size bytes, all zero. On failure prints "memory exhausted", adds 1 to
 // alloc_failures and returns null. A size of 0 allocates one byte, so that a

@@ -23,6 +23,52 @@ TEST(Log, QuietSilencesOnlyLogMsg) {
   EXPECT_EQ(out, "shown 2|line x\n");
 }
 
+TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
+  // What log_msg and log_out print when not captured.
+  testing::internal::CaptureStdout();
+  log_msg("first %d", 1);
+  log_out("out|");
+  log_msg("%s", std::string(600, 'w').c_str());
+  const std::string printed = testing::internal::GetCapturedStdout();
+
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* beside = open_memstream(&data, &size);
+  ASSERT_NE(beside, nullptr);
+  log_capture c;
+  c.beside = beside;
+  testing::internal::CaptureStdout();
+  log_capture_begin(&c);
+  std::fputs("ab", beside);
+  const int n = log_msg("first %d", 1);
+  std::fputs("cde", beside);
+  log_out("out|");
+  log_quiet = 1;
+  const int silenced = log_msg("hidden");
+  log_quiet = 0;
+  const int long_one = log_msg("%s", std::string(600, 'w').c_str());
+  log_capture_end();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(silenced, 0);
+  EXPECT_EQ(long_one, 600);
+
+  std::string marks;
+  testing::internal::CaptureStdout();
+  log_replay(
+      &c,
+      [](void* context, long mark) {
+        *static_cast<std::string*>(context) += std::to_string(mark) + " ";
+      },
+      &marks);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), printed);
+  EXPECT_EQ(marks, "2 5 5 ");
+  EXPECT_TRUE(c.text.empty());
+  EXPECT_TRUE(c.messages.empty());
+  std::fclose(beside);
+  std::free(data);
+}
+
 TEST(Alloc, ZeroFilledAndFailureCounted) {
   auto* p = static_cast<unsigned char*>(xalloc(777));
   ASSERT_NE(p, nullptr);
