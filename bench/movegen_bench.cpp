@@ -1,6 +1,13 @@
 // Speed of the move generator: pseudo-legal generation per position, and
 // legal-move counting (generator plus move_leaves_check) in nodes per second.
+// Also the work a replay does per move, over the positions of seeded random
+// games (a new position each call, as in the programs, where a fixed one
+// would let the processor learn every branch): the whole list, the list up to
+// the stored entry (the walker), and the check test.
 #include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
 
 #include "rkbase/chess/chess_testing.h"
 
@@ -43,6 +50,69 @@ void king_attack_bench(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(king_attack_bench)->DenseRange(0, 2);
+
+// Positions of random legal games from the initial position, each with the
+// side to move and the list position of the move played from it.
+struct game_position {
+  board b;
+  int ep;
+  int side;
+  int index;
+};
+
+const std::vector<game_position>& game_positions() {
+  static const std::vector<game_position> played = [] {
+    std::vector<game_position> out;
+    std::mt19937 rng(2024);
+    for (int game = 0; game < 200; ++game) {
+      set_position(initial_board);
+      for (int ply = 0; ply < 160; ++ply) {
+        const int side = ply % 2;
+        const int n = gen_moves(side);
+        const move_list_t list = move_list;
+        std::vector<int> legal;
+        for (int i = 0; i < n; ++i)
+          if (!move_off_board(list.entries[i]) && move_leaves_check(side, list.entries[i]) == 0)
+            legal.push_back(i);
+        if (legal.empty()) break;
+        const int pick = legal[rng() % legal.size()];
+        out.push_back({current_board, ep_state, side, pick});
+        make_move(list.entries[pick]);
+      }
+    }
+    return out;
+  }();
+  return played;
+}
+
+template <typename Work>
+void over_games(benchmark::State& state, Work work) {
+  const std::vector<game_position>& seen = game_positions();
+  std::size_t at = 0;
+  for (auto _ : state) {
+    const game_position& p = seen[at];
+    current_board = p.b;
+    ep_state = p.ep;
+    benchmark::DoNotOptimize(work(p));
+    if (++at == seen.size()) at = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void game_whole_list(benchmark::State& state) {
+  over_games(state, [](const game_position& p) { return gen_moves(p.side); });
+}
+BENCHMARK(game_whole_list);
+
+void game_list_to_entry(benchmark::State& state) {
+  over_games(state, [](const game_position& p) { return gen_moves_prefix(p.side, p.index + 1, -1); });
+}
+BENCHMARK(game_list_to_entry);
+
+void game_check_test(benchmark::State& state) {
+  over_games(state, [](const game_position& p) { return king_attack_count(!p.side); });
+}
+BENCHMARK(game_check_test);
 
 // Legal-move counts to a depth; the published figure is checked so that a
 // fast but wrong generator cannot pass unnoticed.

@@ -1,7 +1,7 @@
 // Kills a program at an exact step of its work on disk, for a program started
 // with this library preloaded (LD_PRELOAD). A step is one call that changes
-// what the disk holds: a write to a regular file, an fsync, a truncation, a
-// rename, a link or an unlink, each counted once it has returned.
+// what the disk holds: a write or pwrite to a regular file, an fsync, a
+// truncation, a rename, a link or an unlink, each counted once it has returned.
 //   RK_KILL_AFTER=N   the process sends itself SIGKILL as soon as step N has
 //                     returned (N >= 1); 0 or unset: never.
 //   RK_STEP_COUNT=F   at exit, the number of steps taken is written to file F
@@ -88,6 +88,30 @@ ssize_t write(int fd, const void* buf, size_t count) {
   }
   const bool counted = count > 0 && regular(fd);
   ssize_t r = next(fd, buf, count);
+  if (counted) step_done();
+  return r;
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
+  static auto next = next_fn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  if (next == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  const bool counted = count > 0 && regular(fd);
+  ssize_t r = next(fd, buf, count, pos);
+  if (counted) step_done();
+  return r;
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t count, off_t pos) {
+  static auto next = next_fn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  if (next == nullptr) {
+    errno = ENOSYS;
+    return -1;
+  }
+  const bool counted = count > 0 && regular(fd);
+  ssize_t r = next(fd, buf, count, pos);
   if (counted) step_done();
   return r;
 }

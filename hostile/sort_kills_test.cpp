@@ -23,9 +23,10 @@ void remove_leftovers(const temp_dir& dir) {
     unlink(dir.file(f).c_str());
 }
 
-TEST(sort_kills, EveryStepLeavesAWholeDatabase) {
+// Sorts a database of copies of the sample games, killed after each step.
+void kill_after_each_step(int copies) {
   temp_dir dir;
-  make_sample_db(dir.path, "db", 3);
+  make_sample_db(dir.path, "db", copies);
   const std::string db = dir.file("db");
   const db_files start = save_db(db);
 
@@ -98,5 +99,11 @@ TEST(sort_kills, EveryStepLeavesAWholeDatabase) {
     if (::testing::Test::HasFailure()) return;
   }
 }
+
+TEST(sort_kills, EveryStepLeavesAWholeDatabase) { kill_after_each_step(3); }
+
+// The sorted copy is written a buffer at a time: a kill between two of its
+// writes leaves a copy part written, which is never taken for the database.
+TEST(sort_kills, EveryStepOfACopyWrittenInPartsLeavesAWholeDatabase) { kill_after_each_step(40); }
 
 }  // namespace

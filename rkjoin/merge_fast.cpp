@@ -24,8 +24,8 @@ constexpr uint64_t entry_limit = 0xFFFFFFFFu;
 // are described by no index entry, so no game of the output is touched. A
 // failed cut is not reported: the index alone decides what the output holds.
 void cut_back(game_db* out, uint32_t games_end, long index_size) {
-  if (ftruncate(out->games->fd, games_end) != 0) return;
-  if (index_size >= 0 && ftruncate(out->index->fd, index_size) != 0) return;
+  if (file_truncate(out->games, games_end) != 0) return;
+  if (index_size >= 0 && file_truncate(out->index, index_size) != 0) return;
 }
 
 // Copies the source's games file from offset start to its end onto the output

@@ -22,7 +22,7 @@ uint16_t sort_eco(const uint8_t* h) {
 
 }  // namespace
 
-int build_sort_key(game_db* db, uint32_t number, sort_key* key) {
+int build_sort_key(game_db* db, uint32_t number, sort_key* key, uint32_t offset) {
   std::memset(key, 0, sizeof *key);
   key->number = number;
 
@@ -30,7 +30,7 @@ int build_sort_key(game_db* db, uint32_t number, sort_key* key) {
   // buffers stay empty.
   game_rec g{};
   g.number = number;
-  int r = game_read_header(db, &g);
+  int r = game_read_header_at(db, &g, offset);
   if (r != 0) return r;
 
   key->year = static_cast<uint16_t>(g.year);

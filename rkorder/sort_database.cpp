@@ -1,5 +1,6 @@
 #include "rkorder/sort_database.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "rkbase/cli/program.h"
@@ -11,6 +12,7 @@
 #include "rkbase/store/layout.h"
 #include "rkbase/store/replace.h"
 #include "rkorder/build_key.h"
+#include "rkorder/game_offsets.h"
 #include "rkorder/key_sort.h"
 #include "rkorder/reorganise.h"
 #include "rkorder/settings.h"
@@ -18,13 +20,21 @@
 
 namespace {
 
-// Builds the keys of games first .. first + n - 1 into keys[0 .. n - 1].
+// Builds the keys of games first .. first + n - 1 into keys[0 .. n - 1],
+// reading their index entries a run at a time.
 int build_keys(const order_options* options, game_db* db, uint32_t first, std::size_t n,
                sort_key* keys) {
   progress_state progress;
+  uint32_t offsets[index_run_entries];
   for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t in_run = k % index_run_entries;
+    if (in_run == 0) {
+      const std::size_t run = std::min<std::size_t>(index_run_entries, n - k);
+      read_game_offsets(db, first + static_cast<uint32_t>(k), static_cast<uint32_t>(run), offsets);
+    }
     if (!options->quiet) progress_show(&progress, percent_of(k, n));
-    if (build_sort_key(db, first + static_cast<uint32_t>(k), &keys[k]) != 0) return -1;
+    if (build_sort_key(db, first + static_cast<uint32_t>(k), &keys[k], offsets[in_run]) != 0)
+      return -1;
   }
   return 0;
 }

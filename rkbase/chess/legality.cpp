@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/rays.h"
+#include "rkbase/chess/side_pieces.h"
 
 namespace {
 
@@ -23,22 +26,22 @@ constexpr board_step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
 constexpr board_step straight_lines[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
 constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
 
-constexpr ray_room knight_room = make_ray_room(knight_jumps, false);
-constexpr ray_room king_room = make_ray_room(king_steps, false);
-constexpr ray_room straight_room = make_ray_room(straight_lines, true);
-constexpr ray_room diagonal_room = make_ray_room(diagonal_lines, true);
+constexpr step_masks knight_masks = make_step_masks(knight_jumps);
+constexpr step_masks king_masks = make_step_masks(king_steps);
 
 // The piece type the generator reads from value v for the side with colour
 // value c (anything else, the other side's pieces included, gives no type
 // 1..6).
 constexpr int type_for(uint8_t v, int c) { return (v & 15) ^ c; }
 
-// Pieces of one type standing one step away from t in each direction.
-template <std::size_t n>
-int step_attackers(int t, int c, const board_step (&steps)[n], const ray_room& room, int type) {
+constexpr ray_masks straight_masks = make_ray_masks(straight_lines);
+constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
+
+// Pieces of one type among the attacker's pieces `near` (those standing one
+// step from t): usually none, so the board is rarely read.
+inline int step_attackers(const uint8_t* b, uint64_t near, int c, int type) {
   int count = 0;
-  for (std::size_t k = 0; k < n; ++k)
-    if (room[t][k] != 0 && type_for(current_board[t + offset(steps[k])], c) == type) ++count;
+  for (; near != 0; near &= near - 1) count += type_for(b[std::countr_zero(near)], c) == type;
   return count;
 }
 
@@ -46,23 +49,17 @@ int step_attackers(int t, int c, const board_step (&steps)[n], const ray_room& r
 // each line (empty means the value 0, as for the generator) holding one of the
 // two types. Whatever stands on t is a capture for them: it holds the other
 // side's king.
-template <std::size_t n>
-int line_attackers(int t, int c, const board_step (&lines)[n], const ray_room& room, int type,
-                   int queen_type) {
-  int count = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int delta = offset(lines[k]);
-    int sq = t;
-    for (int left = room[t][k]; left > 0; --left) {
-      sq += delta;
-      const uint8_t v = current_board[sq];
-      if (v == empty) continue;
-      const int found = type_for(v, c);
-      if (found == type || found == queen_type) ++count;
-      break;
-    }
-  }
-  return count;
+template <std::size_t n, std::size_t... k>
+inline int line_attackers(const uint8_t* b, uint64_t occupied, int t, int c,
+                          const board_step (&lines)[n], const ray_masks& masks, int type,
+                          int queen_type, std::index_sequence<k...>) {
+  auto line = [&](uint64_t x, int first) {
+    const int found = type_for(b[first], c);
+    return static_cast<int>(x != 0) & static_cast<int>(found == type || found == queen_type);
+  };
+  return (line(masks[t][k] & occupied,
+               first_on_ray(masks[t][k] & occupied, offset(lines[k]) > 0)) +
+          ...);
 }
 
 // Pawn entries with destination t, as gen_moves lists them for a pawn on s
@@ -101,10 +98,15 @@ int king_attack_count(int attacker) {
 
   // Castling and pawn steps go to empty squares only, never onto a king.
   const int c = attacker ? black_flag : 0;
-  return step_attackers(t, c, knight_jumps, knight_room, knight) +
-         step_attackers(t, c, king_steps, king_room, king) +
-         line_attackers(t, c, straight_lines, straight_room, rook, queen) +
-         line_attackers(t, c, diagonal_lines, diagonal_room, bishop, queen) + pawn_attackers(t, c);
+  const uint8_t* b = current_board.data();
+  const uint64_t occupied = occupied_squares(current_board);
+  constexpr auto four = std::make_index_sequence<4>{};
+  const uint64_t attackers = side_pieces(current_board, c);
+  return step_attackers(b, knight_masks[t] & attackers, c, knight) +
+         step_attackers(b, king_masks[t] & attackers, c, king) +
+         line_attackers(b, occupied, t, c, straight_lines, straight_masks, rook, queen, four) +
+         line_attackers(b, occupied, t, c, diagonal_lines, diagonal_masks, bishop, queen, four) +
+         pawn_attackers(t, c);
 }
 
 int move_leaves_check(int mover, const move_entry& entry) {
@@ -124,6 +126,8 @@ int no_legal_reply(int mover) {
   const move_entry saved_last_move = last_move;
   const int saved_last_move_index = last_move_index;
   const int saved_flags = last_move_flags;
+  const uint8_t saved_captured = last_move_captured;
+  const int saved_ep_before = last_move_ep_before;
 
   const int count = gen_moves(mover ? 0 : 1);
   // Whether a reply exists does not depend on the order the entries are tried
@@ -147,5 +151,7 @@ int no_legal_reply(int mover) {
   last_move = saved_last_move;
   last_move_index = saved_last_move_index;
   last_move_flags = saved_flags;
+  last_move_captured = saved_captured;
+  last_move_ep_before = saved_ep_before;
   return found ? 0 : 1;
 }

@@ -7,12 +7,16 @@
 thread_local int last_move_flags = 0;
 thread_local move_entry last_move{};
 thread_local int last_move_index = 0;
+thread_local uint8_t last_move_captured = 0;
+thread_local int last_move_ep_before = 0;
 
 int make_move(int from, int to, int promotion) {
   if (!on_board(from) || !on_board(to)) return -1;
   board& b = current_board;
   const int c = b[from] & black_flag;
   const int old_ep_state = ep_state;
+  last_move_captured = b[to];
+  last_move_ep_before = old_ep_state;
   const int d = c ? -1 : 1;
   last_move_flags = 0;
   ep_state = 0;

@@ -17,12 +17,19 @@ extern thread_local int last_move_flags;
 extern thread_local move_entry last_move;
 extern thread_local int last_move_index;
 
+// What make_move found before its last move: the value standing on the
+// destination, and ep_state. With them the position before a plain piece move
+// can be rebuilt from the one after it (san_text does so).
+extern thread_local uint8_t last_move_captured;
+extern thread_local int last_move_ep_before;
+
 // Plays from -> to on current_board and sets ep_state and last_move_flags.
 // The move is not checked: whatever stands on from moves, a pawn arriving on
 // rank 1 or 8 becomes its colour + promotion (so pass 2..5 for such moves, as
 // the generator does), a pawn changing file onto an empty square captures en
 // passant, a king moving two files castles with the rook beside it, and
-// castling keeps the en-passant state. Returns 0; returns -1 and changes
+// castling keeps the en-passant state. Sets last_move_captured and
+// last_move_ep_before. Returns 0; returns -1 and changes
 // nothing when from or to lies off the board.
 int make_move(int from, int to, int promotion);
 inline int make_move(const move_entry& e) { return make_move(e.from, e.to, e.promotion); }

@@ -1,6 +1,8 @@
 #include "rkbase/chess/movegen.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "rkbase/chess/position.h"
@@ -65,160 +67,416 @@ constexpr auto knight_room = make_ray_room(knight_steps, false);
 static_assert(queen_room[square_of(0, 0)][2] == 7 && queen_room[square_of(0, 0)][0] == 0);
 static_assert(knight_room[square_of(1, 0)][0] == 0 && knight_room[square_of(1, 0)][3] == 1);
 
-// Attack mode is decided once per generation: Attack selects which add_move
-// the generation is made with.
-template <bool Attack>
-inline void add_move(int from, int to, int promotion) {
-  if constexpr (Attack) {
-    if (to == attack_square) ++attack_count;
-    return;
-  } else {
-    if (move_list.count >= move_list_capacity) {
-      log_msg("movelist overflow!");
-      return;
-    }
-    move_list.entries[move_list.count++] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to),
-                                            static_cast<uint8_t>(promotion)};
-  }
-}
-
 // A piece of the other side, or the marker, for the side with colour value c.
 inline bool enemy(uint8_t v, int c) { return (v ^ c) > 8; }
 
-// Moves along one ray: onto each empty square, and onto the first occupied one
-// when an enemy stands there. room says how far the ray stays on the board.
-template <bool Attack>
-inline void gen_ray(int from, int c, int delta, int room) {
-  int sq = from;
-  for (; room > 0; --room) {
-    sq += delta;
-    const uint8_t v = current_board[sq];
-    if (v == empty) {
-      add_move<Attack>(from, sq, 0);
-    } else {
-      if (enemy(v, c)) add_move<Attack>(from, sq, 0);
-      return;
+// The sliding pieces' rays, for each square and each of the queen's
+// directions (the rook's are the queen's last four, the bishop's her first
+// four): the squares the ray crosses as a mask, and the entries from the
+// square to each of them in the order they are crossed, ready to be copied.
+static_assert(offset(rook_steps[0]) == offset(queen_steps[4]) &&
+              offset(rook_steps[3]) == offset(queen_steps[7]));
+static_assert(offset(bishop_steps[0]) == offset(queen_steps[0]) &&
+              offset(bishop_steps[3]) == offset(queen_steps[3]));
+constexpr int rook_first = 4;
+constexpr int bishop_first = 0;
+
+constexpr int longest_ray = 7;
+
+struct line_table {
+  std::array<std::array<uint64_t, 8>, 64> mask;
+  std::array<std::array<std::array<move_entry, longest_ray + 1>, 8>, 64> entries;
+};
+
+constexpr line_table make_lines() {
+  line_table t{};
+  for (int from = 0; from < 64; ++from) {
+    for (int k = 0; k < 8; ++k) {
+      int sq = from;
+      for (int i = 0; i < queen_room[from][k]; ++i) {
+        sq += offset(queen_steps[k]);
+        t.mask[from][k] |= uint64_t{1} << sq;
+        t.entries[from][k][i] = {static_cast<uint8_t>(from), static_cast<uint8_t>(sq), 0};
+      }
     }
   }
+  return t;
+}
+constexpr line_table lines = make_lines();
+static_assert(lines.mask[square_of(0, 0)][2] == 0x8040201008040200ULL);  // a1 to h8
+static_assert(lines.entries[square_of(3, 3)][4][2].to == square_of(0, 3));  // d4 to a4
+
+// Room for every entry the side's pieces can list (a board of queens),
+// with slack for the copies and stores made ahead of the count.
+constexpr int write_ahead = 8;
+static_assert(write_ahead >= longest_ray);  // a ray is copied whole
+constexpr int buffer_entries = 64 * piece_entries_max + write_ahead;
+
+// One generation: the board, its squares as masks, and where the entries go.
+// It lives in the generating function's frame, so that the count stays in a
+// register. Entries are written ahead and the count advanced by how many
+// hold: the outcome of most tests is a number added, not a jump taken.
+struct generation {
+  const uint8_t* b;
+  uint64_t occupied;  // squares not empty
+  uint64_t open;      // squares empty or holding an enemy (what a piece may enter)
+  int c;              // colour value of the side: 0 or black_flag
+  int ep;
+  move_entry* out;
+  int count;
+
+  void add(int from, int to, int promotion) {
+    out[count++] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to),
+                    static_cast<uint8_t>(promotion)};
+  }
+};
+
+// The high bits of the eight bytes of m as one byte (byte i gives bit i),
+// gathered by a multiplication that no carry disturbs.
+inline uint64_t gather_high_bits(uint64_t m) {
+  return ((m >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
-// One step of a piece that does not slide (room 0 or 1): onto an empty square
-// or an enemy.
-template <bool Attack>
-inline void gen_step(int from, int c, int delta, int room) {
-  if (room == 0) return;
-  const uint8_t v = current_board[from + delta];
-  if (v == empty || enemy(v, c)) add_move<Attack>(from, from + delta, 0);
+// The board's masks, eight squares at a time: per byte, adding 127 or 119 to
+// its low seven bits carries into its high bit when the byte is not 0, or is
+// 9 or more, and never into the next byte.
+generation start_generation(const board& b, int c, move_entry* out) {
+  generation g{b.data(), 0, 0, c, ep_state, out, 0};
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t high = 128 * ones;
+  constexpr uint64_t low = 127 * ones;
+  for (int base = 0; base < 64; base += 8) {
+    uint64_t w = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&w, b.data() + base, sizeof w);
+    } else {
+      for (int i = 7; i >= 0; --i) w = (w << 8) | b[static_cast<std::size_t>(base + i)];
+    }
+    const uint64_t not_empty = (((w & low) + low) | w) & high;
+    // The other side's pieces and the marker: value ^ c above 8.
+    const uint64_t x = w ^ (static_cast<uint64_t>(c) * ones);
+    const uint64_t enemy = (((x & low) + 119 * ones) | x) & high;
+    g.occupied |= gather_high_bits(not_empty) << base;
+    g.open |= gather_high_bits(enemy | (not_empty ^ high)) << base;
+  }
+  return g;
 }
 
-// The directions one after the other, unrolled, so that each step is a constant.
-template <bool Attack, bool Slide, size_t n, size_t... k>
-inline void gen_directions(int from, int c, const step (&steps)[n], const ray_room& room,
-                           std::index_sequence<k...>) {
-  if constexpr (Slide)
-    (gen_ray<Attack>(from, c, offset(steps[k]), room[from][k]), ...);
-  else
-    (gen_step<Attack>(from, c, offset(steps[k]), room[from][k]), ...);
+// A sliding piece's ray in direction k of the queen's: every empty square up
+// to the first occupied one, and that one when an enemy stands there.
+template <int k>
+inline void gen_line(generation& g, int from) {
+  constexpr step d = queen_steps[k];
+  constexpr bool ascending = offset(d) > 0;
+  const uint64_t x = lines.mask[from][k] & g.occupied;
+  const int first = first_on_ray(x, ascending);
+  const int distance = d.file_step != 0 ? (file_of(first) - file_of(from)) * d.file_step
+                                        : (rank_of(first) - rank_of(from)) * d.rank_step;
+  const int n = x != 0 ? distance - 1 + static_cast<int>((g.open >> first) & 1)
+                       : static_cast<int>(queen_room[from][k]);
+  std::memcpy(g.out + g.count, lines.entries[from][k].data(), longest_ray * sizeof(move_entry));
+  g.count += n;
 }
 
-template <bool Attack, bool Slide, size_t n>
-inline void gen_steps(int from, int c, const step (&steps)[n], const ray_room& room) {
-  gen_directions<Attack, Slide>(from, c, steps, room, std::make_index_sequence<n>{});
+template <int first, int... k>
+inline void gen_lines(generation& g, int from, std::integer_sequence<int, k...>) {
+  (gen_line<first + k>(g, from), ...);
+}
+
+// A piece that does not slide: one step in each direction, in order, onto an
+// empty square or an enemy.
+template <std::size_t n, std::size_t... k>
+inline void gen_jumps(generation& g, int from, const step (&steps)[n], const ray_room& room,
+                      std::index_sequence<k...>) {
+  auto jump = [&](int delta, int inside) {
+    const int to = from + delta;
+    g.out[g.count] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0};
+    g.count += inside & static_cast<int>((g.open >> (to & 63)) & 1);
+  };
+  (jump(offset(steps[k]), room[from][k]), ...);
 }
 
 // The board alone decides: no castling rights, no test for attacked squares.
-template <bool Attack>
-void gen_castling(int sq, int c) {
-  const board& b = current_board;
-  if (b[sq + 24] == c + rook && b[sq + 8] == empty && b[sq + 16] == empty)
-    add_move<Attack>(sq, sq + 16, 0);
+inline void gen_castling(generation& g, int sq) {
+  const uint8_t* b = g.b;
+  const int c = g.c;
+  if (b[sq + 24] == c + rook && b[sq + 8] == empty && b[sq + 16] == empty) g.add(sq, sq + 16, 0);
   if (b[sq - 32] == c + rook && b[sq - 24] == empty && b[sq - 16] == empty && b[sq - 8] == empty)
-    add_move<Attack>(sq, sq - 16, 0);
+    g.add(sq, sq - 16, 0);
 }
 
-template <bool Attack>
-inline void add_pawn_move(int from, int to, int last_rank, int edge) {
+inline void add_pawn_move(generation& g, int from, int to, int last_rank, int edge) {
   if (edge == 0 && rank_of(to) == last_rank) {
-    for (uint8_t p : promotion_order) add_move<Attack>(from, to, p);
+    for (uint8_t p : promotion_order) g.add(from, to, p);
   } else {
-    add_move<Attack>(from, to + edge, 0);
+    g.add(from, to + edge, 0);
   }
 }
 
-template <bool Attack>
-void gen_pawn(int s, int c) {
-  const board& b = current_board;
+// A pawn whose moves cannot reach its last rank and that does not stand on
+// it, the common case, with the outcomes added instead of jumped on: the same
+// entries in the same order as gen_pawn below.
+[[gnu::always_inline]] inline void gen_plain_pawn(generation& g, int sq, int d, int start_rank,
+                                                  int ep_rank) {
+  const int file = file_of(sq);
+  const int rank = rank_of(sq);
+  const int ahead = sq + d;
+  const int pushes = static_cast<int>((g.open >> ahead) & ~(g.occupied >> ahead) & 1);
+  const int two = sq + 2 * d;
+  auto put = [&](int to, int holds) {
+    g.out[g.count] = {static_cast<uint8_t>(sq), static_cast<uint8_t>(to), 0};
+    g.count += holds;
+  };
+  put(two, pushes & static_cast<int>(rank == start_rank) &
+               static_cast<int>(~(g.occupied >> (two & 63)) & 1));
+  put(ahead, pushes);
+  // The capture squares are on the board whenever the file allows them.
+  const uint64_t enemies = g.open & g.occupied;
+  put(ahead - 8, static_cast<int>(file != 0) & static_cast<int>((enemies >> ((ahead - 8) & 63)) & 1));
+  put(ahead + 8, static_cast<int>(file != 7) & static_cast<int>((enemies >> ((ahead + 8) & 63)) & 1));
+  const int on_ep_rank = static_cast<int>(rank == ep_rank);
+  const int k = file - g.ep;
+  put(ahead - 8, on_ep_rank & static_cast<int>(k == 0));
+  put(ahead + 8, on_ep_rank & static_cast<int>(k == -2));
+}
+
+// Any pawn, the ones that promote or stand on their last rank included.
+[[gnu::noinline]] void gen_pawn(generation& g, int sq) {
+  const uint8_t* b = g.b;
+  const int c = g.c;
   const int d = c ? -1 : 1;
   const int start_rank = c ? 6 : 1;
   const int last_rank = c ? 0 : 7;
   const int ep_rank = c ? 3 : 4;
-  const int file = file_of(s);
-  const int rank = rank_of(s);
+  const int file = file_of(sq);
+  const int rank = rank_of(sq);
   const int edge = rank == last_rank ? past_edge : 0;
-  const int ahead = s + d;
+  const int ahead = sq + d;
 
   if (on_board(ahead) && b[ahead] == empty) {
-    if (rank == start_rank && b[s + 2 * d] == empty) add_move<Attack>(s, s + 2 * d, 0);
-    add_pawn_move<Attack>(s, ahead, last_rank, edge);
+    if (rank == start_rank && b[sq + 2 * d] == empty) g.add(sq, sq + 2 * d, 0);
+    add_pawn_move(g, sq, ahead, last_rank, edge);
   }
   if (file != 0 && on_board(ahead - 8) && enemy(b[ahead - 8], c))
-    add_pawn_move<Attack>(s, ahead - 8, last_rank, edge);
+    add_pawn_move(g, sq, ahead - 8, last_rank, edge);
   if (file != 7 && on_board(ahead + 8) && enemy(b[ahead + 8], c))
-    add_pawn_move<Attack>(s, ahead + 8, last_rank, edge);
+    add_pawn_move(g, sq, ahead + 8, last_rank, edge);
 
   // The destination is not examined. k = 0 is tested even while ep_state is 0,
   // which gives an a-file pawn an entry off the board (ahead - 8 < 0); it keeps
   // its place in the list.
   if (rank == ep_rank) {
-    const int k = file - ep_state;
-    if (k == 0) add_move<Attack>(s, static_cast<uint8_t>(ahead - 8), 0);
-    if (k == -2) add_move<Attack>(s, static_cast<uint8_t>(ahead + 8), 0);
+    const int k = file - g.ep;
+    if (k == 0) g.add(sq, static_cast<uint8_t>(ahead - 8), 0);
+    if (k == -2) g.add(sq, static_cast<uint8_t>(ahead + 8), 0);
   }
 }
 
-template <bool Attack>
-void gen_piece(int s, int c) {
-  switch ((current_board[s] & 15) ^ c) {
+// Inlined into the loops over the pieces, so that the generation stays in
+// registers.
+[[gnu::always_inline]] inline void gen_piece(generation& g, int sq) {
+  switch ((g.b[sq] & 15) ^ g.c) {
     case king:
-      gen_steps<Attack, false>(s, c, king_steps, king_room);
-      if (s == (c ? square_of(4, 7) : square_of(4, 0))) gen_castling<Attack>(s, c);
+      gen_jumps(g, sq, king_steps, king_room, std::make_index_sequence<8>{});
+      if (sq == (g.c ? square_of(4, 7) : square_of(4, 0))) gen_castling(g, sq);
       break;
     case queen:
-      gen_steps<Attack, true>(s, c, queen_steps, queen_room);
+      gen_lines<0>(g, sq, std::make_integer_sequence<int, 8>{});
       break;
     case rook:
-      gen_steps<Attack, true>(s, c, rook_steps, rook_room);
+      gen_lines<rook_first>(g, sq, std::make_integer_sequence<int, 4>{});
       break;
     case bishop:
-      gen_steps<Attack, true>(s, c, bishop_steps, bishop_room);
+      gen_lines<bishop_first>(g, sq, std::make_integer_sequence<int, 4>{});
       break;
     case knight:
-      gen_steps<Attack, false>(s, c, knight_steps, knight_room);
+      gen_jumps(g, sq, knight_steps, knight_room, std::make_index_sequence<8>{});
       break;
-    case pawn:
-      gen_pawn<Attack>(s, c);
+    case pawn: {
+      const int d = g.c ? -1 : 1;
+      const int rank = rank_of(sq);
+      const int last_rank = g.c ? 0 : 7;
+      if (rank != last_rank && rank != last_rank - d)
+        gen_plain_pawn(g, sq, d, g.c ? 6 : 1, g.c ? 3 : 4);
+      else
+        gen_pawn(g, sq);
       break;
+    }
     default:
       break;
   }
 }
 
-// The side's pieces square by square in order: most squares are empty or
-// hold the other side's pieces, which list nothing.
-template <bool Attack>
-void gen_all(int c) {
-  for (uint64_t pieces = side_pieces(current_board, c); pieces != 0; pieces &= pieces - 1)
-    gen_piece<Attack>(std::countr_zero(pieces), c);
+// The pieces of the set square by square in order (the side's pieces: most
+// squares are empty or hold the other side's pieces, which list nothing).
+// Stops before the first piece past last_from once at least need entries are
+// held, and returns the pieces not visited.
+uint64_t gen_pieces(generation& g, uint64_t pieces, int need, int last_from) {
+  for (; pieces != 0; pieces &= pieces - 1) {
+    const int sq = std::countr_zero(pieces);
+    if (g.count >= need && sq > last_from) break;
+    gen_piece(g, sq);
+  }
+  return pieces;
+}
+
+// Moves the first 128 entries to move_list, each further one dropped with
+// its message, as the list has always been cut.
+int keep_entries(const move_entry* entries, int count) {
+  const int kept = count < move_list_capacity ? count : move_list_capacity;
+  std::memcpy(move_list.entries.data(), entries, static_cast<std::size_t>(kept) * sizeof(move_entry));
+  for (int i = kept; i < count; ++i) log_msg("movelist overflow!");
+  move_list.count = kept;
+  return kept;
+}
+
+// The most entries a piece of each type lists from each square on any board,
+// for the side with colour index 0 (White) or 1 (Black): every ray run to the
+// edge, every step and capture open, a pawn's pushes, captures and en-passant
+// entry all at once, a king at home with both castlings.
+using entry_bound_table = std::array<std::array<std::array<uint8_t, 64>, 8>, 2>;
+
+constexpr int ray_total(const ray_room& room, int sq, bool slide) {
+  int n = 0;
+  for (uint8_t r : room[sq]) n += slide ? r : (r != 0 ? 1 : 0);
+  return n;
+}
+
+constexpr int pawn_bound(int sq, int colour) {
+  const int d = colour ? -1 : 1;
+  const int last_rank = colour ? 0 : 7;
+  const int rank = rank_of(sq);
+  const int file = file_of(sq);
+  const int ahead = sq + d;
+  const int per_destination = rank != last_rank && rank_of(ahead) == last_rank ? 4 : 1;
+  int n = 0;
+  if (on_board(ahead)) n += per_destination + (rank == (colour ? 6 : 1) ? 1 : 0);
+  if (file != 0 && on_board(ahead - 8)) n += per_destination;
+  if (file != 7 && on_board(ahead + 8)) n += per_destination;
+  if (rank == (colour ? 3 : 4)) n += 1;
+  return n;
+}
+
+constexpr entry_bound_table make_entry_bounds() {
+  entry_bound_table t{};
+  for (int colour = 0; colour < 2; ++colour) {
+    for (int sq = 0; sq < 64; ++sq) {
+      const bool home = sq == square_of(4, colour ? 7 : 0);
+      t[colour][king][sq] = static_cast<uint8_t>(ray_total(king_room, sq, false) + (home ? 2 : 0));
+      t[colour][queen][sq] = static_cast<uint8_t>(ray_total(queen_room, sq, true));
+      t[colour][rook][sq] = static_cast<uint8_t>(ray_total(rook_room, sq, true));
+      t[colour][bishop][sq] = static_cast<uint8_t>(ray_total(bishop_room, sq, true));
+      t[colour][knight][sq] = static_cast<uint8_t>(ray_total(knight_room, sq, false));
+      t[colour][pawn][sq] = static_cast<uint8_t>(pawn_bound(sq, colour));
+    }
+  }
+  return t;
+}
+constexpr entry_bound_table entry_bounds = make_entry_bounds();
+static_assert(entry_bounds[0][queen][square_of(3, 3)] == piece_entries_max);
+static_assert(entry_bounds[0][pawn][square_of(3, 6)] == 12 && entry_bounds[1][king][square_of(4, 7)] == 7);
+
+// reach[colour][type][to]: the squares from which a piece of that type and
+// colour lists an entry to `to` on some board (every ray open, every capture
+// possible, a king at home castling, a pawn's en-passant entry).
+using reach_table = std::array<std::array<std::array<uint64_t, 64>, 8>, 2>;
+
+constexpr reach_table make_reach() {
+  reach_table t{};
+  for (int colour = 0; colour < 2; ++colour) {
+    const int d = colour ? -1 : 1;
+    const int home = square_of(4, colour ? 7 : 0);
+    for (int from = 0; from < 64; ++from) {
+      auto add = [&](int type, int to) {
+        if (on_board(to)) t[colour][type][to] |= uint64_t{1} << from;
+      };
+      for (int k = 0; k < 8; ++k) {
+        if (king_room[from][k] != 0) add(king, from + offset(king_steps[k]));
+        if (knight_room[from][k] != 0) add(knight, from + offset(knight_steps[k]));
+        int to = from;
+        for (int i = 0; i < queen_room[from][k]; ++i) {
+          to += offset(queen_steps[k]);
+          add(queen, to);
+          add(k >= rook_first ? rook : bishop, to);
+        }
+      }
+      if (from == home) {
+        add(king, from + 16);
+        add(king, from - 16);
+      }
+      // Pushes, captures and en-passant entries: the destinations the
+      // generator can name, off-board ones left out (they never fit).
+      for (int to : {from + d, from + 2 * d, from + d - 8, from + d + 8}) add(pawn, to);
+    }
+  }
+  return t;
+}
+constexpr reach_table reach = make_reach();
+
+int bound_of(const board& b, uint64_t pieces, int c) {
+  const auto& t = entry_bounds[c ? 1 : 0];
+  int n = 0;
+  for (; pieces != 0; pieces &= pieces - 1) {
+    const int sq = std::countr_zero(pieces);
+    n += t[(b[sq] & 15) ^ c][sq];
+  }
+  return n;
 }
 
 }  // namespace
 
 int gen_moves(int side) {
   const int c = side ? black_flag : 0;
-  move_list.count = 0;
-  if (attack_square != attack_off)
-    gen_all<true>(c);
-  else
-    gen_all<false>(c);
-  return move_list.count;
+  move_entry entries[buffer_entries];
+  generation g = start_generation(current_board, c, entries);
+  gen_pieces(g, side_pieces(current_board, c), 0, 63);
+  if (attack_square != attack_off) {
+    for (int i = 0; i < g.count; ++i) attack_count += entries[i].to == attack_square;
+    move_list.count = 0;
+    return 0;
+  }
+  return keep_entries(entries, g.count);
+}
+
+int gen_moves_prefix(int side, int need, int last_from) {
+  const int c = side ? black_flag : 0;
+  move_entry entries[buffer_entries];
+  generation g = start_generation(current_board, c, entries);
+  const uint64_t rest = gen_pieces(g, side_pieces(current_board, c), need, last_from);
+  // The rest is made after all when it could take the list past its limit,
+  // so that the list and its messages are those of gen_moves.
+  if (rest != 0 && g.count + bound_of(current_board, rest, c) > move_list_capacity)
+    gen_pieces(g, rest, 0, 63);
+  return keep_entries(entries, g.count);
+}
+
+int gen_piece_moves(int side, int from, move_entry* out) {
+  if (from < 0 || from >= 64) return 0;
+  move_entry entries[piece_entries_max + write_ahead];
+  generation g = start_generation(current_board, side ? black_flag : 0, entries);
+  gen_piece(g, from);
+  std::memcpy(out, entries, static_cast<std::size_t>(g.count) * sizeof(move_entry));
+  return g.count;
+}
+
+int count_entries_before(int side, int square) {
+  const int c = side ? black_flag : 0;
+  const uint64_t below = square <= 0 ? 0 : square >= 64 ? ~uint64_t{0} : (uint64_t{1} << square) - 1;
+  move_entry entries[buffer_entries];
+  generation g = start_generation(current_board, c, entries);
+  gen_pieces(g, side_pieces(current_board, c) & below, 0, 63);
+  return g.count;
+}
+
+uint64_t squares_reaching(int side, int value, int to) {
+  const int c = side ? black_flag : 0;
+  if (value < 0 || value > 255 || to < 0 || to >= 64) return 0;
+  const int type = (value & 15) ^ c;
+  if (type < king || type > pawn) return 0;
+  return squares_holding(current_board, static_cast<uint8_t>(value)) & reach[c ? 1 : 0][type][to];
+}
+
+int move_count_bound(int side) {
+  const int c = side ? black_flag : 0;
+  return bound_of(current_board, side_pieces(current_board, c), c);
 }

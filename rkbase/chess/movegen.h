@@ -46,6 +46,47 @@ extern thread_local int attack_count;
 // in the list but must never be played.
 int gen_moves(int side);
 
+// The start of gen_moves(side)'s list, made piece by piece for callers that
+// need only some of its entries (the walker needs the entry it replays, the
+// SAN reader the entries of the pieces that can reach a square). Fills
+// move_list with the entries of the side's pieces in square order, stopping
+// before the first piece that stands past last_from (-1: none) once at least
+// need entries are held; the whole list when it is shorter. Whenever the whole list could pass 128 entries (the
+// entries made plus the bound of the pieces left above 128) it makes the whole
+// list, messages included, exactly as gen_moves. So the entries held are
+// always the first move_list.count entries of gen_moves' list. Returns
+// move_list.count. Ignores attack mode.
+int gen_moves_prefix(int side, int need, int last_from);
+
+// Most entries one piece lists: a queen in the centre.
+constexpr int piece_entries_max = 27;
+
+// Writes to out the entries gen_moves lists for the piece on square from (of
+// side: 0 White, else Black), in their list order and before any limit of the
+// list, and returns their number (0 when from holds none of side's pieces or
+// lies off the board). Reads current_board and ep_state; touches neither
+// move_list nor attack mode. REQUIRES: out has room for piece_entries_max.
+int gen_piece_moves(int side, int from, move_entry* out);
+
+// The squares of current_board holding exactly value from which that piece,
+// read as one of side's, could list an entry to square `to` on some board:
+// every piece with such an entry stands on one of them. 0 when value is no
+// piece of side or `to` lies off the board.
+uint64_t squares_reaching(int side, int value, int to);
+
+// Number of entries gen_moves(side) lists, before the limit, for the side's
+// pieces on the squares below square (0..64): the position in the uncut list
+// of the first entry of a piece on square. Reads current_board and ep_state;
+// touches neither move_list nor attack mode; no messages.
+int count_entries_before(int side, int square);
+
+// An upper bound of gen_moves(side)'s count before the limit on current_board:
+// for each of the side's pieces the most entries its type lists from its
+// square on any board (both castlings for a king at home, a pawn's pushes,
+// captures and en-passant entry all at once). At most 128 means the list is
+// never cut.
+int move_count_bound(int side);
+
 // True for an entry whose destination lies off the board: the en-passant entry
 // of an a-file pawn while ep_state is 0 (destination 253 for a White pawn on
 // a5, 250 for a Black pawn on a4), of an h-file pawn while ep_state is 9, and

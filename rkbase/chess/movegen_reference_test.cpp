@@ -5,149 +5,19 @@
 // square values and every en-passant state included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "rkbase/chess/movegen.h"
+#include "rkbase/chess/plain_list_testing.h"
 #include "rkbase/chess/position.h"
 
+using namespace plain_reference;
+
 namespace {
-
-struct step {
-  int file_step;
-  int rank_step;
-};
-
-constexpr step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
-                               {0, +1},  {+1, -1}, {+1, 0},  {+1, +1}};
-constexpr step queen_steps[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1},
-                                {-1, 0},  {0, -1},  {+1, 0},  {0, +1}};
-constexpr step rook_steps[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
-constexpr step bishop_steps[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
-constexpr step knight_steps[] = {{-2, -1}, {-2, +1}, {+2, -1}, {+2, +1},
-                                 {-1, -2}, {-1, +2}, {+1, -2}, {+1, +2}};
-constexpr int promotion_order[] = {queen, rook, bishop, knight};
-
-// The plain list, without the 128-entry limit.
-struct plain_list {
-  std::vector<move_entry> entries;
-  const board& b = current_board;
-
-  void add(int from, int to, int promotion) {
-    entries.push_back(
-        {static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(promotion)});
-  }
-  static bool enemy(uint8_t v, int c) { return (v ^ c) > 8; }
-
-  template <std::size_t n>
-  void rays(int from, int c, const step (&steps)[n], bool slide) {
-    for (const step& d : steps) {
-      int file = file_of(from);
-      int rank = rank_of(from);
-      for (;;) {
-        file += d.file_step;
-        rank += d.rank_step;
-        if (file < 0 || file > 7 || rank < 0 || rank > 7) break;
-        const int sq = square_of(file, rank);
-        if (b[sq] == empty) {
-          add(from, sq, 0);
-          if (!slide) break;
-        } else {
-          if (enemy(b[sq], c)) add(from, sq, 0);
-          break;
-        }
-      }
-    }
-  }
-
-  void pawn_move(int from, int to, int last_rank, int edge) {
-    if (edge == 0 && rank_of(to) == last_rank) {
-      for (int p : promotion_order) add(from, to, p);
-    } else {
-      add(from, to + edge, 0);
-    }
-  }
-
-  void pawn_moves(int s, int c) {
-    const int d = c ? -1 : 1;
-    const int last_rank = c ? 0 : 7;
-    const int edge = rank_of(s) == last_rank ? 64 : 0;
-    const int ahead = s + d;
-    if (on_board(ahead) && b[ahead] == empty) {
-      if (rank_of(s) == (c ? 6 : 1) && b[s + 2 * d] == empty) add(s, s + 2 * d, 0);
-      pawn_move(s, ahead, last_rank, edge);
-    }
-    if (file_of(s) != 0 && on_board(ahead - 8) && enemy(b[ahead - 8], c))
-      pawn_move(s, ahead - 8, last_rank, edge);
-    if (file_of(s) != 7 && on_board(ahead + 8) && enemy(b[ahead + 8], c))
-      pawn_move(s, ahead + 8, last_rank, edge);
-    if (rank_of(s) == (c ? 3 : 4)) {
-      const int k = file_of(s) - ep_state;
-      if (k == 0) add(s, static_cast<uint8_t>(ahead - 8), 0);
-      if (k == -2) add(s, static_cast<uint8_t>(ahead + 8), 0);
-    }
-  }
-
-  void generate(int side) {
-    const int c = side ? black_flag : 0;
-    for (int s = 0; s < 64; ++s) {
-      switch ((b[s] & 15) ^ c) {
-        case king:
-          rays(s, c, king_steps, false);
-          if (s == (c ? square_of(4, 7) : square_of(4, 0))) {
-            if (b[s + 24] == c + rook && b[s + 8] == empty && b[s + 16] == empty) add(s, s + 16, 0);
-            if (b[s - 32] == c + rook && b[s - 24] == empty && b[s - 16] == empty &&
-                b[s - 8] == empty)
-              add(s, s - 16, 0);
-          }
-          break;
-        case queen:
-          rays(s, c, queen_steps, true);
-          break;
-        case rook:
-          rays(s, c, rook_steps, true);
-          break;
-        case bishop:
-          rays(s, c, bishop_steps, true);
-          break;
-        case knight:
-          rays(s, c, knight_steps, false);
-          break;
-        case pawn:
-          pawn_moves(s, c);
-          break;
-        default:
-          break;
-      }
-    }
-  }
-};
-
-void random_board(std::mt19937& rng, int piece_percent) {
-  static constexpr uint8_t pieces[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
-  static constexpr uint8_t odd_values[] = {7, 8, 15, 255, 17, 22, 30, 129, 134, 200};
-  std::uniform_int_distribution<int> percent(0, 99);
-  for (int s = 0; s < 64; ++s) {
-    uint8_t v = empty;
-    if (percent(rng) < piece_percent)
-      v = percent(rng) < 92 ? pieces[rng() % std::size(pieces)]
-                            : odd_values[rng() % std::size(odd_values)];
-    current_board[s] = v;
-  }
-  // Kings and rooks at home now and then, so that castling comes up.
-  if (percent(rng) < 30) {
-    const int rank = percent(rng) < 50 ? 0 : 7;
-    const uint8_t colour = rank == 0 ? 0 : black_flag;
-    current_board[square_of(4, rank)] = king | colour;
-    for (int f : {0, 7})
-      if (percent(rng) < 70) current_board[square_of(f, rank)] = rook | colour;
-    for (int f : {1, 2, 3, 5, 6})
-      if (percent(rng) < 70) current_board[square_of(f, rank)] = empty;
-  }
-  std::uniform_int_distribution<int> ep(-2, 11);
-  ep_state = ep(rng);
-}
 
 TEST(MoveGen, ListsWhatThePlainScanListsOnRandomBoards) {
   std::mt19937 rng(1234);
@@ -190,6 +60,89 @@ TEST(MoveGen, ListsWhatThePlainScanListsOnRandomBoards) {
   EXPECT_GT(castlings, 1000);
   EXPECT_GT(en_passant, 1000);
   EXPECT_GT(overflows, 10);
+}
+
+// Now and then a crowd of White queens with a few Black pieces among them:
+// lists past 128 entries, whose later entries are cut.
+void crowd(std::mt19937& rng) {
+  for (int s = 0; s < 64; ++s) {
+    const unsigned r = rng() % 10;
+    current_board[s] = r < 2 ? queen : r == 2 ? (rook | black_flag) : empty;
+  }
+}
+
+std::string overflow_messages(std::size_t entries) {
+  std::string out;
+  for (std::size_t i = move_list_capacity; i < entries; ++i) out += "movelist overflow!\n";
+  return out;
+}
+
+bool same_entry(const move_entry& a, const move_entry& b) {
+  return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
+}
+
+// The parts of the list made for the walker, the SAN writer and the SAN
+// reader: one piece's entries, the count before a square, the bound, the
+// squares that reach a destination, and the start of the list.
+TEST(MoveGen, PartsOfTheListAreThoseOfThePlainList) {
+  std::mt19937 rng(4321);
+  int prefixes_cut_short = 0;
+  int prefixes_made_whole = 0;
+  for (int round = 0; round < 20000; ++round) {
+    random_board(rng, round % 4 == 0 ? 70 : 35);
+    if (round % 100 == 0) crowd(rng);
+    for (int side = 0; side < 2; ++side) {
+      plain_list expected;
+      expected.generate(side);
+      const std::vector<move_entry>& all = expected.entries;
+      const std::size_t total = all.size();
+      const std::string where = "round " + std::to_string(round) + " side " + std::to_string(side);
+
+      // One piece at a time, and the count before each square.
+      std::size_t at = 0;
+      for (int s = 0; s <= 64; ++s) {
+        ASSERT_EQ(count_entries_before(side, s), static_cast<int>(at)) << where << " square " << s;
+        if (s == 64) break;
+        move_entry piece[piece_entries_max];
+        const int n = gen_piece_moves(side, s, piece);
+        for (int j = 0; j < n; ++j, ++at)
+          ASSERT_TRUE(at < total && same_entry(piece[j], all[at])) << where << " square " << s;
+      }
+      ASSERT_EQ(at, total) << where;
+
+      ASSERT_GE(move_count_bound(side), static_cast<int>(total)) << where;
+      for (const move_entry& e : all) {
+        if (e.to >= 64) continue;
+        ASSERT_TRUE((squares_reaching(side, current_board[e.from], e.to) >> e.from) & 1)
+            << where << " from " << int{e.from} << " to " << int{e.to};
+      }
+
+      // The start of the list: a prefix of the list as gen_moves cuts it,
+      // long enough, and the whole list with its messages whenever it is cut.
+      std::uniform_int_distribution<int> need_pick(0, static_cast<int>(total) + 2);
+      std::uniform_int_distribution<int> square_pick(-1, 63);
+      const int need = need_pick(rng);
+      const int last_from = square_pick(rng);
+      testing::internal::CaptureStdout();
+      const int n = gen_moves_prefix(side, need, last_from);
+      const std::string messages = testing::internal::GetCapturedStdout();
+      const std::size_t kept = std::min<std::size_t>(total, move_list_capacity);
+      ASSERT_EQ(n, move_list.count) << where;
+      ASSERT_LE(static_cast<std::size_t>(n), kept) << where;
+      for (int i = 0; i < n; ++i) ASSERT_TRUE(same_entry(move_list.entries[i], all[i])) << where;
+      ASSERT_GE(n, std::min(need, static_cast<int>(kept))) << where;
+      if (static_cast<std::size_t>(n) < kept) {
+        ASSERT_LE(total, static_cast<std::size_t>(move_list_capacity)) << where;
+        ASSERT_GT(all[n].from, last_from) << where;
+        ++prefixes_cut_short;
+      } else {
+        ++prefixes_made_whole;
+      }
+      ASSERT_EQ(messages, overflow_messages(total)) << where;
+    }
+  }
+  EXPECT_GT(prefixes_cut_short, 10000);
+  EXPECT_GT(prefixes_made_whole, 1000);
 }
 
 }  // namespace

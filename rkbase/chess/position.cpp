@@ -1,5 +1,9 @@
 #include "rkbase/chess/position.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 thread_local board current_board{};
 thread_local int ep_state = 0;
 
@@ -35,7 +39,11 @@ void board_dump(const board& b, FILE* stream) {
   std::fflush(stream);
 }
 
-int piece_code(int letter) {
+namespace {
+
+// The letter's value worked out the long way, once per character when the
+// table below is made: SAN reading looks up a letter for every move read.
+constexpr int letter_value(int letter) {
   int black = 0;
   if (letter >= 'a' && letter <= 'z') {
     letter -= 'a' - 'A';
@@ -45,4 +53,20 @@ int piece_code(int letter) {
   for (int i = 0; i < 8; ++i)
     if (piece_letters[i] == letter) return i + black;
   return 255;
+}
+
+constexpr std::array<uint8_t, 256> make_letter_values() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<uint8_t>(letter_value(c));
+  return t;
+}
+constexpr std::array<uint8_t, 256> letter_values = make_letter_values();
+static_assert(letter_values['k'] == (king | black_flag) && letter_values['P'] == pawn &&
+              letter_values['*'] == 7 && letter_values['x'] == 255);
+
+}  // namespace
+
+int piece_code(int letter) {
+  if (letter < 0 || letter > 255) return 255;
+  return letter_values[static_cast<std::size_t>(letter)];
 }

@@ -1,5 +1,7 @@
 #include "rkbase/chess/san_parse.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "rkbase/chess/legality.h"
@@ -145,7 +147,14 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
   const bool black = ply % 2 == 0;
   const int side = black ? 1 : 0;
   const move_key k = read_key(type, text, black);
-  const int count = gen_moves(side);
+
+  // Every entry that can fit comes from a piece of the value asked for on a
+  // square that reaches the destination, so the list is made only up to the
+  // last of those pieces: the entries after it fit no more than they would
+  // in the whole list. The list is made whole when it could be cut.
+  const uint64_t candidates = squares_reaching(side, k.piece, k.to);
+  const int last = candidates != 0 ? 63 - std::countl_zero(candidates) : -1;
+  const int count = gen_moves_prefix(side, 0, last);
 
   int found = 0;
   while (found < count && !fits(k, move_list.entries[found], side)) ++found;

@@ -12,8 +12,10 @@ const char* token_name(int type);
 
 // Finds the one legal move of the side to move (ply odd: White, even: Black)
 // that text, laid out as shape type says (san_grammar.h), names. Generates
-// move_list for that side and returns the position (0-based) of the entry,
-// which the caller plays with make_move and stores as position + 1. The text
+// the start of move_list for that side, up to the entry found at least
+// (gen_moves_prefix), and returns the position (0-based) of the entry, which
+// the caller plays with make_move and stores as position + 1. Only the
+// entries among the first 128 of the list count. The text
 // may use the spellings of either dialect. current_board and ep_state are
 // unchanged on return.
 // Failure, -1 after one message and (except for an invalid type) the board

@@ -1,13 +1,54 @@
 #include "rkbase/chess/san_write.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
+#include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
 
-static char file_letter(int sq) { return static_cast<char>('a' + file_of(sq)); }
-static char rank_digit(int sq) { return static_cast<char>('1' + rank_of(sq)); }
+namespace {
+
+char file_letter(int sq) { return static_cast<char>('a' + file_of(sq)); }
+char rank_digit(int sq) { return static_cast<char>('1' + rank_of(sq)); }
+
+// Which of the file and rank of m.from the text needs, from the entries that
+// other pieces of the same value list to m.to on the position before the
+// move, legal or not, in list order, among the first 128 entries of the list
+// (those the list holds). Found from the destination's side: only the
+// pieces of that value are generated, on the position rebuilt from the one
+// after the move (for a plain piece move only from and to changed: from held
+// the piece, to what make_move found there), and only when one of them
+// reaches m.to is its place in the list counted. The moved piece's own square
+// is left out: after the move it is empty.
+void like_pieces(int mover, const move_entry& m, uint8_t value, bool* need_file, bool* need_rank) {
+  uint64_t like = squares_reaching(mover, value, m.to) & ~(uint64_t{1} << m.to);
+  if (like == 0) return;
+  board& b = current_board;
+  const int ep_after = ep_state;
+  b[m.from] = value;
+  b[m.to] = last_move_captured;
+  ep_state = last_move_ep_before;
+  for (; like != 0; like &= like - 1) {
+    const int s = std::countr_zero(like);
+    move_entry entries[piece_entries_max];
+    const int n = gen_piece_moves(mover, s, entries);
+    for (int j = 0; j < n; ++j) {
+      if (entries[j].to != m.to) continue;
+      if (count_entries_before(mover, s) + j >= move_list_capacity) continue;
+      if (rank_of(s) == rank_of(m.from)) *need_file = true;
+      if (file_of(s) == file_of(m.from)) *need_rank = true;
+      if (!*need_file && !*need_rank) *need_file = true;
+    }
+  }
+  b[m.from] = empty;
+  b[m.to] = value;
+  ep_state = ep_after;
+}
+
+}  // namespace
 
 const char* san_text(int mover) {
   // Piece, file, rank, "x", destination, "=", promotion, check mark.
@@ -29,17 +70,7 @@ const char* san_text(int mover) {
     const int type = value & 7;
     bool need_file = false;
     bool need_rank = false;
-    if (type != pawn) {
-      // Every generated entry of a like piece to the same square counts, even
-      // one that would leave its own king in check.
-      for (int i = 0; i < move_list.count; ++i) {
-        const move_entry& e = move_list.entries[i];
-        if (i == last_move_index || e.to != m.to || current_board[e.from] != value) continue;
-        if (rank_of(e.from) == rank_of(m.from)) need_file = true;
-        if (file_of(e.from) == file_of(m.from)) need_rank = true;
-        if (!need_file && !need_rank) need_file = true;
-      }
-    }
+    if (type != pawn) like_pieces(mover, m, static_cast<uint8_t>(value), &need_file, &need_rank);
     const bool capture = (last_move_flags & move_capture) != 0;
     if (type == pawn) {
       if (capture) text[n++] = file_letter(m.from);

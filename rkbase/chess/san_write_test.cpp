@@ -103,6 +103,9 @@ TEST(SanText, LeavesThePositionAndMoveContext) {
   EXPECT_EQ(last_move.to, m.to);
   EXPECT_EQ(last_move_index, index);
   EXPECT_EQ(last_move_flags, move_capture | move_promotion);
+  // What the move found, which san_text rebuilds the position before it from.
+  EXPECT_EQ(last_move_captured, rook | black_flag);
+  EXPECT_EQ(last_move_ep_before, 0);
 }
 
 TEST(SanText, OffBoardMoveGivesEmptyText) {

@@ -38,3 +38,27 @@ inline uint64_t side_pieces(const board& b, int c) {
   }
   return pieces;
 }
+
+// Bit s set when square s of b holds exactly value.
+inline uint64_t squares_holding(const board& b, uint8_t value) {
+  uint64_t found = 0;
+  for (int base = 0; base < 64; base += 8) {
+    unsigned bits = 0;
+    if constexpr (std::endian::native != std::endian::little) {
+      for (int i = 0; i < 8; ++i) bits |= (b[base + i] == value ? 1u : 0u) << i;
+    } else {
+      uint64_t w;
+      std::memcpy(&w, b.data() + base, sizeof w);
+      constexpr uint64_t ones = 0x0101010101010101ULL;
+      constexpr uint64_t low = 127 * ones;
+      const uint64_t x = w ^ (value * ones);
+      // High bit of each byte set when the byte is not 0, with no carry
+      // between bytes; the bytes left clear are the equal ones.
+      const uint64_t differs = (((x & low) + low) | x) & (128 * ones);
+      const uint64_t same = differs ^ (128 * ones);
+      bits = static_cast<unsigned>(((same >> 7) * 0x0102040810204080ULL) >> 56);
+    }
+    found |= uint64_t{bits} << base;
+  }
+  return found;
+}

@@ -19,13 +19,19 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 
-// What a read-only file has read ahead: bytes[0..length) are the file's
-// bytes from start on; pos is the file's place for the next read.
-struct file_read_buffer {
+// What a file holds in memory: bytes[0..length) are the file's bytes from
+// start on, as read from it or as written by this handle; of them,
+// bytes[dirty_from..dirty_to) are written here but not yet to the file (none
+// when the two are equal). They are one run, so that they reach the file in
+// one write, exactly as the caller wrote them. pos is the file's place for the
+// next read or write.
+struct file_buffer {
   long start;
   long pos;
   std::size_t length;
-  uint8_t bytes[32 * 1024];
+  std::size_t dirty_from;
+  std::size_t dirty_to;
+  uint8_t bytes[file_buffer_size];
 };
 
 namespace {
@@ -155,15 +161,156 @@ file_handle* file_open(const char* name, const char* mode) {
   f->name = real;
   f->fd = fd;
   f->reopen_flags = flags & ~(O_CREAT | O_TRUNC | O_APPEND | O_EXCL);
-  // Without memory for the buffer the file is read directly, only slower.
-  if ((flags & O_ACCMODE) == O_RDONLY)
-    f->buffer = static_cast<file_read_buffer*>(std::calloc(1, sizeof(file_read_buffer)));
+  // Without memory for the buffer the file is read and written directly, only slower.
+  f->buffer = static_cast<file_buffer*>(std::calloc(1, sizeof(file_buffer)));
   return f;
+}
+
+namespace {
+
+// A refill reads a whole buffer where the place is within what the buffer
+// held or just after it (a file read through from start to end, perhaps
+// skipping a little), else this much: a reader that jumps about (a sort
+// copying games in their new order) wants one game there, most games are
+// smaller than this, and copying a whole buffer for each cost more than the
+// game itself.
+constexpr std::size_t jump_read_size = 2048;
+
+bool has_unwritten(const file_buffer* b) { return b->dirty_to > b->dirty_from; }
+
+bool read_only(const file_handle* f) { return (f->reopen_flags & O_ACCMODE) == O_RDONLY; }
+
+// Writes count bytes at pos, as many pwrite(2) calls as it takes. False when
+// one failed or wrote nothing (a full disk, a file-size limit).
+bool write_at(int fd, const uint8_t* p, std::size_t count, long pos) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t w =
+        pwrite(fd, p + done, count - done, static_cast<off_t>(pos + static_cast<long>(done)));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Writes the buffer's unwritten bytes to the file. 0, or -1 after "error
+// writing file \"%s\"": the bytes are then dropped, not tried again (as an
+// unbuffered write that failed), and so is the rest of what the buffer held,
+// since part of it may be in the file and part not.
+int flush(file_handle* f) {
+  file_buffer* b = f->buffer;
+  if (!has_unwritten(b)) return 0;
+  const bool ok = write_at(f->fd, b->bytes + b->dirty_from, b->dirty_to - b->dirty_from,
+                           b->start + static_cast<long>(b->dirty_from));
+  b->dirty_from = 0;
+  b->dirty_to = 0;
+  if (ok) return 0;
+  b->length = 0;
+  log_msg("error writing file \"%s\"", f->name);
+  return -1;
+}
+
+// file_read through the buffer: served from it, refilled with one pread(2)
+// at the file's place (after writing what is unwritten, so that the file
+// holds it); a read as large as the buffer goes straight into the caller's
+// memory. Results and messages as file_read.
+long buffered_read(file_handle* f, char* p, std::size_t count) {
+  file_buffer* b = f->buffer;
+  std::size_t done = 0;
+  while (done < count) {
+    const long end = b->start + static_cast<long>(b->length);
+    if (b->pos >= b->start && b->pos < end) {
+      const auto at = static_cast<std::size_t>(b->pos - b->start);
+      const std::size_t n = std::min(b->length - at, count - done);
+      std::memcpy(p + done, b->bytes + at, n);
+      done += n;
+      b->pos += static_cast<long>(n);
+      continue;
+    }
+    if (flush(f) != 0) {
+      if (done > 0) break;
+      return -1;
+    }
+    const bool near = b->pos >= b->start && b->pos <= end + static_cast<long>(file_buffer_size);
+    const bool direct = count - done >= file_buffer_size;
+    char* into = direct ? p + done : reinterpret_cast<char*>(b->bytes);
+    const std::size_t wanted = direct ? count - done : near ? file_buffer_size : jump_read_size;
+    const ssize_t r = pread(f->fd, into, wanted, static_cast<off_t>(b->pos));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      if (done > 0) break;
+      log_msg("error reading file \"%s\" %s", f->name, "");
+      return -1;
+    }
+    if (r == 0) break;
+    if (direct) {
+      done += static_cast<std::size_t>(r);
+      b->pos += r;
+    } else {
+      b->start = b->pos;
+      b->length = static_cast<std::size_t>(r);
+    }
+  }
+  if (done == 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  return static_cast<long>(done);
+}
+
+// file_write through the buffer. The bytes join the unwritten ones when they
+// meet or overlap them within the buffer's room, so that they stay one run;
+// otherwise the unwritten bytes are written first. A write as large as the
+// buffer goes straight to the file. Returns count, or 0 after the message of
+// a failed write (of these bytes or of earlier ones still in the buffer).
+long buffered_write(file_handle* f, const char* p, std::size_t count) {
+  file_buffer* b = f->buffer;
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t left = count - done;
+    const bool in_room = b->pos >= b->start && b->pos <= b->start + static_cast<long>(b->length) &&
+                         b->pos - b->start < static_cast<long>(file_buffer_size);
+    const std::size_t at = in_room ? static_cast<std::size_t>(b->pos - b->start) : 0;
+    const std::size_t n = std::min(left, file_buffer_size - at);
+    const bool joins =
+        in_room && (!has_unwritten(b) || (at <= b->dirty_to && at + n >= b->dirty_from));
+    if (!joins) {
+      if (flush(f) != 0) return 0;
+      if (left >= file_buffer_size) {
+        // The buffer's copy of these bytes would be out of date: it is forgotten.
+        b->length = 0;
+        if (!write_at(f->fd, reinterpret_cast<const uint8_t*>(p + done), left, b->pos)) {
+          log_msg("error writing file \"%s\"", f->name);
+          return 0;
+        }
+        b->pos += static_cast<long>(left);
+        break;
+      }
+      if (!in_room) {
+        b->start = b->pos;
+        b->length = 0;
+      }
+      continue;
+    }
+    std::memcpy(b->bytes + at, p + done, n);
+    b->dirty_from = has_unwritten(b) ? std::min(b->dirty_from, at) : at;
+    b->dirty_to = std::max(b->dirty_to, at + n);
+    b->length = std::max(b->length, at + n);
+    b->pos += static_cast<long>(n);
+    done += n;
+  }
+  return static_cast<long>(count);
+}
+
+}  // namespace
+
+int file_flush(file_handle* f) {
+  if (f == nullptr || f->buffer == nullptr) return 0;
+  return flush(f);
 }
 
 int file_close(file_handle* f) {
   if (f == nullptr) return -1;
   int result = 0;
+  if (f->buffer != nullptr && f->fd >= 0 && flush(f) != 0) result = -1;
   if (f->fd >= 0 && close(f->fd) != 0) {
     log_msg("error closing file \"%s\"", f->name);
     result = -1;
@@ -187,47 +334,15 @@ int file_close_delete(file_handle* f) {
   return result;
 }
 
-namespace {
-
-// file_read of a read-only file: from the buffer, refilled with one pread(2)
-// of a whole buffer at the file's place; a read as large as the buffer goes
-// straight into the caller's memory. Results and messages as file_read.
-long buffered_read(file_handle* f, char* p, std::size_t count) {
-  file_read_buffer* b = f->buffer;
-  std::size_t done = 0;
-  while (done < count) {
-    if (b->pos >= b->start && b->pos < b->start + static_cast<long>(b->length)) {
-      const auto at = static_cast<std::size_t>(b->pos - b->start);
-      const std::size_t n = std::min(b->length - at, count - done);
-      std::memcpy(p + done, b->bytes + at, n);
-      done += n;
-      b->pos += static_cast<long>(n);
-      continue;
-    }
-    const bool direct = count - done >= sizeof b->bytes;
-    char* into = direct ? p + done : reinterpret_cast<char*>(b->bytes);
-    const std::size_t wanted = direct ? count - done : sizeof b->bytes;
-    const ssize_t r = pread(f->fd, into, wanted, static_cast<off_t>(b->pos));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      if (done > 0) break;
-      log_msg("error reading file \"%s\" %s", f->name, "");
-      return -1;
-    }
-    if (r == 0) break;
-    if (direct) {
-      done += static_cast<std::size_t>(r);
-      b->pos += r;
-    } else {
-      b->start = b->pos;
-      b->length = static_cast<std::size_t>(r);
-    }
+int file_truncate(file_handle* f, long size) {
+  if (f->buffer != nullptr) {
+    file_buffer* b = f->buffer;
+    b->length = 0;
+    b->dirty_from = 0;
+    b->dirty_to = 0;
   }
-  if (done == 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
-  return static_cast<long>(done);
+  return ftruncate(f->fd, static_cast<off_t>(size)) == 0 ? 0 : -1;
 }
-
-}  // namespace
 
 long file_read(file_handle* f, void* buf, std::size_t count) {
   if (f == nullptr) return -1;
@@ -263,6 +378,16 @@ int file_read_exact(file_handle* f, void* buf, std::size_t count) {
 long file_write(file_handle* f, const void* buf, std::size_t count) {
   if (f == nullptr) return -1;
   auto* p = static_cast<const char*>(buf);
+  if (count == 0) return 0;
+  if (f->buffer != nullptr) {
+    // Buffered, the write would fail only when flushed; it fails here, as it
+    // always did.
+    if (read_only(f)) {
+      log_msg("error writing file \"%s\"", f->name);
+      return 0;
+    }
+    return buffered_write(f, p, count);
+  }
   std::size_t done = 0;
   while (done < count) {
     ssize_t w = write(f->fd, p + done, count - done);
@@ -318,7 +443,10 @@ long file_tell(file_handle* f) {
 long file_size(const file_handle* f) {
   struct stat st;
   if (f == nullptr || fstat(f->fd, &st) != 0) return -1;
-  return static_cast<long>(st.st_size);
+  const auto size = static_cast<long>(st.st_size);
+  const file_buffer* b = f->buffer;
+  if (b == nullptr || !has_unwritten(b)) return size;
+  return std::max(size, b->start + static_cast<long>(b->dirty_to));
 }
 
 namespace {
@@ -384,6 +512,7 @@ bool file_is(const file_handle* f, const char* path) {
 }
 
 int file_sync(file_handle* f) {
+  if (f->buffer != nullptr && flush(f) != 0) return -1;
   if (fsync(f->fd) == 0) return 0;
   log_msg("error writing file \"%s\"", f->name);
   return -1;

@@ -14,17 +14,29 @@
 #include <fcntl.h>
 #undef file_handle
 
-struct file_read_buffer;
+struct file_buffer;
+
+// Bytes a file keeps in memory (file_buffer). Reads are served from it and
+// refilled with one pread(2) each; writes gather in it and reach the file in
+// one pwrite(2) each: a game is read and written a few bytes at a time, and a
+// system call for each was most of the cost of every program.
+inline constexpr std::size_t file_buffer_size = 32 * 1024;
 
 struct file_handle {
   char* name;        // owned (xalloc); the file's real name on disk (see file_open)
   int fd;            // open descriptor; negative when no file is open
   int reopen_flags;  // open(2) flags the file was opened with, minus create/truncate/append
-  // Owned; only for files opened "rb", else null. A read-only file is read
-  // through it: a game is read a few bytes at a time, and one system call for
-  // each was most of the cost of listing, checking and exporting. The file's
-  // place is then kept here, not in the descriptor.
-  file_read_buffer* buffer;
+  // Owned; null only when there was no memory for it, and the file is then
+  // read and written directly at the descriptor's own position. With it, the
+  // file's place is kept here and the descriptor's position is never used,
+  // so the descriptor must not be read or written directly (ftruncate goes
+  // through file_truncate).
+  // Bytes written stay here until file_flush, or until a write, read or
+  // seek-and-write elsewhere in the file needs the room, or file_sync or
+  // file_close. Programs that must have bytes in the file before others (game
+  // data before the count that makes it part of the database) call file_flush
+  // between them; the store does that for them (see store/index.h).
+  file_buffer* buffer;
 };
 
 // Opens name with a mode string: "rb" (existing file, read only), "r+b" (existing
@@ -43,17 +55,35 @@ struct file_handle {
 // "error opening file \"%s\"" (name as given) or "memory exhausted".
 file_handle* file_open(const char* name, const char* mode);
 
-// Closes the file (when open) and releases the handle. Null gives -1 with no
-// message; a failed close prints "error closing file \"%s\"" and gives -1. The
-// handle is released in every case. Otherwise 0.
+// Writes what the buffer holds unwritten (file_flush), closes the file (when
+// open) and releases the handle. Null gives -1 with no message; a failed
+// write gives -1 after file_flush's message, a failed close -1 after "error
+// closing file \"%s\"". The handle is released in every case. Otherwise 0.
 int file_close(file_handle* f);
 
-// Closes the file, deletes it by its name and releases the handle. -1 when f is
-// null, or after "error closing file \"%s\"" / "error deleting file \"%s\"";
-// else 0. The handle is released in every case.
+// Closes the file, deletes it by its name and releases the handle; bytes the
+// buffer holds unwritten are dropped. -1 when f is null, or after "error
+// closing file \"%s\"" / "error deleting file \"%s\""; else 0. The handle is
+// released in every case.
 int file_close_delete(file_handle* f);
 
-// Reads up to count bytes at the current position. Returns the number read (may
+// Writes the bytes the buffer holds unwritten to the file, in one pwrite(2)
+// (as many as a short write takes). After it returns 0 every byte written
+// through f is in the file: what a program writes after that reaches the file
+// after it, whatever stops the program. 0 (also for null or an unbuffered
+// file), or -1 after "error writing file \"%s\"": the unwritten bytes are then
+// lost, as with an unbuffered write that failed, and the caller puts its
+// place back where the failed bytes began and goes on from there.
+int file_flush(file_handle* f);
+
+// Cuts the file to size bytes (ftruncate). Bytes the buffer holds unwritten
+// are dropped, not written: a file is cut back after a failure, to before
+// everything written since. 0, or -1 with no message (the caller decides what
+// a failed cut means).
+int file_truncate(file_handle* f, long size);
+
+// Reads up to count bytes at the current position; bytes written through f
+// and still in its buffer are read as written. Returns the number read (may
 // be fewer than count at the end of the file, with no message: callers compare),
 // 0 after "error reading file \"%s\" (EOF)" when nothing at all was left, -1 after
 // "error reading file \"%s\" " when the read failed. A count of 0 returns 0 silently.
@@ -63,8 +93,13 @@ long file_read(file_handle* f, void* buf, std::size_t count);
 // "error reading file \"%s\" (EOF)" when the file ended before count bytes.
 int file_read_exact(file_handle* f, void* buf, std::size_t count);
 
-// Writes count bytes at the current position. Returns the number written; fewer
-// than count after "error writing file \"%s\"".
+// Writes count bytes at the current position: into the buffer, to reach the
+// file by file_flush, file_sync or file_close at the latest (see file_handle).
+// Returns count; fewer after "error writing file \"%s\"", at once for a file
+// opened "rb", else when the buffer had to be written to make room and that
+// failed: then bytes of earlier calls not yet flushed are lost as well, so a
+// caller that must know which bytes are in the file calls file_flush after
+// them.
 long file_write(file_handle* f, const void* buf, std::size_t count);
 
 // The next byte as a signed value -128..127; 0 when no byte could be read (after
@@ -105,15 +140,18 @@ char* file_real_name(const char* path);
 // directory equals its last component ignoring letter case. No message.
 bool file_exists_any_case(const char* path);
 
-// Puts the file at byte offset pos from its start. 0, or -1 after
-// "error seeking file \"%s\"" (a file that cannot be positioned, such as a pipe).
+// Puts the file at byte offset pos from its start (no system call for a
+// buffered file: the next read or write goes there). 0, or -1 after "error
+// seeking file \"%s\"" (a negative pos, or an unbuffered file that cannot be
+// positioned, such as a pipe).
 int file_seek(file_handle* f, long pos);
 
 // The current byte offset from the file's start, or -1 after
 // "error seeking file \"%s\"".
 long file_tell(file_handle* f);
 
-// Size in bytes of the open file, or -1 when it cannot be learned. No message.
+// Size in bytes of the open file, counting bytes written but still in its
+// buffer, or -1 when it cannot be learned. No message.
 long file_size(const file_handle* f);
 
 // Takes an advisory lock on the whole open file without waiting: shared (any
@@ -128,8 +166,8 @@ int file_lock(file_handle* f, bool exclusive);
 // message; false when either cannot be examined.
 bool file_is(const file_handle* f, const char* path);
 
-// Makes the file's data reach the disk (fsync). 0, or -1 after
-// "error writing file \"%s\"".
+// Writes what the buffer holds unwritten (file_flush) and makes the file's
+// data reach the disk (fsync). 0, or -1 after "error writing file \"%s\"".
 int file_sync(file_handle* f);
 
 // Makes the entries of the directory holding path reach the disk, so that a

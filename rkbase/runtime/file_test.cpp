@@ -1,12 +1,15 @@
 #include "rkbase/runtime/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "testsupport/tmpdir.h"
 
@@ -18,6 +21,13 @@ std::string output_of(F f) {
   testing::internal::CaptureStdout();
   f();
   return testing::internal::GetCapturedStdout();
+}
+
+// Takes the buffer from f, leaving the handle a file gets when there is no
+// memory for one: read and written directly.
+void without_buffer(file_handle* f) {
+  std::free(f->buffer);
+  f->buffer = nullptr;
 }
 
 class FileTest : public testing::Test {
@@ -344,9 +354,10 @@ TEST_F(FileTest, SameFileByDeviceAndInode) {
   file_close(f);
 }
 
-// A read-only file is read through a buffer; reads in any sizes and places,
-// across the buffer's edges and beyond the end, give the file's bytes and the
-// same results and messages as reading the descriptor directly ("r+b").
+// Files are read through a buffer; reads in any sizes and places, across the
+// buffer's edges and beyond the end, give the file's bytes and the same
+// results and messages as reading the descriptor directly (a handle without
+// its buffer, as when there was no memory for one).
 TEST_F(FileTest, BufferedReadsGiveTheFilesBytesInAnyOrder) {
   std::string bytes(100000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
@@ -360,11 +371,13 @@ TEST_F(FileTest, BufferedReadsGiveTheFilesBytesInAnyOrder) {
       {99990, 20},  {100000, 4},  {65535, 2},   {12, 0},      {-1, 32768},  {40000, 65536},
       {131072, 1},  {99999, 1},   {0, 100000},  {1000, 5},
   };
-  for (const char* mode : {"rb", "r+b"}) {
+  for (const char* mode : {"rb", "r+b", "r+b unbuffered"}) {
     SCOPED_TRACE(mode);
-    file_handle* f = file_open(path("big").c_str(), mode);
+    const bool unbuffered = std::string(mode) == "r+b unbuffered";
+    file_handle* f = file_open(path("big").c_str(), unbuffered ? "r+b" : mode);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->buffer != nullptr, std::string(mode) == "rb");
+    ASSERT_NE(f->buffer, nullptr);
+    if (unbuffered) without_buffer(f);
     long at = 0;
     for (const step& s : steps) {
       SCOPED_TRACE(std::to_string(s.seek) + "+" + std::to_string(s.count));
@@ -389,6 +402,202 @@ TEST_F(FileTest, BufferedReadsGiveTheFilesBytesInAnyOrder) {
     }
     EXPECT_EQ(file_close(f), 0);
   }
+}
+
+// Writing through the buffer: each table row is a run of steps done on a
+// buffered handle and on one without its buffer, from the same file. Every
+// step gives the same result on both; at every flush or sync (and at the end,
+// after closing) the two files hold the same bytes; reads see what was written
+// before, flushed or not.
+struct buffer_step {
+  enum { write, seek, read, tell, flush, sync, size } kind;
+  long at = 0;            // seek: the place; write: a byte value; read: the count
+  std::size_t count = 0;  // write: how many bytes
+};
+
+class BufferedWrites : public FileTest {
+ protected:
+  // Runs steps on the file start opened "r+b"; a file of that name per handle.
+  void run_both(const std::string& start, const std::vector<buffer_step>& steps) {
+    ASSERT_TRUE(write_file(path("buffered"), start));
+    ASSERT_TRUE(write_file(path("direct"), start));
+    file_handle* b = file_open(path("buffered").c_str(), "r+b");
+    file_handle* d = file_open(path("direct").c_str(), "r+b");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(d, nullptr);
+    without_buffer(d);
+    int k = 0;
+    for (const buffer_step& s : steps) {
+      SCOPED_TRACE("step " + std::to_string(k++));
+      switch (s.kind) {
+        case buffer_step::write: {
+          const std::string bytes(s.count, static_cast<char>(s.at));
+          EXPECT_EQ(file_write(b, bytes.data(), bytes.size()), static_cast<long>(s.count));
+          EXPECT_EQ(file_write(d, bytes.data(), bytes.size()), static_cast<long>(s.count));
+          break;
+        }
+        case buffer_step::seek:
+          EXPECT_EQ(file_seek(b, s.at), 0);
+          EXPECT_EQ(file_seek(d, s.at), 0);
+          break;
+        case buffer_step::read: {
+          std::string from_b(static_cast<std::size_t>(s.at), '\0');
+          std::string from_d(static_cast<std::size_t>(s.at), '\0');
+          long nb = 0;
+          long nd = 0;
+          const std::string out_b =
+              output_of([&] { nb = file_read(b, from_b.data(), from_b.size()); });
+          const std::string out_d =
+              output_of([&] { nd = file_read(d, from_d.data(), from_d.size()); });
+          EXPECT_EQ(nb, nd);
+          EXPECT_TRUE(from_b == from_d) << "the bytes read differ";
+          // Both name their own file; the messages are the same otherwise.
+          EXPECT_EQ(out_b.empty(), out_d.empty());
+          break;
+        }
+        case buffer_step::tell:
+          EXPECT_EQ(file_tell(b), file_tell(d));
+          break;
+        case buffer_step::size:
+          EXPECT_EQ(file_size(b), file_size(d));
+          break;
+        case buffer_step::flush:
+        case buffer_step::sync:
+          EXPECT_EQ(s.kind == buffer_step::flush ? file_flush(b) : file_sync(b), 0);
+          EXPECT_EQ(file_sync(d), 0);
+          EXPECT_TRUE(read_file(path("buffered")) == read_file(path("direct")))
+              << "the files differ after the flush";
+          break;
+      }
+    }
+    EXPECT_EQ(file_close(b), 0);
+    EXPECT_EQ(file_close(d), 0);
+    EXPECT_TRUE(read_file(path("buffered")) == read_file(path("direct")))
+        << "the files differ after closing";
+  }
+};
+
+TEST_F(BufferedWrites, GiveTheBytesOfUnbufferedWriting) {
+  constexpr long kb32 = static_cast<long>(file_buffer_size);
+  using s = buffer_step;
+  const std::string start(50000, 'o');
+  // clang-format off: a row of steps a line or two, not a step a line.
+  const std::vector<std::vector<buffer_step>> table = {
+      // An index's way: an entry past the end, then the count at the start.
+      {{s::seek, 50000}, {s::write, 'e', 4}, {s::size}, {s::seek, 0}, {s::write, 'c', 4},
+       {s::tell}, {s::flush}, {s::seek, 49998}, {s::read, 10}, {s::tell}},
+      // Appending in small pieces across the buffer's edge, reading back before
+      // and after the flush.
+      {{s::seek, 40000}, {s::write, 1, 14}, {s::write, 2, 30000}, {s::write, 3, 9000},
+       {s::tell}, {s::size}, {s::seek, 39990}, {s::read, 40000}, {s::write, 4, 5}, {s::sync},
+       {s::read, 3}, {s::tell}},
+      // Writes as large as the buffer and larger, between small ones.
+      {{s::write, 5, 10}, {s::write, 6, static_cast<std::size_t>(kb32)}, {s::write, 7, 3},
+       {s::write, 8, static_cast<std::size_t>(2 * kb32 + 7)}, {s::seek, 5}, {s::read, 20},
+       {s::seek, kb32 + 5}, {s::write, 9, 2}, {s::read, 4}, {s::tell}, {s::size}},
+      // Overwriting inside what was read, before it, and over unwritten bytes;
+      // a write that leaves a gap before the unwritten ones.
+      {{s::seek, 100}, {s::read, 50}, {s::write, 10, 20}, {s::seek, 90}, {s::write, 11, 15},
+       {s::seek, 300}, {s::write, 12, 5}, {s::seek, 95}, {s::read, 40}, {s::flush},
+       {s::seek, 120}, {s::write, 13, 200}, {s::seek, 0}, {s::read, 400}},
+      // Past the end: a hole, then reading across it and beyond the end.
+      {{s::seek, 60000}, {s::write, 14, 6}, {s::size}, {s::seek, 49990}, {s::read, 20},
+       {s::seek, 59998}, {s::read, 100}, {s::read, 1}, {s::tell}, {s::flush}, {s::size}},
+      // A game put back: written, its place taken back, another written over it.
+      {{s::seek, 50000}, {s::write, 15, 300}, {s::seek, 50000}, {s::write, 16, 120},
+       {s::tell}, {s::flush}, {s::size}},
+  };
+  // clang-format on
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    run_both(start, table[i]);
+  }
+}
+
+// Makes writes beyond limit bytes fail (EFBIG) while it lives.
+struct file_size_limit {
+  rlimit old{};
+  void (*old_handler)(int) = nullptr;
+  explicit file_size_limit(long limit) {
+    old_handler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit r = old;
+    r.rlim_cur = static_cast<rlim_t>(limit);
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~file_size_limit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+  }
+};
+
+// A write that fails when the buffer is written is reported once by the call
+// that wrote it (flush, sync, close, or a write that needed the room), and
+// the file then holds what an unbuffered write would have put there.
+TEST_F(BufferedWrites, AFailedWriteIsReportedWhereTheBufferIsWritten) {
+  const std::string msg = "error writing file \"" + path("f") + "\"\n";
+  // The limit leaves room for the captured messages, which go to a file too.
+  constexpr long limit_at = 4106;
+  const std::string bytes(8000, 'x');
+  enum class writer { flush, sync, close, next_write };
+  for (writer w : {writer::flush, writer::sync, writer::close, writer::next_write}) {
+    SCOPED_TRACE(static_cast<int>(w));
+    ASSERT_TRUE(write_file(path("f"), "0123456789"));
+    file_handle* f = file_open(path("f").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(file_seek(f, 10), 0);
+    ASSERT_EQ(output_of([&] { EXPECT_EQ(file_write(f, bytes.data(), bytes.size()), 8000); }), "");
+    int r = 0;
+    std::string out;
+    {
+      file_size_limit limit(limit_at);
+      switch (w) {
+        case writer::flush:
+          out = output_of([&] { r = file_flush(f); });
+          break;
+        case writer::sync:
+          out = output_of([&] { r = file_sync(f); });
+          break;
+        case writer::close:
+          out = output_of([&] { r = file_close(f); });
+          f = nullptr;
+          break;
+        case writer::next_write: {
+          const std::string more(file_buffer_size, 'y');
+          long n = 0;
+          out = output_of([&] { n = file_write(f, more.data(), more.size()); });
+          r = n == static_cast<long>(more.size()) ? 0 : -1;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(out, msg);
+    // The bytes up to the limit are in the file, as a write cut short leaves them.
+    EXPECT_EQ(read_file(path("f")), "0123456789" + std::string(limit_at - 10, 'x'));
+    if (f != nullptr) {
+      // The lost bytes are not written again later.
+      EXPECT_EQ(output_of([&] { EXPECT_EQ(file_close(f), 0); }), "");
+      EXPECT_EQ(read_file(path("f")).size(), static_cast<std::size_t>(limit_at));
+    }
+  }
+}
+
+// The file is cut back, and bytes still unwritten are dropped with the rest.
+TEST_F(BufferedWrites, TruncateDropsUnwrittenBytes) {
+  ASSERT_TRUE(write_file(path("t"), "0123456789"));
+  file_handle* f = file_open(path("t").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(file_seek(f, 10), 0);
+  ASSERT_EQ(file_write(f, "abcdef", 6), 6);
+  EXPECT_EQ(file_size(f), 16);
+  EXPECT_EQ(file_truncate(f, 4), 0);
+  EXPECT_EQ(file_size(f), 4);
+  char c[4];
+  ASSERT_EQ(file_seek(f, 0), 0);
+  EXPECT_EQ(file_read(f, c, 4), 4);
+  EXPECT_EQ(file_close(f), 0);
+  EXPECT_EQ(read_file(path("t")), "0123");
 }
 
 }  // namespace

@@ -44,6 +44,50 @@ TEST_F(StoreTest, AppendCountsEachGameOrLeavesTheCountToTheCaller) {
   }
 }
 
+// What is in the files when an append returns: for a database, the game and
+// its index entry (so that a kill after it loses nothing the count will
+// name); for a hidden copy, possibly nothing yet, and everything once the
+// count is written. Both come out byte for byte the same.
+TEST_F(StoreTest, AGameIsInTheFilesBeforeTheCountUnlessTheDatabaseIsHidden) {
+  std::string cbf_shown, cbi_shown;
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "shown");
+    temp_dir d;
+    const std::string name = d.file("games");
+    game_db* db = db_create(name.c_str());
+    ASSERT_NE(db, nullptr);
+    db->hidden = hidden;
+    ASSERT_EQ(db_append_begin(db, nullptr), 0);
+    game_rec* g = game_new();
+    for (uint32_t n = 1; n <= 3; ++n) {
+      game_clear(g);
+      fill_game(g, 99, std::string(10 * n, 'm'), "");
+      ASSERT_EQ(db_append_game(db, g, append_count::by_caller), 0);
+      const std::string cbf_now = read_file(name + ".cbf");
+      const std::string cbi_now = read_file(name + ".cbi");
+      if (hidden) {
+        EXPECT_EQ(cbf_now, "");
+        EXPECT_EQ(cbi_now.size(), 8u);
+      } else {
+        EXPECT_EQ(static_cast<long>(cbf_now.size()), file_tell(db->games));
+        ASSERT_EQ(cbi_now.size(), 4u * (n + 2));
+        EXPECT_EQ(cbi_now.substr(4 * (n + 1)), be32(static_cast<uint32_t>(cbf_now.size()) + n + 2));
+      }
+      EXPECT_EQ(cbi_now.substr(0, 4), be32(1));
+    }
+    game_free(g);
+    ASSERT_EQ(index_write_count(db), 0);
+    if (!hidden) {
+      cbf_shown = read_file(name + ".cbf");
+      cbi_shown = read_file(name + ".cbi");
+    } else {
+      EXPECT_EQ(read_file(name + ".cbf"), cbf_shown);
+      EXPECT_EQ(read_file(name + ".cbi"), cbi_shown);
+    }
+    db_close(db);
+  }
+}
+
 TEST_F(StoreTest, AppendBeginsAfterTheLastGameOrNotAtAll) {
   game_db* db = db_create(base().c_str());
   ASSERT_NE(db, nullptr);

@@ -18,6 +18,14 @@ struct game_db {
   uint32_t count;      // number of games, numbered 1..count; written back with index_write_count
   file_handle* games;  // N.cbf, owned
   file_handle* index;  // N.cbi, owned
+  // False for every database a program opens or creates: each game written
+  // and each index entry reach their files before the call that wrote them
+  // returns, so that the count written after them never names bytes not yet
+  // in the file. True for a copy no other program opens until it has been
+  // written whole and synced (replace_begin): its writes reach the files
+  // whenever the buffers fill, in large writes, and all of them by
+  // index_write_count or file_sync at the latest.
+  bool hidden;
 };
 
 // How db_open opens the two files.

@@ -11,9 +11,10 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 
-int game_read(game_db* db, game_rec* g) {
-  int r = game_read_header(db, g);
-  if (r != 0) return r;
+namespace {
+
+// The rest of game_read after the header and texts.
+int read_body(game_db* db, game_rec* g) {
   if (g->moves_len != 0) {
     g->moves = static_cast<uint8_t*>(xalloc(g->moves_len));
     if (g->moves == nullptr || file_read_exact(db->games, g->moves, g->moves_len) != 0) return -1;
@@ -44,8 +45,6 @@ int game_read(game_db* db, game_rec* g) {
   return 0;
 }
 
-namespace {
-
 // Writes the body after the header and texts; 0 or -1 after a message.
 int write_body(game_db* db, game_rec* g) {
   if (g->moves_len != 0) {
@@ -71,10 +70,23 @@ int write_body(game_db* db, game_rec* g) {
 
 }  // namespace
 
+int game_read(game_db* db, game_rec* g) {
+  const int r = game_read_header(db, g);
+  return r != 0 ? r : read_body(db, g);
+}
+
+int game_read_at(game_db* db, game_rec* g, uint32_t offset) {
+  const int r = game_read_header_at(db, g, offset);
+  return r != 0 ? r : read_body(db, g);
+}
+
 int game_write(game_db* db, game_rec* g) {
   const long start = file_tell(db->games);
   if (start < 0) return -1;
   int r = game_write_header(db, g) == 0 ? write_body(db, g) : -1;
+  // The game's bytes are in the file before the index entry that describes
+  // them; a full disk is met here, by this game.
+  if (r == 0 && !db->hidden) r = file_flush(db->games);
   if (r == 0) {
     const long end = file_tell(db->games);
     if (end < 0) {

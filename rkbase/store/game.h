@@ -56,6 +56,11 @@ void game_free(game_rec* g);
 // 0; -1 after a read message; -2 after "game %lu: checksum error".
 int game_read_header(game_db* db, game_rec* g);
 
+// game_read_header of game g->number at offset, read from the index by the
+// caller (header_read_at, also for index_no_offset). Results and messages as
+// game_read_header.
+int game_read_header_at(game_db* db, game_rec* g, uint32_t offset);
+
 // Encodes the fields into g->header (keeping every bit no field owns), cuts
 // players_len and source_len above 47 to 47 in the record (and the texts with
 // them), and writes the header and the texts at the games file's current
@@ -73,11 +78,19 @@ int game_write_header(game_db* db, game_rec* g);
 // way). The buffers read so far stay in g and are released by game_clear.
 int game_read(game_db* db, game_rec* g);
 
+// game_read of game g->number at offset, read from the index by the caller
+// (header_read_at, also for index_no_offset): a program that reads games in
+// an order of its own reads the index once instead of an entry a game.
+// Results, messages and requirements as game_read.
+int game_read_at(game_db* db, game_rec* g, uint32_t offset);
+
 // Appends the whole game at the games file's current position, which must be the
 // end of the last game (index_game_offset(db, db->count + 1)): header and texts
 // (game_write_header), move data (scrambled from a copy; g->moves is not
 // changed), comment data as it is, start block and move-number byte when header
 // flag bit 0 is set; then index entry g->number + 1 = the end of this game.
+// Unless db->hidden, the game's bytes are in the file (file_flush) before the
+// entry is written, and the entry before the call returns.
 // Does not change db->count: on success the caller adds 1 and writes it with
 // index_write_count.
 // 0 on success; -1 after a write, seek or memory message. On failure no index

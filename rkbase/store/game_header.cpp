@@ -48,9 +48,10 @@ void game_free(game_rec* g) {
   std::free(g);
 }
 
-int game_read_header(game_db* db, game_rec* g) {
-  int r = header_read(db, g);
-  if (r != 0) return r;
+namespace {
+
+// The fields of the header just read into g, and the texts after it.
+int decode_header(game_db* db, game_rec* g) {
   const uint8_t* h = g->header;
 
   g->year = h[hb_year] == year_none
@@ -88,6 +89,18 @@ int game_read_header(game_db* db, game_rec* g) {
   std::memcpy(g->source, text + g->players_len, g->source_len);
   g->source[g->source_len] = '\0';
   return 0;
+}
+
+}  // namespace
+
+int game_read_header(game_db* db, game_rec* g) {
+  const int r = header_read(db, g);
+  return r != 0 ? r : decode_header(db, g);
+}
+
+int game_read_header_at(game_db* db, game_rec* g, uint32_t offset) {
+  const int r = header_read_at(db, g, offset);
+  return r != 0 ? r : decode_header(db, g);
 }
 
 int game_write_header(game_db* db, game_rec* g) {

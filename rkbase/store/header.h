@@ -15,6 +15,13 @@ struct game_rec;
 // (g->header then holds the descrambled bytes).
 int header_read(game_db* db, game_rec* g);
 
+// header_read of game g->number whose offset the caller has read from the
+// index already (index_read_offsets): seeks the games file to offset instead
+// of reading the entry; index_no_offset (an entry that could not be read)
+// has the entry read here, with its message. Results and messages as
+// header_read.
+int header_read_at(game_db* db, game_rec* g, uint32_t offset);
+
 // Writes g->header, checksummed, masked and scrambled, at the games file's current
 // position. g->header is not changed. 0, or -1 after file_write's message.
 int header_write(game_db* db, const game_rec* g);

@@ -36,8 +36,11 @@ int index_read_count(game_db* db) {
 }
 
 int index_write_count(game_db* db) {
+  // Every game and entry the count takes in is in the files before it.
+  if (file_flush(db->games) != 0 || file_flush(db->index) != 0) return -1;
   if (file_seek(db->index, 0) != 0) return -1;
-  return file_write_u32(db->index, db->count + 1) == static_cast<long>(index_entry_size) ? 0 : -1;
+  if (file_write_u32(db->index, db->count + 1) != static_cast<long>(index_entry_size)) return -1;
+  return file_flush(db->index);
 }
 
 uint32_t index_game_offset(game_db* db, uint32_t n) {
@@ -69,12 +72,16 @@ uint32_t index_append_offset(game_db* db) {
 
 int index_write_entry(game_db* db, uint32_t n, uint32_t offset) {
   if (file_seek(db->index, entry_pos(n)) != 0) return -1;
-  return file_write_u32(db->index, offset + n + 1) == static_cast<long>(index_entry_size) ? 0 : -1;
+  if (file_write_u32(db->index, offset + n + 1) != static_cast<long>(index_entry_size)) return -1;
+  return db->hidden ? 0 : file_flush(db->index);
 }
 
 void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offsets) {
   constexpr uint32_t run_entries = index_run_entries;
   uint8_t b[run_entries * index_entry_size];
+  // The runs are read from the file itself, which must hold every entry
+  // written through the handle.
+  file_flush(db->index);
   for (uint32_t done = 0; done < n;) {
     const uint32_t k = n - done < run_entries ? n - done : run_entries;
     const std::size_t bytes = std::size_t{k} * index_entry_size;
@@ -99,6 +106,7 @@ int index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t*
       put_be32(b + std::size_t{i} * index_entry_size, offsets[done + i] + (first + done + i) + 1);
     const long bytes = static_cast<long>(k * index_entry_size);
     if (file_write(db->index, b, static_cast<std::size_t>(bytes)) != bytes) return -1;
+    if (!db->hidden && file_flush(db->index) != 0) return -1;
     done += k;
   }
   return 0;

@@ -13,8 +13,10 @@ constexpr uint32_t index_no_offset = 0xFFFFFFFFu;
 // entry could not be read (count is then 0).
 int index_read_count(game_db* db);
 
-// Seeks the index to 0 and writes db->count + 1 as entry 0. 0, or -1 after
-// "error writing file \"%s\"" (or file_seek's message).
+// Writes every byte still buffered for the games file and the index to the
+// files (file_flush), then db->count + 1 as entry 0, and has it in the file
+// before returning: the count never names a game whose bytes are not there.
+// 0, or -1 after "error writing file \"%s\"" (or file_seek's message).
 int index_write_count(game_db* db);
 
 // Offset of game n in the games file: entry n - n - 1 (unsigned 32-bit). n =
@@ -33,8 +35,9 @@ uint32_t index_game_offset(game_db* db, uint32_t n);
 // no game to keep, and sets no bound. Leaves the games file's position alone.
 uint32_t index_append_offset(game_db* db);
 
-// Seeks the index to 4n and writes offset + n + 1 as entry n. 0, or -1 after
-// "error writing file \"%s\"" (or file_seek's message).
+// Seeks the index to 4n and writes offset + n + 1 as entry n, in the file
+// before returning unless db->hidden. 0, or -1 after "error writing file
+// \"%s\"" (or file_seek's message).
 int index_write_entry(game_db* db, uint32_t n, uint32_t offset);
 
 // Entries are moved in runs of this many by the two calls below: one read or
@@ -49,9 +52,10 @@ constexpr uint32_t index_run_entries = 1024;
 void index_read_offsets(game_db* db, uint32_t first, uint32_t n, uint32_t* offsets);
 
 // Writes entries first .. first + n - 1 for the n offsets, each as
-// index_write_entry writes it, with one seek and one write per run of entries,
-// stopping at the first write that fails. 0, or -1 after "error writing file
-// \"%s\"" (or file_seek's message); the runs before the failed one are written.
+// index_write_entry writes it, with one write per run of entries (each in the
+// file before the next unless db->hidden), stopping at the first write that
+// fails. 0, or -1 after "error writing file \"%s\"" (or file_seek's message);
+// the runs before the failed one are written.
 int index_write_offsets(game_db* db, uint32_t first, uint32_t n, const uint32_t* offsets);
 
 // Seeks the games file to the offset of game g->number. 0, or -1 when the entry

@@ -94,6 +94,9 @@ game_db* replace_begin(game_db* db, replace_paths* paths) {
     if (!remove_file(*left)) return nullptr;
   auto* copy = static_cast<game_db*>(xalloc(sizeof(game_db)));
   if (copy == nullptr) return nullptr;
+  // No program opens the copy before replace_commit has synced it whole, so
+  // its games and entries may reach the files in any order, in large writes.
+  copy->hidden = true;
   copy->games = file_open(paths->new_games.c_str(), "w+b");
   if (copy->games != nullptr) copy->index = file_open(paths->new_index.c_str(), "w+b");
   // The copy's index is locked like the database's own: once it has taken the

@@ -35,8 +35,8 @@ struct game_db;
 
 // Creates the empty copy .B.new beside db (open for reading and writing,
 // exclusively locked so that after the switch the database stays locked
-// until this run ends), after removing a left-over copy or second names of an
-// earlier run.
+// until this run ends, and hidden: see game_db), after removing a left-over
+// copy or second names of an earlier run.
 // REQUIRES: db is open for writing (its exclusive lock held) and no marker
 // exists. Returns the copy (release with replace_commit or replace_abandon),
 // or null after a message.

@@ -81,8 +81,10 @@ int walk_line(int h) {
     line.before = current_board;
     line.before_ep = ep_state;
     last_move_annotated = b & md_annotated;
-    gen_moves((line.ply & 1) ? 0 : 1);
+    // Only the list up to the stored entry is made: nothing after it changes
+    // which move that is (the list is made whole when it could be cut).
     const int pos = (b & md_move_mask) - 1;
+    gen_moves_prefix((line.ply & 1) ? 0 : 1, pos + 1, -1);
     // An entry whose destination lies off the board can never have been a
     // real move: it is a defect of the data like a position past the list.
     if (pos < 0 || pos >= move_list.count || move_off_board(move_list.entries[pos])) {

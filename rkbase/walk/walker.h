@@ -9,8 +9,8 @@ struct game_rec;
 
 // Called with the ply of the move just played (odd: White, even: Black), -1
 // at a variation start and -2 at a variation end. When called with a ply the
-// move has been made on current_board and move_list still holds the list it
-// was taken from (san_text relies on this). A result other than 0 stops the
+// move has been made on current_board, and move_list holds the start of the
+// list it was taken from, up to that entry at least (gen_moves_prefix). A result other than 0 stops the
 // walk, which then returns that result. The callback must leave current_board
 // and ep_state as it found them.
 using walk_callback = int (*)(int ply);
