@@ -79,8 +79,9 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count) {
 }
 
 // Positional writes (the buffered files of the store) fill the disk the same way.
-extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
-  static auto next = next_fn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+using pwrite_fn = ssize_t (*)(int, const void*, size_t, off_t);
+
+static ssize_t limited_pwrite(pwrite_fn next, int fd, const void* buf, size_t count, off_t pos) {
   if (next == nullptr) {
     errno = ENOSYS;
     return -1;
@@ -88,11 +89,12 @@ extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
   return limited(fd, count, pos, [&](size_t n) { return next(fd, buf, n, pos); });
 }
 
+extern "C" ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
+  static auto next = next_fn<pwrite_fn>("pwrite");
+  return limited_pwrite(next, fd, buf, count, pos);
+}
+
 extern "C" ssize_t pwrite64(int fd, const void* buf, size_t count, off_t pos) {
-  static auto next = next_fn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-  if (next == nullptr) {
-    errno = ENOSYS;
-    return -1;
-  }
-  return limited(fd, count, pos, [&](size_t n) { return next(fd, buf, n, pos); });
+  static auto next = next_fn<pwrite_fn>("pwrite64");
+  return limited_pwrite(next, fd, buf, count, pos);
 }

@@ -92,8 +92,10 @@ ssize_t write(int fd, const void* buf, size_t count) {
   return r;
 }
 
-ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
-  static auto next = next_fn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+using pwrite_fn = ssize_t (*)(int, const void*, size_t, off_t);
+
+// A positional write through next, counted as one step like write.
+static ssize_t counted_pwrite(pwrite_fn next, int fd, const void* buf, size_t count, off_t pos) {
   if (next == nullptr) {
     errno = ENOSYS;
     return -1;
@@ -104,16 +106,14 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
   return r;
 }
 
+ssize_t pwrite(int fd, const void* buf, size_t count, off_t pos) {
+  static auto next = next_fn<pwrite_fn>("pwrite");
+  return counted_pwrite(next, fd, buf, count, pos);
+}
+
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t pos) {
-  static auto next = next_fn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-  if (next == nullptr) {
-    errno = ENOSYS;
-    return -1;
-  }
-  const bool counted = count > 0 && regular(fd);
-  ssize_t r = next(fd, buf, count, pos);
-  if (counted) step_done();
-  return r;
+  static auto next = next_fn<pwrite_fn>("pwrite64");
+  return counted_pwrite(next, fd, buf, count, pos);
 }
 
 int fsync(int fd) {

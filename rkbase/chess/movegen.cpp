@@ -146,12 +146,7 @@ generation start_generation(const board& b, int c, move_entry* out) {
   constexpr uint64_t high = 128 * ones;
   constexpr uint64_t low = 127 * ones;
   for (int base = 0; base < 64; base += 8) {
-    uint64_t w = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&w, b.data() + base, sizeof w);
-    } else {
-      for (int i = 7; i >= 0; --i) w = (w << 8) | b[static_cast<std::size_t>(base + i)];
-    }
+    const uint64_t w = board_word(b, base);
     const uint64_t not_empty = (((w & low) + low) | w) & high;
     // The other side's pieces and the marker: value ^ c above 8.
     const uint64_t x = w ^ (static_cast<uint64_t>(c) * ones);

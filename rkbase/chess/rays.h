@@ -86,16 +86,22 @@ inline int first_on_ray(uint64_t x, bool ascending) {
   return (ascending ? std::countr_zero(x) : 63 - std::countl_zero(x)) & 63;
 }
 
+// Squares base..base + 7 of b as one word, square base in the lowest byte.
+inline uint64_t board_word(const board& b, int base) {
+  uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, b.data() + base, sizeof w);
+  } else {
+    for (int i = 7; i >= 0; --i) w = (w << 8) | b[static_cast<std::size_t>(base + i)];
+  }
+  return w;
+}
+
 // The squares of b not empty: bit s set when b[s] is not 0.
 inline uint64_t occupied_squares(const board& b) {
   uint64_t found = 0;
   for (int base = 0; base < 64; base += 8) {
-    uint64_t w = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&w, b.data() + base, sizeof w);
-    } else {
-      for (int i = 7; i >= 0; --i) w = (w << 8) | b[static_cast<std::size_t>(base + i)];
-    }
+    const uint64_t w = board_word(b, base);
     constexpr uint64_t ones = 0x0101010101010101ULL;
     constexpr uint64_t low = 127 * ones;
     // High bit of each byte set when the byte is not 0, with no carry between
