@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rkbase/chess/chess.h"
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 #include "testsupport/db/read_back.h"
 #include "testsupport/db/rktext_runs.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 #include "rkbase/chess/position.h"
 
 using namespace chess_testing;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rkbase/chess/movegen.h"
-#include "rkbase/chess/plain_list_testing.h"
+#include "testsupport/db/plain_list_testing.h"
 #include "rkbase/chess/position.h"
 
 using namespace plain_reference;

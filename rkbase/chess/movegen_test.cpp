@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/position.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 

@@ -16,7 +16,7 @@
 
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
-#include "rkbase/chess/plain_list_testing.h"
+#include "testsupport/db/plain_list_testing.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/chess/chess_testing.h"
+#include "testsupport/db/chess_testing.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
 

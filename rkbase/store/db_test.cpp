@@ -9,7 +9,7 @@
 
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/index.h"
-#include "rkbase/store/store_testing.h"
+#include "testsupport/db/store_testing.h"
 
 namespace {
 

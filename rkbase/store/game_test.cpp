@@ -11,7 +11,7 @@
 #include "rkbase/store/body.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
-#include "rkbase/store/store_testing.h"
+#include "testsupport/db/store_testing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rkbase/store/store_testing.h"
+#include "testsupport/db/store_testing.h"
 
 namespace {
 

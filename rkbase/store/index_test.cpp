@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "rkbase/store/db.h"
-#include "rkbase/store/store_testing.h"
+#include "testsupport/db/store_testing.h"
 
 namespace {
 
