@@ -103,7 +103,7 @@ constexpr line_table make_lines() {
   return t;
 }
 constexpr line_table lines = make_lines();
-static_assert(lines.mask[square_of(0, 0)][2] == 0x8040201008040200ULL);  // a1 to h8
+static_assert(lines.mask[square_of(0, 0)][2] == 0x8040201008040200ULL);     // a1 to h8
 static_assert(lines.entries[square_of(3, 3)][4][2].to == square_of(0, 3));  // d4 to a4
 
 // Room for every entry the side's pieces can list (a board of queens),
@@ -133,9 +133,7 @@ struct generation {
 
 // The high bits of the eight bytes of m as one byte (byte i gives bit i),
 // gathered by a multiplication that no carry disturbs.
-inline uint64_t gather_high_bits(uint64_t m) {
-  return ((m >> 7) * 0x0102040810204080ULL) >> 56;
-}
+inline uint64_t gather_high_bits(uint64_t m) { return ((m >> 7) * 0x0102040810204080ULL) >> 56; }
 
 // The board's masks, eight squares at a time: per byte, adding 127 or 119 to
 // its low seven bits carries into its high bit when the byte is not 0, or is
@@ -227,8 +225,10 @@ inline void add_pawn_move(generation& g, int from, int to, int last_rank, int ed
   put(ahead, pushes);
   // The capture squares are on the board whenever the file allows them.
   const uint64_t enemies = g.open & g.occupied;
-  put(ahead - 8, static_cast<int>(file != 0) & static_cast<int>((enemies >> ((ahead - 8) & 63)) & 1));
-  put(ahead + 8, static_cast<int>(file != 7) & static_cast<int>((enemies >> ((ahead + 8) & 63)) & 1));
+  put(ahead - 8,
+      static_cast<int>(file != 0) & static_cast<int>((enemies >> ((ahead - 8) & 63)) & 1));
+  put(ahead + 8,
+      static_cast<int>(file != 7) & static_cast<int>((enemies >> ((ahead + 8) & 63)) & 1));
   const int on_ep_rank = static_cast<int>(rank == ep_rank);
   const int k = file - g.ep;
   put(ahead - 8, on_ep_rank & static_cast<int>(k == 0));
@@ -319,7 +319,8 @@ uint64_t gen_pieces(generation& g, uint64_t pieces, int need, int last_from) {
 // its message, as the list has always been cut.
 int keep_entries(const move_entry* entries, int count) {
   const int kept = count < move_list_capacity ? count : move_list_capacity;
-  std::memcpy(move_list.entries.data(), entries, static_cast<std::size_t>(kept) * sizeof(move_entry));
+  std::memcpy(move_list.entries.data(), entries,
+              static_cast<std::size_t>(kept) * sizeof(move_entry));
   for (int i = kept; i < count; ++i) log_msg("movelist overflow!");
   move_list.count = kept;
   return kept;
@@ -369,7 +370,8 @@ constexpr entry_bound_table make_entry_bounds() {
 }
 constexpr entry_bound_table entry_bounds = make_entry_bounds();
 static_assert(entry_bounds[0][queen][square_of(3, 3)] == piece_entries_max);
-static_assert(entry_bounds[0][pawn][square_of(3, 6)] == 12 && entry_bounds[1][king][square_of(4, 7)] == 7);
+static_assert(entry_bounds[0][pawn][square_of(3, 6)] == 12 &&
+              entry_bounds[1][king][square_of(4, 7)] == 7);
 
 // reach[colour][type][to]: the squares from which a piece of that type and
 // colour lists an entry to `to` on some board (every ray open, every capture
@@ -418,6 +420,94 @@ int bound_of(const board& b, uint64_t pieces, int c) {
   return n;
 }
 
+// Set bits of x, counted without the processor's own instruction (the build
+// does not assume one is there).
+constexpr int bit_count(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+static_assert(bit_count(0) == 0 && bit_count(~uint64_t{0}) == 64 && bit_count(0x8001) == 2);
+
+// The squares of the side's plain pawns (those gen_plain_pawn lists: not on
+// their last rank nor the one before it), and for each entry such a pawn can
+// list the squares of the pawns that list it, in gen_plain_pawn's order: a
+// pawn lists one entry per set holding its square. So the entries of any
+// group of them are counted at once, bits instead of pawns. A plain pawn's
+// destinations stay in its own file or the next one without passing the
+// board's edge, so shifting a whole set moves no square into another file.
+struct plain_pawn_sets {
+  uint64_t squares;
+  std::array<uint64_t, 6>
+      lists;  // two squares, one square, capture towards a, towards h, en passant x2
+
+  int count(uint64_t among) const {
+    int n = 0;
+    for (uint64_t set : lists) n += bit_count(set & among);
+    return n;
+  }
+};
+
+constexpr uint64_t file_a = 0xff;
+constexpr uint64_t file_h = file_a << 56;
+constexpr uint64_t rank_1 = 0x0101010101010101ULL;
+
+plain_pawn_sets find_plain_pawns(const board& b, const generation& g, uint64_t pieces) {
+  const bool black = g.c != 0;
+  uint64_t pawns = 0;
+  for (int base = 0; base < 64; base += 8) {
+    // Bytes holding the side's pawn type: (value & 15) ^ c == pawn.
+    constexpr uint64_t ones = rank_1;
+    const uint64_t x =
+        (board_word(b, base) & (15 * ones)) ^ (static_cast<uint64_t>(g.c + pawn) * ones);
+    // x holds 0..15 per byte: adding 127 carries into the byte's high bit
+    // when it is not 0.
+    const uint64_t same = ~(x + 127 * ones) & (128 * ones);
+    pawns |= gather_high_bits(same) << base;
+  }
+  // Ranks 7 and 8 for White, 2 and 1 for Black.
+  const uint64_t plain_ranks = black ? ~(rank_1 * 3) : ~(rank_1 * 0xc0);
+  plain_pawn_sets p{};
+  p.squares = pawns & pieces & plain_ranks;
+  const uint64_t empty_squares = ~g.occupied;
+  const uint64_t enemies = g.open & g.occupied;
+  const uint64_t start = rank_1 << (black ? 6 : 1);
+  const uint64_t ep_rank = rank_1 << (black ? 3 : 4);
+  if (!black) {
+    p.lists[1] = p.squares & (empty_squares >> 1);
+    p.lists[0] = p.lists[1] & start & (empty_squares >> 2);
+    p.lists[2] = p.squares & ~file_a & (enemies << 7);
+    p.lists[3] = p.squares & ~file_h & (enemies >> 9);
+  } else {
+    p.lists[1] = p.squares & (empty_squares << 1);
+    p.lists[0] = p.lists[1] & start & (empty_squares << 2);
+    p.lists[2] = p.squares & ~file_a & (enemies << 9);
+    p.lists[3] = p.squares & ~file_h & (enemies >> 7);
+  }
+  // k = file - ep_state: 0 and -2 give an entry.
+  const int ep = g.ep;
+  if (ep >= 0 && ep <= 7) p.lists[4] = p.squares & ep_rank & (file_a << (8 * ep));
+  if (ep >= 2 && ep <= 9) p.lists[5] = p.squares & ep_rank & (file_a << (8 * (ep - 2)));
+  return p;
+}
+
+// Entries of the pieces on the squares of `pieces`, one at a time.
+int count_pieces(generation& g, uint64_t pieces) {
+  int n = 0;
+  for (; pieces != 0; pieces &= pieces - 1) {
+    g.count = 0;
+    gen_piece(g, std::countr_zero(pieces));
+    n += g.count;
+  }
+  return n;
+}
+
+// The squares below sq.
+constexpr uint64_t squares_below(int sq) {
+  return sq <= 0 ? 0 : sq >= 64 ? ~uint64_t{0} : (uint64_t{1} << sq) - 1;
+}
+
 }  // namespace
 
 int gen_moves(int side) {
@@ -454,13 +544,47 @@ int gen_piece_moves(int side, int from, move_entry* out) {
   return g.count;
 }
 
+void find_reaching(int side, uint64_t from_squares, int to, reaching_entries& out) {
+  const int c = side ? black_flag : 0;
+  // One piece's entries at a time, in a buffer that stays in the cache.
+  move_entry entries[piece_entries_max + write_ahead];
+  generation g = start_generation(current_board, c, entries);
+  const uint64_t pieces = side_pieces(current_board, c);
+  const plain_pawn_sets pawns = find_plain_pawns(current_board, g, pieces);
+  const uint64_t others = pieces & ~pawns.squares;
+  from_squares &= pieces;
+  out.count = 0;
+  out.cut_length = 0;
+  int counted = 0;  // entries of the pieces on the squares of done
+  uint64_t done = 0;
+  for (; from_squares != 0; from_squares &= from_squares - 1) {
+    const int sq = std::countr_zero(from_squares);
+    const uint64_t between = squares_below(sq) & ~done;
+    counted += pawns.count(between) + count_pieces(g, others & between);
+    g.count = 0;
+    gen_piece(g, sq);
+    for (int j = 0; j < g.count; ++j) {
+      if (entries[j].to != to || out.count == reaching_entries_max) continue;
+      out.entries[static_cast<std::size_t>(out.count)] = entries[j];
+      out.positions[static_cast<std::size_t>(out.count)] = counted + j;
+      ++out.count;
+    }
+    counted += g.count;
+    done = squares_below(sq + 1);
+  }
+  const uint64_t rest = pieces & ~done;
+  if (counted + bound_of(current_board, rest, c) <= move_list_capacity) return;
+  counted += pawns.count(rest) + count_pieces(g, others & rest);
+  if (counted > move_list_capacity) out.cut_length = counted;
+}
+
 int count_entries_before(int side, int square) {
   const int c = side ? black_flag : 0;
-  const uint64_t below = square <= 0 ? 0 : square >= 64 ? ~uint64_t{0} : (uint64_t{1} << square) - 1;
-  move_entry entries[buffer_entries];
+  move_entry entries[piece_entries_max + write_ahead];
   generation g = start_generation(current_board, c, entries);
-  gen_pieces(g, side_pieces(current_board, c) & below, 0, 63);
-  return g.count;
+  const uint64_t below = side_pieces(current_board, c) & squares_below(square);
+  const plain_pawn_sets pawns = find_plain_pawns(current_board, g, below);
+  return pawns.count(below) + count_pieces(g, below & ~pawns.squares);
 }
 
 uint64_t squares_reaching(int side, int value, int to) {

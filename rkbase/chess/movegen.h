@@ -51,11 +51,10 @@ int gen_moves(int side);
 // SAN reader the entries of the pieces that can reach a square). Fills
 // move_list with the entries of the side's pieces in square order, stopping
 // before the first piece that stands past last_from (-1: none) once at least
-// need entries are held; the whole list when it is shorter. Whenever the whole list could pass 128 entries (the
-// entries made plus the bound of the pieces left above 128) it makes the whole
-// list, messages included, exactly as gen_moves. So the entries held are
-// always the first move_list.count entries of gen_moves' list. Returns
-// move_list.count. Ignores attack mode.
+// need entries are held; the whole list when it is shorter. Whenever the whole list could pass 128
+// entries (the entries made plus the bound of the pieces left above 128) it makes the whole list,
+// messages included, exactly as gen_moves. So the entries held are always the first move_list.count
+// entries of gen_moves' list. Returns move_list.count. Ignores attack mode.
 int gen_moves_prefix(int side, int need, int last_from);
 
 // Most entries one piece lists: a queen in the centre.
@@ -73,6 +72,29 @@ int gen_piece_moves(int side, int from, move_entry* out);
 // every piece with such an entry stands on one of them. 0 when value is no
 // piece of side or `to` lies off the board.
 uint64_t squares_reaching(int side, int value, int to);
+
+// More than the entries one side's pieces of one value can list to one
+// square: pawns list the most, 4 promotions by the push and 4 by each
+// capture (en-passant entries come from the rank that cannot promote).
+constexpr int reaching_entries_max = 16;
+
+// What the SAN reader needs of gen_moves(side)'s list, found without making
+// it: the entries with one destination from some of the side's pieces, each
+// with its position in the uncut list, and the list's length when it passes
+// the limit.
+struct reaching_entries {
+  int count;  // entries found, in list order
+  std::array<move_entry, reaching_entries_max> entries;
+  std::array<int, reaching_entries_max> positions;  // in the list before the limit
+  int cut_length;  // the list's length before the limit when above 128, else 0
+};
+
+// Fills out with the entries gen_moves(side) lists with destination to for the side's pieces on the
+// squares of from_squares (squares without one of the side's pieces are passed over), in list
+// order, and out.cut_length. The pieces below the last of those squares are counted, the others
+// only when the list could pass 128 entries (move_count_bound of them decides). Reads current_board
+// and ep_state; touches neither move_list nor attack mode; no messages.
+void find_reaching(int side, uint64_t from_squares, int to, reaching_entries& out);
 
 // Number of entries gen_moves(side) lists, before the limit, for the side's
 // pieces on the squares below square (0..64): the position in the uncut list

@@ -1,10 +1,9 @@
 #include "rkbase/chess/san_parse.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 
-#include "rkbase/chess/legality.h"
+#include "rkbase/chess/king_guard.h"
 #include "rkbase/chess/move_text.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
@@ -117,13 +116,41 @@ move_key read_key(int type, const char* text, bool black) {
   return k;
 }
 
-bool fits(const move_key& k, const move_entry& e, int side) {
-  // The destination first: it rules out nearly every entry of the list.
-  if (e.to != k.to || move_off_board(e) || current_board[e.from] != k.piece) return false;
-  if (k.file_given && file_of(e.from) != k.from_file) return false;
-  if (k.rank_given && rank_of(e.from) != k.from_rank) return false;
-  if (k.promotion_given && e.promotion != k.promotion) return false;
-  return move_leaves_check(side, e) == 0;
+// The squares the text's from square part leaves open.
+uint64_t from_squares(const move_key& k) {
+  uint64_t squares = ~uint64_t{0};
+  if (k.file_given)
+    squares &= k.from_file >= 0 && k.from_file < 8 ? uint64_t{0xff} << (8 * k.from_file) : 0;
+  if (k.rank_given)
+    squares &= k.from_rank >= 0 && k.from_rank < 8 ? 0x0101010101010101ULL << k.from_rank : 0;
+  return squares;
+}
+
+// The list is never made: its entries that can fit k are those of the
+// pieces of the value asked for that reach the destination, found with their
+// positions in the list (find_reaching). Returns the position of the first
+// legal one that fits k among the list's first 128 (written to *chosen), -1
+// when none does, -2 when a second one fits and k gives no from square part.
+int find_entry(const move_key& k, const reaching_entries& r, int side, move_entry* chosen) {
+  king_guard guard;
+  bool guard_ready = false;
+  int found = -1;
+  for (int i = 0; i < r.count; ++i) {
+    const move_entry& e = r.entries[static_cast<std::size_t>(i)];
+    const int position = r.positions[static_cast<std::size_t>(i)];
+    if (position >= move_list_capacity) break;  // and so are all later ones
+    if (k.promotion_given && e.promotion != k.promotion) continue;
+    if (!guard_ready) {
+      king_guard_prepare(guard, side);
+      guard_ready = true;
+    }
+    if (king_guard_leaves_check(guard, e)) continue;
+    if (found >= 0) return -2;
+    found = position;
+    *chosen = e;
+    if (k.file_given || k.rank_given) break;
+  }
+  return found;
 }
 
 int report(const char* what, int type, const char* text, int ply, const char* file_name,
@@ -148,20 +175,15 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
   const int side = black ? 1 : 0;
   const move_key k = read_key(type, text, black);
 
-  // Every entry that can fit comes from a piece of the value asked for on a
-  // square that reaches the destination, so the list is made only up to the
-  // last of those pieces: the entries after it fit no more than they would
-  // in the whole list. The list is made whole when it could be cut.
-  const uint64_t candidates = squares_reaching(side, k.piece, k.to);
-  const int last = candidates != 0 ? 63 - std::countl_zero(candidates) : -1;
-  const int count = gen_moves_prefix(side, 0, last);
-
-  int found = 0;
-  while (found < count && !fits(k, move_list.entries[found], side)) ++found;
-  if (found == count) return report("illegal", type, text, ply, file_name, line, note);
-  if (k.file_given || k.rank_given) return found;
-  for (int i = found + 1; i < count; ++i)
-    if (fits(k, move_list.entries[i], side))
-      return report("ambiguous", type, text, ply, file_name, line, note);
+  reaching_entries r;
+  // No square is reached when the destination lies off the board.
+  find_reaching(side, squares_reaching(side, k.piece, k.to) & from_squares(k), k.to, r);
+  for (int i = move_list_capacity; i < r.cut_length; ++i) log_msg("movelist overflow!");
+  move_entry chosen{};
+  const int found = find_entry(k, r, side, &chosen);
+  if (found == -2) return report("ambiguous", type, text, ply, file_name, line, note);
+  if (found < 0) return report("illegal", type, text, ply, file_name, line, note);
+  move_list.entries[static_cast<std::size_t>(found)] = chosen;
+  move_list.count = found + 1;
   return found;
 }

@@ -11,13 +11,16 @@
 const char* token_name(int type);
 
 // Finds the one legal move of the side to move (ply odd: White, even: Black)
-// that text, laid out as shape type says (san_grammar.h), names. Generates
-// the start of move_list for that side, up to the entry found at least
-// (gen_moves_prefix), and returns the position (0-based) of the entry, which
-// the caller plays with make_move and stores as position + 1. Only the
-// entries among the first 128 of the list count. The text
-// may use the spellings of either dialect. current_board and ep_state are
-// unchanged on return.
+// that text, laid out as shape type says (san_grammar.h), names, and returns
+// the position (0-based) of its entry in the list gen_moves makes, which the
+// caller stores as position + 1. Only the entries among the first 128 of the
+// list count; the "movelist overflow!" messages of gen_moves come first, one
+// per entry past them. The list itself is not made: on success
+// move_list.entries[position] holds the entry, for the caller to play with
+// make_move, and move_list.count is position + 1; the entries before it are
+// whatever earlier calls left there. The text may use the spellings of either
+// dialect. current_board and ep_state are unchanged on return; last_move_flags,
+// last_move_captured and last_move_ep_before are not to be relied on.
 // Failure, -1 after one message and (except for an invalid type) the board
 // picture on standard output:
 //   "parse_move(): invalid token %d"              type outside 1..14
