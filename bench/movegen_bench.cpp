@@ -3,12 +3,18 @@
 // Also the work a replay does per move, over the positions of seeded random
 // games (a new position each call, as in the programs, where a fixed one
 // would let the processor learn every branch): the whole list, the list up to
-// the stored entry (the walker), and the check test.
+// the stored entry (the walker), the check test, and reading the move's SAN
+// text back (the PGN import).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "rkbase/chess/san_grammar.h"
+#include "rkbase/chess/san_parse.h"
+#include "rkbase/chess/san_write.h"
 #include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
@@ -113,6 +119,44 @@ void game_check_test(benchmark::State& state) {
   over_games(state, [](const game_position& p) { return king_attack_count(!p.side); });
 }
 BENCHMARK(game_check_test);
+
+// The SAN reader on the same positions: the text of the move played, read
+// back to its list position, as the PGN import does for every move.
+struct san_move {
+  int shape;
+  std::string text;
+};
+
+const std::vector<san_move>& game_san_texts() {
+  static const std::vector<san_move> texts = [] {
+    std::vector<san_move> out;
+    for (const game_position& p : game_positions()) {
+      current_board = p.b;
+      ep_state = p.ep;
+      gen_moves_prefix(p.side, p.index + 1, -1);
+      last_move = move_list.entries[static_cast<std::size_t>(p.index)];
+      last_move_index = p.index;
+      make_move(last_move);
+      const std::string text = san_text(p.side);
+      out.push_back({classify_san(text.c_str()), text});
+    }
+    return out;
+  }();
+  return texts;
+}
+
+void game_san_read(benchmark::State& state) {
+  const std::vector<san_move>& texts = game_san_texts();
+  std::size_t at = 0;
+  over_games(state, [&](const game_position& p) {
+    const san_move& m = texts[at];
+    if (++at == texts.size()) at = 0;
+    const int found = parse_move(m.shape, m.text.c_str(), p.side ? 2 : 1, "bench", 1);
+    if (found < 0) std::abort();  // every text names a legal move
+    return found;
+  });
+}
+BENCHMARK(game_san_read);
 
 // Legal-move counts to a depth; the published figure is checked so that a
 // fast but wrong generator cannot pass unnoticed.

@@ -8,14 +8,14 @@
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/rays.h"
-#include "rkbase/chess/side_pieces.h"
 
 namespace {
 
 // The move is imagined rather than played on a copy of the board: only its
-// from and to squares change, so the attacks king_attack_count would count
-// after it are found on the board as it stands, with from read as empty and
-// to as the mover's. The pieces are read as the generator reads them.
+// from and to squares change (the cases where more change go to
+// move_leaves_check), so the attacks king_attack_count would count after it
+// are found from the other side's pieces as they stand, less any taken on
+// to, along lines that from no longer blocks and to does.
 
 constexpr board_step knight_jumps[] = {{-2, -1}, {-2, +1}, {+2, -1}, {+2, +1},
                                        {-1, -2}, {-1, +2}, {+1, -2}, {+1, +2}};
@@ -24,108 +24,91 @@ constexpr board_step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
 constexpr board_step straight_lines[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
 constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
 
+constexpr step_masks knight_masks = make_step_masks(knight_jumps);
+constexpr step_masks king_masks = make_step_masks(king_steps);
 constexpr ray_masks straight_masks = make_ray_masks(straight_lines);
 constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
 
 // The squares from which a pawn captures onto t, as steps out of t: a White
 // pawn from one rank below, a Black one from one rank above, one file aside.
+// The generator's other rules hold by themselves: a pawn one rank behind t
+// is not on its own last rank (whose entries lead off the board), and a
+// capture onto t towards the h-file comes from a pawn not on the h-file.
+// Its en-passant entries go off the board or to the empty square a pawn has
+// just passed, and its castling and pawn advances to empty squares, so none
+// of them reaches a king.
 constexpr board_step white_pawn_captures[] = {{+1, -1}, {-1, -1}};
 constexpr board_step black_pawn_captures[] = {{+1, +1}, {-1, +1}};
-
-// How far those steps reach from t. The generator's other rules hold by
-// themselves: a pawn one rank behind t is not on its own last rank (whose
-// entries lead off the board), and a capture onto t towards the h-file comes
-// from a pawn that is not on the h-file, and so on.
-constexpr ray_room white_pawn_room = make_ray_room(white_pawn_captures, false);
-constexpr ray_room black_pawn_room = make_ray_room(black_pawn_captures, false);
-constexpr ray_room knight_room = make_ray_room(knight_jumps, false);
-constexpr ray_room king_room = make_ray_room(king_steps, false);
-static_assert(white_pawn_room[square_of(3, 4)][0] == 1 && white_pawn_room[square_of(3, 0)][0] == 0);
-static_assert(black_pawn_room[square_of(0, 3)][0] == 1 && black_pawn_room[square_of(0, 3)][1] == 0);
+constexpr std::array<step_masks, 2> pawn_masks = {make_step_masks(white_pawn_captures),
+                                                  make_step_masks(black_pawn_captures)};
+static_assert(pawn_masks[0][square_of(3, 4)] ==
+              ((uint64_t{1} << square_of(2, 3)) | (uint64_t{1} << square_of(4, 3))));
+static_assert(pawn_masks[1][square_of(0, 3)] == (uint64_t{1} << square_of(1, 4)));
 
 constexpr uint64_t bit(int sq) { return uint64_t{1} << sq; }
 
-// The piece type the generator reads from value v for the side with colour
-// value c (the other side's pieces give no type 1..6).
-constexpr int type_for(uint8_t v, int c) { return (v & 15) ^ c; }
-
-// Whether a step out of t in one of the directions reaches a piece of type
-// `type` for colour value c, the squares of `others` being the occupied ones.
-// Every direction is looked at, the answers or-ed rather than branched on:
-// which squares hold pieces is not predictable.
+// Whether one of the pieces `from` stands first on one of the lines out of
+// t, the squares `occupied` blocking.
 template <std::size_t n>
-inline int step_hit(const board_step (&steps)[n], const ray_room& room, int t, uint64_t others,
-                    int c, int type) {
-  int hit = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const int sq = (t + offset(steps[k])) & 63;
-    const int inside = room[static_cast<std::size_t>(t)][k] != 0 ? 1 : 0;
-    hit |= inside & static_cast<int>((others >> sq) & 1) &
-           static_cast<int>(type_for(current_board[static_cast<std::size_t>(sq)], c) == type);
-  }
-  return hit;
-}
-
-// Whether a piece of colour value c of type `type` or a queen stands first on
-// one of the lines out of t, the squares `occupied` blocking; the mover's
-// piece on `to` is no such piece.
-template <std::size_t n>
-inline int line_hit(const ray_masks& masks, const board_step (&lines)[n], int t, uint64_t occupied,
-                    int to, int c, int type) {
-  int hit = 0;
+inline bool line_hit(const ray_masks& masks, const board_step (&lines)[n], int t,
+                     uint64_t occupied, uint64_t from) {
+  uint64_t hit = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const uint64_t x = masks[static_cast<std::size_t>(t)][k] & occupied;
-    const int first = first_on_ray(x, offset(lines[k]) > 0);
-    const int found = type_for(current_board[static_cast<std::size_t>(first)], c);
-    hit |= static_cast<int>(x != 0) & static_cast<int>(first != to) &
-           static_cast<int>(found == type || found == queen);
+    hit |= x != 0 ? bit(first_on_ray(x, offset(lines[k]) > 0)) & from : 0;
   }
-  return hit;
+  return hit != 0;
 }
 
 }  // namespace
 
-void king_guard_prepare(king_guard& g, int mover) {
+void king_guard_prepare(king_guard& g, int mover, const board_planes& planes) {
+  const int c = mover ? black_flag : 0;
+  const int a = c ^ black_flag;
+  g = king_guard{};
   g.mover = mover;
-  g.occupied = occupied_squares(current_board);
-  const uint64_t kings =
-      squares_holding(current_board, static_cast<uint8_t>(mover ? king | black_flag : king));
-  g.king = kings != 0 && (kings & (kings - 1)) == 0 ? std::countr_zero(kings) : -1;
+  g.king = -1;
+  const uint64_t kings = planes_holding(planes, king + c);
+  if (!planes_plain(planes) || kings == 0 || (kings & (kings - 1)) != 0) return;
+  g.king = std::countr_zero(kings);
+  const uint64_t low_three = planes.bits[0] | planes.bits[1] | planes.bits[2];
+  g.occupied = low_three;
+  g.own = low_three & (c ? planes.bits[3] : ~planes.bits[3]);
+  g.knights = planes_holding(planes, knight + a);
+  g.kings = planes_holding(planes, king + a);
+  g.pawns = planes_holding(planes, pawn + a);
+  const uint64_t queens = planes_holding(planes, queen + a);
+  g.straight = planes_holding(planes, rook + a) | queens;
+  g.diagonal = planes_holding(planes, bishop + a) | queens;
 }
 
 int king_guard_leaves_check(const king_guard& g, const move_entry& entry) {
   if (move_off_board(entry)) return 1;
-  const int c = g.mover ? black_flag : 0;
   const int from = entry.from;
   const int to = entry.to;
-  const int type = type_for(current_board[from], c);
+  const int type = current_board[static_cast<std::size_t>(from)] & 7;
   const int step = to > from ? to - from : from - to;
-  const bool pawn_step = type == pawn;
-  const bool quick = g.king >= 0 && type >= king && type <= pawn && to != g.king &&
-                     // Castling moves a rook as well, en passant takes a pawn from beside.
-                     !(type == king && step == 16) &&
-                     !(pawn_step && file_of(from) != file_of(to) && current_board[to] == empty) &&
-                     // After a two-square advance the other side's en-passant entries go to
-                     // the square passed, which must be empty for them to miss the king.
-                     // After any other move they lead off the board.
-                     !(pawn_step && step == 2 && current_board[(from + to) / 2] != empty) &&
-                     // A pawn reaching rank 1 or 8 becomes a queen, rook, bishop or knight
-                     // of the mover, never a second king.
-                     !(pawn_step && (rank_of(to) == 0 || rank_of(to) == 7) &&
-                       (entry.promotion < queen || entry.promotion > rook));
+  const bool quick =
+      g.king >= 0 && (g.own & bit(from)) != 0 && (g.own & bit(to)) == 0 &&
+      // Castling moves a rook as well, en passant takes a pawn from beside.
+      !(type == king && step == 16) &&
+      !(type == pawn && file_of(from) != file_of(to) && (g.occupied & bit(to)) == 0) &&
+      // The other side's en-passant entries after a two-square advance go to
+      // the square passed, empty only when nothing was jumped.
+      !(type == pawn && step == 2 && (g.occupied & bit((from + to) / 2)) != 0) &&
+      // A pawn reaching rank 1 or 8 becomes a queen, rook, bishop or knight
+      // of the mover: one more blocker, never a second king.
+      !(type == pawn && (rank_of(to) == 0 || rank_of(to) == 7) &&
+        (entry.promotion < queen || entry.promotion > rook));
   if (!quick) return move_leaves_check(g.mover, entry) != 0 ? 1 : 0;
 
-  // The other side's castling and pawn advances go to empty squares: only
-  // its captures, steps and lines can reach the king.
-  const int a = c ^ black_flag;
   const int t = from == g.king ? to : g.king;
   const uint64_t occupied = (g.occupied & ~bit(from)) | bit(to);
-  const uint64_t others = occupied & ~bit(to);
-  const board_step(&pawn_captures)[2] = g.mover ? white_pawn_captures : black_pawn_captures;
-  const ray_room& pawn_room = g.mover ? white_pawn_room : black_pawn_room;
-  return step_hit(knight_jumps, knight_room, t, others, a, knight) |
-         step_hit(king_steps, king_room, t, others, a, king) |
-         step_hit(pawn_captures, pawn_room, t, others, a, pawn) |
-         line_hit(straight_masks, straight_lines, t, occupied, to, a, rook) |
-         line_hit(diagonal_masks, diagonal_lines, t, occupied, to, a, bishop);
+  const uint64_t keep = ~bit(to);  // a piece taken attacks no more
+  const uint64_t steps = (knight_masks[static_cast<std::size_t>(t)] & g.knights) |
+                         (king_masks[static_cast<std::size_t>(t)] & g.kings) |
+                         (pawn_masks[g.mover ? 0 : 1][static_cast<std::size_t>(t)] & g.pawns);
+  if ((steps & keep) != 0) return 1;
+  if (line_hit(straight_masks, straight_lines, t, occupied, g.straight & keep)) return 1;
+  return line_hit(diagonal_masks, diagonal_lines, t, occupied, g.diagonal & keep) ? 1 : 0;
 }

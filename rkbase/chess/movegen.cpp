@@ -453,23 +453,27 @@ constexpr uint64_t file_a = 0xff;
 constexpr uint64_t file_h = file_a << 56;
 constexpr uint64_t rank_1 = 0x0101010101010101ULL;
 
-plain_pawn_sets find_plain_pawns(const board& b, const generation& g, uint64_t pieces) {
-  const bool black = g.c != 0;
+// The squares holding the pawns of the side with colour value c, as the
+// generator reads the board: (value & 15) ^ c == pawn.
+uint64_t pawn_squares(const board& b, int c) {
   uint64_t pawns = 0;
   for (int base = 0; base < 64; base += 8) {
-    // Bytes holding the side's pawn type: (value & 15) ^ c == pawn.
     constexpr uint64_t ones = rank_1;
-    const uint64_t x =
-        (board_word(b, base) & (15 * ones)) ^ (static_cast<uint64_t>(g.c + pawn) * ones);
+    const uint64_t x = (board_word(b, base) & (15 * ones)) ^ (static_cast<uint64_t>(c + pawn) * ones);
     // x holds 0..15 per byte: adding 127 carries into the byte's high bit
     // when it is not 0.
     const uint64_t same = ~(x + 127 * ones) & (128 * ones);
     pawns |= gather_high_bits(same) << base;
   }
+  return pawns;
+}
+
+plain_pawn_sets find_plain_pawns(const generation& g, uint64_t pawns) {
+  const bool black = g.c != 0;
   // Ranks 7 and 8 for White, 2 and 1 for Black.
   const uint64_t plain_ranks = black ? ~(rank_1 * 3) : ~(rank_1 * 0xc0);
   plain_pawn_sets p{};
-  p.squares = pawns & pieces & plain_ranks;
+  p.squares = pawns & plain_ranks;
   const uint64_t empty_squares = ~g.occupied;
   const uint64_t enemies = g.open & g.occupied;
   const uint64_t start = rank_1 << (black ? 6 : 1);
@@ -508,6 +512,94 @@ constexpr uint64_t squares_below(int sq) {
   return sq <= 0 ? 0 : sq >= 64 ? ~uint64_t{0} : (uint64_t{1} << sq) - 1;
 }
 
+constexpr step_masks knight_masks = make_step_masks(knight_steps);
+constexpr step_masks king_masks = make_step_masks(king_steps);
+
+// The squares a sliding piece on from lists entries to, along the queen's
+// directions first..first + n - 1: each ray up to and with its first occupied
+// square. Its entries are those of these squares that are open, as gen_line
+// counts them: the empty squares before the first occupied one, and that one
+// when it holds an enemy.
+template <int first, int... k>
+inline uint64_t line_squares(const generation& g, int from, std::integer_sequence<int, k...>) {
+  auto ray = [&](int dir) {
+    const uint64_t mask = lines.mask[from][dir];
+    const uint64_t x = mask & g.occupied;
+    const int stop = first_on_ray(x, offset(queen_steps[dir]) > 0);
+    return mask & ~(x != 0 ? lines.mask[stop][dir] : 0);
+  };
+  return (ray(first + k) | ...);
+}
+
+// Counts the entries gen_moves(side) lists, before its limit, for any group
+// of the side's pieces: made once per board, used for several groups.
+struct entry_counter {
+  generation g;
+  uint64_t pieces;  // the side's
+  plain_pawn_sets pawns;
+  uint64_t one_by_one;  // pieces generated to be counted
+  // On a board of plain values only, the side's pieces by type; the pawns
+  // not among pawns.squares are in one_by_one.
+  bool by_type;
+  uint64_t knights, kings, queens, rooks, bishops;
+
+  int count(uint64_t among) {
+    among &= pieces;
+    int n = pawns.count(among) + count_pieces(g, among & one_by_one);
+    if (!by_type) return n;
+    for (uint64_t p = among & knights; p != 0; p &= p - 1)
+      n += bit_count(knight_masks[std::countr_zero(p)] & g.open);
+    for (uint64_t p = among & kings; p != 0; p &= p - 1) {
+      const int sq = std::countr_zero(p);
+      n += bit_count(king_masks[sq] & g.open);
+      if (sq == (g.c ? square_of(4, 7) : square_of(4, 0))) {
+        g.count = 0;
+        gen_castling(g, sq);
+        n += g.count;
+      }
+    }
+    for (uint64_t p = among & queens; p != 0; p &= p - 1)
+      n += bit_count(line_squares<0>(g, std::countr_zero(p), std::make_integer_sequence<int, 8>{}) &
+                     g.open);
+    for (uint64_t p = among & rooks; p != 0; p &= p - 1)
+      n += bit_count(line_squares<rook_first>(g, std::countr_zero(p),
+                                              std::make_integer_sequence<int, 4>{}) &
+                     g.open);
+    for (uint64_t p = among & bishops; p != 0; p &= p - 1)
+      n += bit_count(line_squares<bishop_first>(g, std::countr_zero(p),
+                                                std::make_integer_sequence<int, 4>{}) &
+                     g.open);
+    return n;
+  }
+};
+
+// The counter for side's colour value c on current_board, writing what it
+// generates to out (room for piece_entries_max + write_ahead entries).
+entry_counter make_counter(const board_planes& planes, int c, move_entry* out) {
+  entry_counter e{};
+  if (planes_plain(planes)) {
+    // Every value is a piece of either side or empty: the planes give the
+    // generator's masks and the pieces by type.
+    const uint64_t low_three = planes.bits[0] | planes.bits[1] | planes.bits[2];
+    e.pieces = low_three & (c ? planes.bits[3] : ~planes.bits[3]);
+    e.g = generation{current_board.data(), low_three, ~e.pieces, c, ep_state, out, 0};
+    e.pawns = find_plain_pawns(e.g, planes_holding(planes, pawn + c));
+    e.one_by_one = planes_holding(planes, pawn + c) & ~e.pawns.squares;
+    e.by_type = true;
+    e.knights = planes_holding(planes, knight + c);
+    e.kings = planes_holding(planes, king + c);
+    e.queens = planes_holding(planes, queen + c);
+    e.rooks = planes_holding(planes, rook + c);
+    e.bishops = planes_holding(planes, bishop + c);
+    return e;
+  }
+  e.g = start_generation(current_board, c, out);
+  e.pieces = side_pieces(current_board, c);
+  e.pawns = find_plain_pawns(e.g, pawn_squares(current_board, c));
+  e.one_by_one = e.pieces & ~e.pawns.squares;
+  return e;
+}
+
 }  // namespace
 
 int gen_moves(int side) {
@@ -544,23 +636,21 @@ int gen_piece_moves(int side, int from, move_entry* out) {
   return g.count;
 }
 
-void find_reaching(int side, uint64_t from_squares, int to, reaching_entries& out) {
+void find_reaching(int side, const board_planes& planes, uint64_t from_squares, int to,
+                   reaching_entries& out) {
   const int c = side ? black_flag : 0;
   // One piece's entries at a time, in a buffer that stays in the cache.
   move_entry entries[piece_entries_max + write_ahead];
-  generation g = start_generation(current_board, c, entries);
-  const uint64_t pieces = side_pieces(current_board, c);
-  const plain_pawn_sets pawns = find_plain_pawns(current_board, g, pieces);
-  const uint64_t others = pieces & ~pawns.squares;
-  from_squares &= pieces;
+  entry_counter counter = make_counter(planes, c, entries);
+  generation& g = counter.g;
+  from_squares &= counter.pieces;
   out.count = 0;
   out.cut_length = 0;
   int counted = 0;  // entries of the pieces on the squares of done
   uint64_t done = 0;
   for (; from_squares != 0; from_squares &= from_squares - 1) {
     const int sq = std::countr_zero(from_squares);
-    const uint64_t between = squares_below(sq) & ~done;
-    counted += pawns.count(between) + count_pieces(g, others & between);
+    counted += counter.count(squares_below(sq) & ~done);
     g.count = 0;
     gen_piece(g, sq);
     for (int j = 0; j < g.count; ++j) {
@@ -572,19 +662,17 @@ void find_reaching(int side, uint64_t from_squares, int to, reaching_entries& ou
     counted += g.count;
     done = squares_below(sq + 1);
   }
-  const uint64_t rest = pieces & ~done;
+  const uint64_t rest = counter.pieces & ~done;
   if (counted + bound_of(current_board, rest, c) <= move_list_capacity) return;
-  counted += pawns.count(rest) + count_pieces(g, others & rest);
+  counted += counter.count(rest);
   if (counted > move_list_capacity) out.cut_length = counted;
 }
 
 int count_entries_before(int side, int square) {
-  const int c = side ? black_flag : 0;
   move_entry entries[piece_entries_max + write_ahead];
-  generation g = start_generation(current_board, c, entries);
-  const uint64_t below = side_pieces(current_board, c) & squares_below(square);
-  const plain_pawn_sets pawns = find_plain_pawns(current_board, g, below);
-  return pawns.count(below) + count_pieces(g, below & ~pawns.squares);
+  entry_counter counter =
+      make_counter(make_board_planes(current_board), side ? black_flag : 0, entries);
+  return counter.count(squares_below(square));
 }
 
 uint64_t squares_reaching(int side, int value, int to) {

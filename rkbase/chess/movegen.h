@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "rkbase/chess/side_pieces.h"
 #include "rkbase/runtime/board.h"
 
 // One generated move. promotion: 0 none, else the piece type 2 queen, 5 rook,
@@ -94,7 +95,9 @@ struct reaching_entries {
 // order, and out.cut_length. The pieces below the last of those squares are counted, the others
 // only when the list could pass 128 entries (move_count_bound of them decides). Reads current_board
 // and ep_state; touches neither move_list nor attack mode; no messages.
-void find_reaching(int side, uint64_t from_squares, int to, reaching_entries& out);
+// planes: make_board_planes(current_board) (side_pieces.h).
+void find_reaching(int side, const board_planes& planes, uint64_t from_squares, int to,
+                   reaching_entries& out);
 
 // Number of entries gen_moves(side) lists, before the limit, for the side's
 // pieces on the squares below square (0..64): the position in the uncut list

@@ -131,7 +131,8 @@ uint64_t from_squares(const move_key& k) {
 // positions in the list (find_reaching). Returns the position of the first
 // legal one that fits k among the list's first 128 (written to *chosen), -1
 // when none does, -2 when a second one fits and k gives no from square part.
-int find_entry(const move_key& k, const reaching_entries& r, int side, move_entry* chosen) {
+int find_entry(const move_key& k, const reaching_entries& r, int side, const board_planes& planes,
+               move_entry* chosen) {
   king_guard guard;
   bool guard_ready = false;
   int found = -1;
@@ -141,7 +142,7 @@ int find_entry(const move_key& k, const reaching_entries& r, int side, move_entr
     if (position >= move_list_capacity) break;  // and so are all later ones
     if (k.promotion_given && e.promotion != k.promotion) continue;
     if (!guard_ready) {
-      king_guard_prepare(guard, side);
+      king_guard_prepare(guard, side, planes);
       guard_ready = true;
     }
     if (king_guard_leaves_check(guard, e)) continue;
@@ -175,12 +176,13 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
   const int side = black ? 1 : 0;
   const move_key k = read_key(type, text, black);
 
+  const board_planes planes = make_board_planes(current_board);
   reaching_entries r;
   // No square is reached when the destination lies off the board.
-  find_reaching(side, squares_reaching(side, k.piece, k.to) & from_squares(k), k.to, r);
+  find_reaching(side, planes, squares_reaching(side, k.piece, k.to) & from_squares(k), k.to, r);
   for (int i = move_list_capacity; i < r.cut_length; ++i) log_msg("movelist overflow!");
   move_entry chosen{};
-  const int found = find_entry(k, r, side, &chosen);
+  const int found = find_entry(k, r, side, planes, &chosen);
   if (found == -2) return report("ambiguous", type, text, ply, file_name, line, note);
   if (found < 0) return report("illegal", type, text, ply, file_name, line, note);
   move_list.entries[static_cast<std::size_t>(found)] = chosen;

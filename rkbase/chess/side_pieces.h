@@ -1,9 +1,13 @@
 // The squares holding a piece of one side, as the generator reads the board,
 // found eight squares at a time: the generator visits only these, where most
-// squares are empty or hold the other side's pieces.
+// squares are empty or hold the other side's pieces. And the board as bit
+// planes, from which the squares of each piece are found with a few bit
+// operations.
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -60,5 +64,52 @@ inline uint64_t squares_holding(const board& b, uint8_t value) {
     }
     found |= uint64_t{bits} << base;
   }
+  return found;
+}
+
+// The board as bit planes, for code that reads many squares' piece types at
+// once: bit s of bits[k] is bit k of square s's value (k = 0..3), and bit s
+// of high is set when that value is 16 or more.
+struct board_planes {
+  std::array<uint64_t, 4> bits;
+  uint64_t high;
+};
+
+inline board_planes make_board_planes(const board& b) {
+  board_planes p{};
+  for (int base = 0; base < 64; base += 8) {
+    uint64_t w;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&w, b.data() + base, sizeof w);
+    } else {
+      w = 0;
+      for (int i = 7; i >= 0; --i) w = (w << 8) | b[static_cast<std::size_t>(base + i)];
+    }
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    // One bit of each byte moved to the byte's lowest bit, then the eight
+    // gathered into one byte by a multiplication that no carry disturbs.
+    auto gather = [&](uint64_t m) { return ((m * 0x0102040810204080ULL) >> 56) << base; };
+    for (int k = 0; k < 4; ++k) p.bits[static_cast<std::size_t>(k)] |= gather((w >> k) & ones);
+    const uint64_t high_nibbles = (w >> 4) & (15 * ones);
+    p.high |= gather(((high_nibbles + 127 * ones) >> 7) & ones);
+  }
+  return p;
+}
+
+// Whether every square of the board the planes show is empty or holds a
+// piece of either side (values 1..6 and 9..14): nothing else, no marker.
+inline bool planes_plain(const board_planes& p) {
+  const uint64_t low_three = p.bits[0] | p.bits[1] | p.bits[2];
+  const uint64_t sevens = p.bits[0] & p.bits[1] & p.bits[2];  // 7 and 15
+  const uint64_t eights = p.bits[3] & ~low_three;
+  return (p.high | sevens | eights) == 0;
+}
+
+// The squares holding exactly value (0..15) on a board the planes show.
+inline uint64_t planes_holding(const board_planes& p, int value) {
+  uint64_t found = ~p.high;
+  for (int k = 0; k < 4; ++k)
+    found &= (value >> k) & 1 ? p.bits[static_cast<std::size_t>(k)]
+                              : ~p.bits[static_cast<std::size_t>(k)];
   return found;
 }
