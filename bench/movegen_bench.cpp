@@ -111,7 +111,8 @@ void game_whole_list(benchmark::State& state) {
 BENCHMARK(game_whole_list);
 
 void game_list_to_entry(benchmark::State& state) {
-  over_games(state, [](const game_position& p) { return gen_moves_prefix(p.side, p.index + 1, -1); });
+  over_games(state,
+             [](const game_position& p) { return gen_moves_prefix(p.side, p.index + 1, -1); });
 }
 BENCHMARK(game_list_to_entry);
 

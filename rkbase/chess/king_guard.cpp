@@ -50,8 +50,8 @@ constexpr uint64_t bit(int sq) { return uint64_t{1} << sq; }
 // Whether one of the pieces `from` stands first on one of the lines out of
 // t, the squares `occupied` blocking.
 template <std::size_t n>
-inline bool line_hit(const ray_masks& masks, const board_step (&lines)[n], int t,
-                     uint64_t occupied, uint64_t from) {
+inline bool line_hit(const ray_masks& masks, const board_step (&lines)[n], int t, uint64_t occupied,
+                     uint64_t from) {
   uint64_t hit = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const uint64_t x = masks[static_cast<std::size_t>(t)][k] & occupied;
@@ -64,22 +64,21 @@ inline bool line_hit(const ray_masks& masks, const board_step (&lines)[n], int t
 
 void king_guard_prepare(king_guard& g, int mover, const board_planes& planes) {
   const int c = mover ? black_flag : 0;
-  const int a = c ^ black_flag;
   g = king_guard{};
   g.mover = mover;
   g.king = -1;
-  const uint64_t kings = planes_holding(planes, king + c);
-  if (!planes_plain(planes) || kings == 0 || (kings & (kings - 1)) != 0) return;
-  g.king = std::countr_zero(kings);
-  const uint64_t low_three = planes.bits[0] | planes.bits[1] | planes.bits[2];
-  g.occupied = low_three;
-  g.own = low_three & (c ? planes.bits[3] : ~planes.bits[3]);
-  g.knights = planes_holding(planes, knight + a);
-  g.kings = planes_holding(planes, king + a);
-  g.pawns = planes_holding(planes, pawn + a);
-  const uint64_t queens = planes_holding(planes, queen + a);
-  g.straight = planes_holding(planes, rook + a) | queens;
-  g.diagonal = planes_holding(planes, bishop + a) | queens;
+  if (!planes_plain(planes)) return;
+  const std::array<uint64_t, 8> own = planes_side_pieces(planes, c);
+  if (own[king] == 0 || (own[king] & (own[king] - 1)) != 0) return;
+  const std::array<uint64_t, 8> other = planes_side_pieces(planes, c ^ black_flag);
+  g.king = std::countr_zero(own[king]);
+  g.occupied = own[0] | other[0];
+  g.own = own[0];
+  g.knights = other[knight];
+  g.kings = other[king];
+  g.pawns = other[pawn];
+  g.straight = other[rook] | other[queen];
+  g.diagonal = other[bishop] | other[queen];
 }
 
 int king_guard_leaves_check(const king_guard& g, const move_entry& entry) {

@@ -459,7 +459,8 @@ uint64_t pawn_squares(const board& b, int c) {
   uint64_t pawns = 0;
   for (int base = 0; base < 64; base += 8) {
     constexpr uint64_t ones = rank_1;
-    const uint64_t x = (board_word(b, base) & (15 * ones)) ^ (static_cast<uint64_t>(c + pawn) * ones);
+    const uint64_t x =
+        (board_word(b, base) & (15 * ones)) ^ (static_cast<uint64_t>(c + pawn) * ones);
     // x holds 0..15 per byte: adding 127 carries into the byte's high bit
     // when it is not 0.
     const uint64_t same = ~(x + 127 * ones) & (128 * ones);
@@ -562,13 +563,13 @@ struct entry_counter {
       n += bit_count(line_squares<0>(g, std::countr_zero(p), std::make_integer_sequence<int, 8>{}) &
                      g.open);
     for (uint64_t p = among & rooks; p != 0; p &= p - 1)
-      n += bit_count(line_squares<rook_first>(g, std::countr_zero(p),
-                                              std::make_integer_sequence<int, 4>{}) &
-                     g.open);
+      n += bit_count(
+          line_squares<rook_first>(g, std::countr_zero(p), std::make_integer_sequence<int, 4>{}) &
+          g.open);
     for (uint64_t p = among & bishops; p != 0; p &= p - 1)
-      n += bit_count(line_squares<bishop_first>(g, std::countr_zero(p),
-                                                std::make_integer_sequence<int, 4>{}) &
-                     g.open);
+      n += bit_count(
+          line_squares<bishop_first>(g, std::countr_zero(p), std::make_integer_sequence<int, 4>{}) &
+          g.open);
     return n;
   }
 };
@@ -580,17 +581,23 @@ entry_counter make_counter(const board_planes& planes, int c, move_entry* out) {
   if (planes_plain(planes)) {
     // Every value is a piece of either side or empty: the planes give the
     // generator's masks and the pieces by type.
-    const uint64_t low_three = planes.bits[0] | planes.bits[1] | planes.bits[2];
-    e.pieces = low_three & (c ? planes.bits[3] : ~planes.bits[3]);
-    e.g = generation{current_board.data(), low_three, ~e.pieces, c, ep_state, out, 0};
-    e.pawns = find_plain_pawns(e.g, planes_holding(planes, pawn + c));
-    e.one_by_one = planes_holding(planes, pawn + c) & ~e.pawns.squares;
+    const std::array<uint64_t, 8> own = planes_side_pieces(planes, c);
+    e.pieces = own[0];
+    e.g = generation{current_board.data(),
+                     planes.bits[0] | planes.bits[1] | planes.bits[2],
+                     ~e.pieces,
+                     c,
+                     ep_state,
+                     out,
+                     0};
+    e.pawns = find_plain_pawns(e.g, own[pawn]);
+    e.one_by_one = own[pawn] & ~e.pawns.squares;
     e.by_type = true;
-    e.knights = planes_holding(planes, knight + c);
-    e.kings = planes_holding(planes, king + c);
-    e.queens = planes_holding(planes, queen + c);
-    e.rooks = planes_holding(planes, rook + c);
-    e.bishops = planes_holding(planes, bishop + c);
+    e.knights = own[knight];
+    e.kings = own[king];
+    e.queens = own[queen];
+    e.rooks = own[rook];
+    e.bishops = own[bishop];
     return e;
   }
   e.g = start_generation(current_board, c, out);
@@ -636,14 +643,24 @@ int gen_piece_moves(int side, int from, move_entry* out) {
   return g.count;
 }
 
-void find_reaching(int side, const board_planes& planes, uint64_t from_squares, int to,
+void find_reaching(int side, const board_planes& planes, int value, int to, uint64_t among,
                    reaching_entries& out) {
   const int c = side ? black_flag : 0;
   // One piece's entries at a time, in a buffer that stays in the cache.
   move_entry entries[piece_entries_max + write_ahead];
   entry_counter counter = make_counter(planes, c, entries);
   generation& g = counter.g;
-  from_squares &= counter.pieces;
+  uint64_t from_squares = 0;
+  const int type = (value & 15) ^ c;
+  if (value >= 0 && value <= 255 && to >= 0 && to < 64 && type >= king && type <= pawn) {
+    // On a board of plain values the side's pieces of a type are those of
+    // value type + c; it holds no other value of that type.
+    const uint64_t holding =
+        !counter.by_type    ? squares_holding(current_board, static_cast<uint8_t>(value))
+        : value == type + c ? planes_side_pieces(planes, c)[static_cast<std::size_t>(type)]
+                            : 0;
+    from_squares = holding & reach[c ? 1 : 0][type][to] & among;
+  }
   out.count = 0;
   out.cut_length = 0;
   int counted = 0;  // entries of the pieces on the squares of done

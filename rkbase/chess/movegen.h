@@ -90,13 +90,15 @@ struct reaching_entries {
   int cut_length;  // the list's length before the limit when above 128, else 0
 };
 
-// Fills out with the entries gen_moves(side) lists with destination to for the side's pieces on the
-// squares of from_squares (squares without one of the side's pieces are passed over), in list
-// order, and out.cut_length. The pieces below the last of those squares are counted, the others
-// only when the list could pass 128 entries (move_count_bound of them decides). Reads current_board
-// and ep_state; touches neither move_list nor attack mode; no messages.
-// planes: make_board_planes(current_board) (side_pieces.h).
-void find_reaching(int side, const board_planes& planes, uint64_t from_squares, int to,
+// Fills out with the entries gen_moves(side) lists with destination to for
+// the side's pieces of exactly value that stand on the squares of among, in
+// list order, and out.cut_length: the pieces squares_reaching(side, value,
+// to) gives, those outside among left out. The pieces below the last of them
+// are counted, the others only when the list could pass 128 entries
+// (move_count_bound of them decides). planes: make_board_planes(current_board)
+// (side_pieces.h). Reads current_board and ep_state; touches neither
+// move_list nor attack mode; no messages.
+void find_reaching(int side, const board_planes& planes, int value, int to, uint64_t among,
                    reaching_entries& out);
 
 // Number of entries gen_moves(side) lists, before the limit, for the side's

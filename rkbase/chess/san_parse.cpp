@@ -178,8 +178,7 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
 
   const board_planes planes = make_board_planes(current_board);
   reaching_entries r;
-  // No square is reached when the destination lies off the board.
-  find_reaching(side, planes, squares_reaching(side, k.piece, k.to) & from_squares(k), k.to, r);
+  find_reaching(side, planes, k.piece, k.to, from_squares(k), r);
   for (int i = move_list_capacity; i < r.cut_length; ++i) log_msg("movelist overflow!");
   move_entry chosen{};
   const int found = find_entry(k, r, side, planes, &chosen);

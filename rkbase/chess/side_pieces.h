@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rkbase/runtime/board.h"
 
 // Bit s set when square s of b holds a piece of the side with colour value c
@@ -77,6 +81,22 @@ struct board_planes {
 
 inline board_planes make_board_planes(const board& b) {
   board_planes p{};
+#if defined(__SSE2__)
+  // Sixteen squares at a time: shifted so that bit k of each byte is its top
+  // bit, the tops gathered by one instruction.
+  for (int base = 0; base < 64; base += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + base));
+    auto tops = [&](__m128i x) {
+      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)) & 0xffffu) << base;
+    };
+    p.bits[0] |= tops(_mm_slli_epi64(v, 7));
+    p.bits[1] |= tops(_mm_slli_epi64(v, 6));
+    p.bits[2] |= tops(_mm_slli_epi64(v, 5));
+    p.bits[3] |= tops(_mm_slli_epi64(v, 4));
+    const __m128i high_nibbles = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xf0)));
+    p.high |= tops(_mm_cmpeq_epi8(high_nibbles, _mm_setzero_si128())) ^ (uint64_t{0xffff} << base);
+  }
+#else
   for (int base = 0; base < 64; base += 8) {
     uint64_t w;
     if constexpr (std::endian::native == std::endian::little) {
@@ -93,6 +113,7 @@ inline board_planes make_board_planes(const board& b) {
     const uint64_t high_nibbles = (w >> 4) & (15 * ones);
     p.high |= gather(((high_nibbles + 127 * ones) >> 7) & ones);
   }
+#endif
   return p;
 }
 
@@ -105,11 +126,21 @@ inline bool planes_plain(const board_planes& p) {
   return (p.high | sevens | eights) == 0;
 }
 
-// The squares holding exactly value (0..15) on a board the planes show.
-inline uint64_t planes_holding(const board_planes& p, int value) {
-  uint64_t found = ~p.high;
-  for (int k = 0; k < 4; ++k)
-    found &= (value >> k) & 1 ? p.bits[static_cast<std::size_t>(k)]
-                              : ~p.bits[static_cast<std::size_t>(k)];
-  return found;
+// On a board the planes show whose values are all plain (planes_plain), the
+// squares of the pieces of the side with colour value c (0 White,
+// black_flag Black), indexed by piece type 1..6; index 0 holds all of them.
+inline std::array<uint64_t, 8> planes_side_pieces(const board_planes& p, int c) {
+  const uint64_t b0 = p.bits[0];
+  const uint64_t b1 = p.bits[1];
+  const uint64_t b2 = p.bits[2];
+  const uint64_t own = (b0 | b1 | b2) & (c ? p.bits[3] : ~p.bits[3]);
+  std::array<uint64_t, 8> t{};
+  t[0] = own;
+  t[king] = own & b0 & ~b1 & ~b2;
+  t[queen] = own & ~b0 & b1 & ~b2;
+  t[knight] = own & b0 & b1 & ~b2;
+  t[bishop] = own & ~b0 & ~b1 & b2;
+  t[rook] = own & b0 & ~b1 & b2;
+  t[pawn] = own & ~b0 & b1 & b2;
+  return t;
 }
