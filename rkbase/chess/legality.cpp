@@ -1,8 +1,8 @@
 #include "rkbase/chess/legality.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -57,7 +57,8 @@ inline int line_attackers(const uint8_t* b, uint64_t occupied, int t, int c,
     const int found = type_for(b[first], c);
     return static_cast<int>(x != 0) & static_cast<int>(found == type || found == queen_type);
   };
-  return (line(masks[t][k] & occupied, first_on_ray(masks[t][k] & occupied, offset(lines[k]) > 0)) +
+  return (line(masks[t][k] & occupied,
+               first_on_ray(masks[t][k] & occupied, offset(lines[k]) > 0)) +
           ...);
 }
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "rkbase/chess/position.h"
 #include "testsupport/db/chess_testing.h"
+#include "rkbase/chess/position.h"
 
 using namespace chess_testing;
 

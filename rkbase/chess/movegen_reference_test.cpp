@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "rkbase/chess/movegen.h"
-#include "rkbase/chess/position.h"
 #include "testsupport/db/plain_list_testing.h"
+#include "rkbase/chess/position.h"
 
 using namespace plain_reference;
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "testsupport/db/chess_testing.h"
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/position.h"
-#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 

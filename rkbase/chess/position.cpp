@@ -57,8 +57,7 @@ constexpr int letter_value(int letter) {
 
 constexpr std::array<uint8_t, 256> make_letter_values() {
   std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c)
-    t[static_cast<std::size_t>(c)] = static_cast<uint8_t>(letter_value(c));
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<uint8_t>(letter_value(c));
   return t;
 }
 constexpr std::array<uint8_t, 256> letter_values = make_letter_values();

@@ -16,9 +16,9 @@
 
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
+#include "testsupport/db/plain_list_testing.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
-#include "testsupport/db/plain_list_testing.h"
 
 using namespace plain_reference;
 
@@ -246,9 +246,9 @@ TEST(SanReference, ReadingPicksTheEntryTheListGives) {
         for (std::size_t p = out.find("movelist overflow!"); p != std::string::npos;
              p = out.find("movelist overflow!", p + 1))
           ++overflow_lines;
-        ASSERT_EQ(overflow_lines, all.entries.size() > move_list_capacity
-                                      ? all.entries.size() - move_list_capacity
-                                      : 0)
+        ASSERT_EQ(overflow_lines,
+                  all.entries.size() > move_list_capacity ? all.entries.size() - move_list_capacity
+                                                          : 0)
             << where;
         if (expected >= 0) {
           ASSERT_EQ(got, expected) << where;

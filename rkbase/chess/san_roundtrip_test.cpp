@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/db/chess_testing.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
-#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "testsupport/db/chess_testing.h"
 #include "rkbase/chess/move_text.h"
 #include "rkbase/runtime/tidy.h"
-#include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
 
