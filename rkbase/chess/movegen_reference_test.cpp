@@ -145,4 +145,84 @@ TEST(MoveGen, PartsOfTheListAreThoseOfThePlainList) {
   EXPECT_GT(prefixes_made_whole, 1000);
 }
 
+// The SAN reader's view of the list (find_reaching) and the count before each
+// square, on every kind of board: damaged values, boards of plain pieces
+// with any number of kings (the count goes by piece type there), crowded
+// ones past 128 entries, and the positions of random games.
+TEST(MoveGen, ReachingEntriesAreThoseOfThePlainList) {
+  std::mt19937 rng(8642);
+  std::vector<played_position> played = played_positions(rng, 40, 120);
+  int found = 0;
+  int cut = 0;
+  int plain_boards = 0;
+  for (int round = 0; round < 12000; ++round) {
+    int sides[2] = {0, 1};
+    switch (round % 4) {
+      case 0:
+        random_board(rng, 20 + static_cast<int>(rng() % 60));
+        break;
+      case 1:
+        plain_board(rng, 10 + static_cast<int>(rng() % 80), static_cast<int>(rng() % 3),
+                    static_cast<int>(rng() % 3));
+        if (round % 20 == 1) crowd(rng);
+        break;
+      case 2:
+        plain_board(rng, 25 + static_cast<int>(rng() % 40), 1, 1);
+        break;
+      default: {
+        const played_position& p = played[rng() % played.size()];
+        current_board = p.b;
+        ep_state = p.ep;
+        sides[1] = p.side;
+        sides[0] = p.side;
+        break;
+      }
+    }
+    const board_planes planes = make_board_planes(current_board);
+    if (planes_plain(planes)) ++plain_boards;
+    for (int side : sides) {
+      plain_list expected;
+      expected.generate(side);
+      const std::vector<move_entry>& all = expected.entries;
+      const std::string where = "round " + std::to_string(round) + " side " + std::to_string(side);
+      for (int s = 0, at = 0; s <= 64; ++s) {
+        ASSERT_EQ(count_entries_before(side, s), at) << where << " square " << s;
+        for (; at < static_cast<int>(all.size()) && all[static_cast<std::size_t>(at)].from == s;)
+          ++at;
+      }
+      for (int tries = 0; tries < 4; ++tries) {
+        int value = static_cast<int>(rng() % 24);
+        int to = static_cast<int>(rng() % 64);
+        if (!all.empty() && rng() % 4 != 0) {
+          const move_entry& e = all[rng() % all.size()];
+          value = current_board[e.from];
+          if (e.to < 64) to = e.to;
+        }
+        const uint64_t among = rng() % 3 == 0   ? uint64_t{0xff} << (8 * (rng() % 8))
+                               : rng() % 2 == 0 ? 0x0101010101010101ULL << (rng() % 8)
+                                                : ~uint64_t{0};
+        reaching_entries r{};
+        find_reaching(side, planes, value, to, among, r);
+        int n = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+          const move_entry& e = all[i];
+          if (e.to != to || current_board[e.from] != value || ((among >> e.from) & 1) == 0) continue;
+          ASSERT_LT(n, r.count) << where;
+          ASSERT_TRUE(same_entry(r.entries[static_cast<std::size_t>(n)], e)) << where;
+          ASSERT_EQ(r.positions[static_cast<std::size_t>(n)], static_cast<int>(i)) << where;
+          ++n;
+        }
+        ASSERT_EQ(r.count, n) << where << " value " << value << " to " << to;
+        const int total = static_cast<int>(all.size());
+        ASSERT_EQ(r.cut_length, total > move_list_capacity ? total : 0) << where;
+        found += n;
+        cut += r.cut_length != 0;
+      }
+    }
+  }
+  EXPECT_GT(found, 20000);
+  EXPECT_GT(cut, 300);
+  EXPECT_GT(plain_boards, 6000);
+}
+
 }  // namespace

@@ -217,59 +217,110 @@ int listed_choice(const asked& a, const std::vector<move_entry>& list, int side)
   return fitting[0];
 }
 
-TEST(SanReference, ReadingPicksTheEntryTheListGives) {
-  std::mt19937 rng(2468);
+// What reading texts on boards met: entries found, texts refused, lists cut.
+struct reading_tally {
   int found = 0;
   int illegal = 0;
   int ambiguous = 0;
   int cut_lists = 0;
+};
+
+// Reads four texts for side on the current board and holds each result to
+// the list.
+void read_texts(std::mt19937& rng, int side, const std::string& where_board, reading_tally& t) {
+  const board start = current_board;
+  const int start_ep = ep_state;
+  plain_list all;
+  all.generate(side);
+  const std::vector<move_entry> list = kept_list(side);
+  if (all.entries.size() > move_list_capacity) ++t.cut_lists;
+  for (int tries = 0; tries < 4; ++tries) {
+    const asked a = make_text(rng, list, side);
+    const int expected = listed_choice(a, list, side);
+    testing::internal::CaptureStdout();
+    const int got = parse_move(a.shape, a.text.c_str(), side ? 2 : 1, "t.pgn", 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string where = where_board + " side " + std::to_string(side) + " \"" + a.text + "\"";
+    ASSERT_EQ(current_board, start) << where;
+    ASSERT_EQ(ep_state, start_ep) << where;
+    std::size_t overflow_lines = 0;
+    for (std::size_t p = out.find("movelist overflow!"); p != std::string::npos;
+         p = out.find("movelist overflow!", p + 1))
+      ++overflow_lines;
+    ASSERT_EQ(overflow_lines, all.entries.size() > move_list_capacity
+                                  ? all.entries.size() - move_list_capacity
+                                  : 0)
+        << where;
+    if (expected >= 0) {
+      ASSERT_EQ(got, expected) << where;
+      ASSERT_GT(move_list.count, got) << where;
+      const move_entry& e = move_list.entries[static_cast<std::size_t>(got)];
+      const move_entry& w = list[static_cast<std::size_t>(expected)];
+      ASSERT_TRUE(e.from == w.from && e.to == w.to && e.promotion == w.promotion) << where;
+      ++t.found;
+    } else {
+      ASSERT_EQ(got, -1) << where;
+      const char* word = expected == -1 ? "): illegal " : "): ambiguous ";
+      ASSERT_NE(out.find(word), std::string::npos) << where << "\n" << out;
+      ++(expected == -1 ? t.illegal : t.ambiguous);
+    }
+  }
+}
+
+TEST(SanReference, ReadingPicksTheEntryTheListGives) {
+  std::mt19937 rng(2468);
+  reading_tally t;
   for (int round = 0; round < 6000; ++round) {
     next_board(rng, round);
     for (int side = 0; side < 2; ++side) {
-      const board start = current_board;
-      const int start_ep = ep_state;
-      plain_list all;
-      all.generate(side);
-      const std::vector<move_entry> list = kept_list(side);
-      if (all.entries.size() > move_list_capacity) ++cut_lists;
-      for (int tries = 0; tries < 4; ++tries) {
-        const asked a = make_text(rng, list, side);
-        const int expected = listed_choice(a, list, side);
-        testing::internal::CaptureStdout();
-        const int got = parse_move(a.shape, a.text.c_str(), side ? 2 : 1, "t.pgn", 3);
-        const std::string out = testing::internal::GetCapturedStdout();
-        const std::string where = "round " + std::to_string(round) + " side " +
-                                  std::to_string(side) + " \"" + a.text + "\"";
-        ASSERT_EQ(current_board, start) << where;
-        ASSERT_EQ(ep_state, start_ep) << where;
-        std::size_t overflow_lines = 0;
-        for (std::size_t p = out.find("movelist overflow!"); p != std::string::npos;
-             p = out.find("movelist overflow!", p + 1))
-          ++overflow_lines;
-        ASSERT_EQ(overflow_lines,
-                  all.entries.size() > move_list_capacity ? all.entries.size() - move_list_capacity
-                                                          : 0)
-            << where;
-        if (expected >= 0) {
-          ASSERT_EQ(got, expected) << where;
-          ASSERT_GT(move_list.count, got) << where;
-          const move_entry& e = move_list.entries[static_cast<std::size_t>(got)];
-          const move_entry& w = list[static_cast<std::size_t>(expected)];
-          ASSERT_TRUE(e.from == w.from && e.to == w.to && e.promotion == w.promotion) << where;
-          ++found;
-        } else {
-          ASSERT_EQ(got, -1) << where;
-          const char* word = expected == -1 ? "): illegal " : "): ambiguous ";
-          ASSERT_NE(out.find(word), std::string::npos) << where << "\n" << out;
-          ++(expected == -1 ? illegal : ambiguous);
-        }
-      }
+      read_texts(rng, side, "round " + std::to_string(round), t);
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
-  EXPECT_GT(found, 10000);
-  EXPECT_GT(illegal, 5000);
-  EXPECT_GT(ambiguous, 250);
-  EXPECT_GT(cut_lists, 150);
+  EXPECT_GT(t.found, 10000);
+  EXPECT_GT(t.illegal, 5000);
+  EXPECT_GT(t.ambiguous, 250);
+  EXPECT_GT(t.cut_lists, 150);
+}
+
+// The same on the boards the reader's fast paths take: plain pieces only,
+// crowded (pinned pieces, checks, lists past 128), with no king, one or two
+// for either side, and the positions of random games (castling, en passant,
+// promotions); texts of the moves played there too.
+TEST(SanReference, ReadingOnPlainBoardsAndPlayedPositions) {
+  std::mt19937 rng(1357);
+  const std::vector<played_position> played = played_positions(rng, 60, 140);
+  reading_tally t;
+  int checks = 0;
+  for (int round = 0; round < 8000; ++round) {
+    int sides[2] = {0, 1};
+    if (round % 2 == 0) {
+      const played_position& p = played[rng() % played.size()];
+      current_board = p.b;
+      ep_state = p.ep;
+      sides[0] = sides[1] = p.side;
+    } else {
+      const int kings = round % 6 == 1 ? static_cast<int>(rng() % 3) : 1;
+      plain_board(rng, 15 + static_cast<int>(rng() % 70), kings, round % 6 == 3 ? 2 : 1);
+      if (round % 30 == 5) {
+        for (int s = 0; s < 64; ++s) {
+          const unsigned r = rng() % 10;
+          current_board[s] = r < 3 ? queen : r == 3 ? (knight | black_flag) : empty;
+        }
+        current_board[rng() % 64] = king;
+      }
+    }
+    for (int side : sides) {
+      checks += king_attack_count(!side) != 0;
+      read_texts(rng, side, "round " + std::to_string(round), t);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(t.found, 15000);
+  EXPECT_GT(t.illegal, 5000);
+  EXPECT_GT(t.ambiguous, 200);
+  EXPECT_GT(t.cut_lists, 100);
+  EXPECT_GT(checks, 1500);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // writer and the SAN reader to it: every square in order, file and rank
 // tested at every step, each direction in its stored order, no limit. And
 // random boards with damaged square values, castling set-ups and every
-// en-passant state.
+// en-passant state; boards of plain pieces only, crowded, with any number of
+// kings and pawns on any rank; and the positions of random legal games.
 #pragma once
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "rkbase/chess/legality.h"
+#include "rkbase/chess/make_move.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
 
@@ -149,6 +152,52 @@ inline void random_board(std::mt19937& rng, int piece_percent) {
   }
   std::uniform_int_distribution<int> ep(-2, 11);
   ep_state = ep(rng);
+}
+
+// A board holding pieces of either side only (no damaged value, no marker):
+// piece_percent of the squares filled, pawns on any rank, white_kings and
+// black_kings kings placed over the rest, and any en-passant state. Boards
+// of plain values go through the fast paths of the SAN reader and the check
+// test; crowded ones are full of pinned pieces and checks.
+inline void plain_board(std::mt19937& rng, int piece_percent, int white_kings, int black_kings) {
+  static constexpr uint8_t pieces[] = {2, 3, 4, 5, 6, 10, 11, 12, 13, 14};
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int s = 0; s < 64; ++s)
+    current_board[s] = percent(rng) < piece_percent ? pieces[rng() % std::size(pieces)] : uint8_t{empty};
+  for (int k = 0; k < white_kings + black_kings; ++k)
+    current_board[rng() % 64] = k < white_kings ? king : king | black_flag;
+  std::uniform_int_distribution<int> ep(-2, 11);
+  ep_state = ep(rng);
+}
+
+// A position with its side to move.
+struct played_position {
+  board b;
+  int ep;
+  int side;
+};
+
+// The positions of random legal games from the initial position (up to
+// plies each; a game ends early at mate or stalemate): checks, pinned
+// pieces, castling, en passant and promotions come up as play brings them.
+inline std::vector<played_position> played_positions(std::mt19937& rng, int games, int plies) {
+  std::vector<played_position> out;
+  for (int game = 0; game < games; ++game) {
+    current_board = initial_board;
+    ep_state = 0;
+    for (int ply = 0; ply < plies; ++ply) {
+      const int side = ply % 2;
+      out.push_back({current_board, ep_state, side});
+      const int n = gen_moves(side);
+      const move_list_t list = move_list;
+      std::vector<move_entry> legal;
+      for (int i = 0; i < n; ++i)
+        if (move_leaves_check(side, list.entries[i]) == 0) legal.push_back(list.entries[i]);
+      if (legal.empty()) break;
+      make_move(legal[rng() % legal.size()]);
+    }
+  }
+  return out;
 }
 
 }  // namespace plain_reference
