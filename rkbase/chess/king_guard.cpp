@@ -34,9 +34,9 @@ constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
 // The generator's other rules hold by themselves: a pawn one rank behind t
 // is not on its own last rank (whose entries lead off the board), and a
 // capture onto t towards the h-file comes from a pawn not on the h-file.
-// Its en-passant entries go off the board or to the empty square a pawn has
-// just passed, and its castling and pawn advances to empty squares, so none
-// of them reaches a king.
+// Its en-passant entries add nothing: one that reaches the king goes where
+// the same pawn's capture entry goes, which is listed since the king stands
+// there. Its castling and pawn advances go to empty squares.
 constexpr board_step white_pawn_captures[] = {{+1, -1}, {-1, -1}};
 constexpr board_step black_pawn_captures[] = {{+1, +1}, {-1, +1}};
 constexpr std::array<step_masks, 2> pawn_masks = {make_step_masks(white_pawn_captures),
@@ -92,9 +92,6 @@ int king_guard_leaves_check(const king_guard& g, const move_entry& entry) {
       // Castling moves a rook as well, en passant takes a pawn from beside.
       !(type == king && step == 16) &&
       !(type == pawn && file_of(from) != file_of(to) && (g.occupied & bit(to)) == 0) &&
-      // The other side's en-passant entries after a two-square advance go to
-      // the square passed, empty only when nothing was jumped.
-      !(type == pawn && step == 2 && (g.occupied & bit((from + to) / 2)) != 0) &&
       // A pawn reaching rank 1 or 8 becomes a queen, rook, bishop or knight
       // of the mover: one more blocker, never a second king.
       !(type == pawn && (rank_of(to) == 0 || rank_of(to) == 7) &&

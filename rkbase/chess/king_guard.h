@@ -36,9 +36,8 @@ void king_guard_prepare(king_guard& g, int mover, const board_planes& planes);
 // mover's king attacked or lies off the board, 0 when it is legal. A move or
 // capture of one of the mover's pieces onto a square without one (promotions
 // included) is judged from the sets, the king's own steps too; castling, en
-// passant, a two-square advance over a piece, a pawn reaching rank 1 or 8
-// without a promotion piece and any board the sets do not describe go through
-// move_leaves_check. current_board and ep_state are unchanged; the
-// last_move_flags, last_move_captured and last_move_ep_before a test leaves
-// are unspecified.
+// passant, a pawn reaching rank 1 or 8 without a promotion piece and any
+// board the sets do not describe go through move_leaves_check. current_board and ep_state are
+// unchanged; the last_move_flags, last_move_captured and last_move_ep_before a test leaves are
+// unspecified.
 int king_guard_leaves_check(const king_guard& g, const move_entry& entry);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "rkbase/chess/movegen.h"
-#include "testsupport/db/plain_list_testing.h"
 #include "rkbase/chess/position.h"
+#include "testsupport/db/plain_list_testing.h"
 
 using namespace plain_reference;
 
@@ -206,7 +206,8 @@ TEST(MoveGen, ReachingEntriesAreThoseOfThePlainList) {
         int n = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
           const move_entry& e = all[i];
-          if (e.to != to || current_board[e.from] != value || ((among >> e.from) & 1) == 0) continue;
+          if (e.to != to || current_board[e.from] != value || ((among >> e.from) & 1) == 0)
+            continue;
           ASSERT_LT(n, r.count) << where;
           ASSERT_TRUE(same_entry(r.entries[static_cast<std::size_t>(n)], e)) << where;
           ASSERT_EQ(r.positions[static_cast<std::size_t>(n)], static_cast<int>(i)) << where;

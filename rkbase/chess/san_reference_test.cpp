@@ -16,9 +16,9 @@
 
 #include "rkbase/chess/legality.h"
 #include "rkbase/chess/make_move.h"
-#include "testsupport/db/plain_list_testing.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
+#include "testsupport/db/plain_list_testing.h"
 
 using namespace plain_reference;
 
@@ -247,9 +247,8 @@ void read_texts(std::mt19937& rng, int side, const std::string& where_board, rea
     for (std::size_t p = out.find("movelist overflow!"); p != std::string::npos;
          p = out.find("movelist overflow!", p + 1))
       ++overflow_lines;
-    ASSERT_EQ(overflow_lines, all.entries.size() > move_list_capacity
-                                  ? all.entries.size() - move_list_capacity
-                                  : 0)
+    ASSERT_EQ(overflow_lines,
+              all.entries.size() > move_list_capacity ? all.entries.size() - move_list_capacity : 0)
         << where;
     if (expected >= 0) {
       ASSERT_EQ(got, expected) << where;
@@ -321,6 +320,44 @@ TEST(SanReference, ReadingOnPlainBoardsAndPlayedPositions) {
   EXPECT_GT(t.ambiguous, 200);
   EXPECT_GT(t.cut_lists, 100);
   EXPECT_GT(checks, 1500);
+}
+
+// Around the 128th entry of a list that passes the limit: a move at list
+// position 127 is read, one at 128 or later is refused as illegal, both
+// after one "movelist overflow!" message per entry past the limit.
+TEST(SanReference, EntriesPastTheLimitAreNotRead) {
+  for (int s = 0; s < 64; ++s) {
+    const int v = (file_of(s) + 2 * rank_of(s)) % 5;
+    current_board[s] = v == 0 ? queen : v == 1 ? (knight | black_flag) : empty;
+  }
+  ep_state = 0;
+  plain_list all;
+  all.generate(0);
+  const std::size_t total = all.entries.size();
+  ASSERT_GT(total, 150u);
+  const std::string overflow = [&] {
+    std::string lines;
+    for (std::size_t i = move_list_capacity; i < total; ++i) lines += "movelist overflow!\n";
+    return lines;
+  }();
+  for (std::size_t i = 100; i < total; ++i) {
+    const move_entry& e = all.entries[i];
+    const std::string text = std::string{
+        'Q', static_cast<char>('a' + file_of(e.from)), static_cast<char>('1' + rank_of(e.from)),
+        static_cast<char>('a' + file_of(e.to)), static_cast<char>('1' + rank_of(e.to))};
+    testing::internal::CaptureStdout();
+    const int got = parse_move(shape_piece_move_square, text.c_str(), 1, "t.pgn", 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.compare(0, overflow.size(), overflow), 0) << text << "\n" << out;
+    if (i < move_list_capacity) {
+      ASSERT_EQ(got, static_cast<int>(i)) << text;
+      ASSERT_EQ(out, overflow) << text;
+    } else {
+      ASSERT_EQ(got, -1) << text;
+      ASSERT_NE(out.find("t.pgn(3): illegal piece move \"1. " + text + "\""), std::string::npos)
+          << out;
+    }
+  }
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 
 namespace plain_reference {
 
-
 struct step {
   int file_step;
   int rank_step;
@@ -163,7 +162,8 @@ inline void plain_board(std::mt19937& rng, int piece_percent, int white_kings, i
   static constexpr uint8_t pieces[] = {2, 3, 4, 5, 6, 10, 11, 12, 13, 14};
   std::uniform_int_distribution<int> percent(0, 99);
   for (int s = 0; s < 64; ++s)
-    current_board[s] = percent(rng) < piece_percent ? pieces[rng() % std::size(pieces)] : uint8_t{empty};
+    current_board[s] =
+        percent(rng) < piece_percent ? pieces[rng() % std::size(pieces)] : uint8_t{empty};
   for (int k = 0; k < white_kings + black_kings; ++k)
     current_board[rng() % 64] = k < white_kings ? king : king | black_flag;
   std::uniform_int_distribution<int> ep(-2, 11);
