@@ -439,11 +439,13 @@ static_assert(bit_count(0) == 0 && bit_count(~uint64_t{0}) == 64 && bit_count(0x
 // board's edge, so shifting a whole set moves no square into another file.
 struct plain_pawn_sets {
   uint64_t squares;
-  std::array<uint64_t, 6>
-      lists;  // two squares, one square, capture towards a, towards h, en passant x2
+  std::array<uint64_t, 4> lists;  // two squares, one square, capture towards a, towards h
+  // The en-passant entries: one square of the en-passant rank each, or none.
+  std::array<uint64_t, 2> passing;
 
   int count(uint64_t among) const {
-    int n = 0;
+    int n =
+        static_cast<int>((passing[0] & among) != 0) + static_cast<int>((passing[1] & among) != 0);
     for (uint64_t set : lists) n += bit_count(set & among);
     return n;
   }
@@ -492,8 +494,8 @@ plain_pawn_sets find_plain_pawns(const generation& g, uint64_t pawns) {
   }
   // k = file - ep_state: 0 and -2 give an entry.
   const int ep = g.ep;
-  if (ep >= 0 && ep <= 7) p.lists[4] = p.squares & ep_rank & (file_a << (8 * ep));
-  if (ep >= 2 && ep <= 9) p.lists[5] = p.squares & ep_rank & (file_a << (8 * (ep - 2)));
+  if (ep >= 0 && ep <= 7) p.passing[0] = p.squares & ep_rank & (file_a << (8 * ep));
+  if (ep >= 2 && ep <= 9) p.passing[1] = p.squares & ep_rank & (file_a << (8 * (ep - 2)));
   return p;
 }
 
