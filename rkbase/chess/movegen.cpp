@@ -544,15 +544,15 @@ struct entry_counter {
   // On a board of plain values only, the side's pieces by type; the pawns
   // not among pawns.squares are in one_by_one.
   bool by_type;
-  uint64_t knights, kings, queens, rooks, bishops;
+  std::array<uint64_t, 8> by_piece;  // indexed by type 1..6
 
   int count(uint64_t among) {
     among &= pieces;
     int n = pawns.count(among) + count_pieces(g, among & one_by_one);
     if (!by_type) return n;
-    for (uint64_t p = among & knights; p != 0; p &= p - 1)
+    for (uint64_t p = among & by_piece[knight]; p != 0; p &= p - 1)
       n += bit_count(knight_masks[std::countr_zero(p)] & g.open);
-    for (uint64_t p = among & kings; p != 0; p &= p - 1) {
+    for (uint64_t p = among & by_piece[king]; p != 0; p &= p - 1) {
       const int sq = std::countr_zero(p);
       n += bit_count(king_masks[sq] & g.open);
       if (sq == (g.c ? square_of(4, 7) : square_of(4, 0))) {
@@ -561,14 +561,14 @@ struct entry_counter {
         n += g.count;
       }
     }
-    for (uint64_t p = among & queens; p != 0; p &= p - 1)
+    for (uint64_t p = among & by_piece[queen]; p != 0; p &= p - 1)
       n += bit_count(line_squares<0>(g, std::countr_zero(p), std::make_integer_sequence<int, 8>{}) &
                      g.open);
-    for (uint64_t p = among & rooks; p != 0; p &= p - 1)
+    for (uint64_t p = among & by_piece[rook]; p != 0; p &= p - 1)
       n += bit_count(
           line_squares<rook_first>(g, std::countr_zero(p), std::make_integer_sequence<int, 4>{}) &
           g.open);
-    for (uint64_t p = among & bishops; p != 0; p &= p - 1)
+    for (uint64_t p = among & by_piece[bishop]; p != 0; p &= p - 1)
       n += bit_count(
           line_squares<bishop_first>(g, std::countr_zero(p), std::make_integer_sequence<int, 4>{}) &
           g.open);
@@ -595,11 +595,7 @@ entry_counter make_counter(const board_planes& planes, int c, move_entry* out) {
     e.pawns = find_plain_pawns(e.g, own[pawn]);
     e.one_by_one = own[pawn] & ~e.pawns.squares;
     e.by_type = true;
-    e.knights = own[knight];
-    e.kings = own[king];
-    e.queens = own[queen];
-    e.rooks = own[rook];
-    e.bishops = own[bishop];
+    e.by_piece = own;
     return e;
   }
   e.g = start_generation(current_board, c, out);
@@ -657,10 +653,10 @@ void find_reaching(int side, const board_planes& planes, int value, int to, uint
   if (value >= 0 && value <= 255 && to >= 0 && to < 64 && type >= king && type <= pawn) {
     // On a board of plain values the side's pieces of a type are those of
     // value type + c; it holds no other value of that type.
-    const uint64_t holding =
-        !counter.by_type    ? squares_holding(current_board, static_cast<uint8_t>(value))
-        : value == type + c ? planes_side_pieces(planes, c)[static_cast<std::size_t>(type)]
-                            : 0;
+    const uint64_t holding = !counter.by_type
+                                 ? squares_holding(current_board, static_cast<uint8_t>(value))
+                             : value == type + c ? counter.by_piece[static_cast<std::size_t>(type)]
+                                                 : 0;
     from_squares = holding & reach[c ? 1 : 0][type][to] & among;
   }
   out.count = 0;
