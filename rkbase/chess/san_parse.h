@@ -19,7 +19,7 @@ const char* token_name(int type);
 // may use the spellings of either dialect. current_board and ep_state are
 // unchanged on return.
 // Failure, -1 after one message and (except for an invalid type) the board
-// picture on standard output:
+// picture after it (board_log):
 //   "parse_move(): invalid token %d"              type outside 1..14
 //   "<file>(<line>): illegal <name> \"<n. ><text>\""    no legal entry fits
 //   "<file>(<line>): ambiguous <name> \"<n. ><text>\""  two fit and the text
