@@ -11,8 +11,8 @@
 
 namespace {
 
-comment_layout game_comment;
-bool game_comment_given = false;
+thread_local comment_layout game_comment;
+thread_local bool game_comment_given = false;
 
 constexpr int codes_count = 3;  // move evaluation, position evaluation, prefix
 

@@ -155,8 +155,8 @@ TEST_F(ExportThreads, AFailedWriteIsReportedOnceAsWithOneThread) {
 }
 
 TEST_F(ExportThreads, ImportTakesJAndGivesTheSameDatabase) {
-  // The import works in one thread whatever -j says: the same database bytes
-  // and the same messages, with line numbers, for a file with bad moves.
+  // The import gives the same database bytes and the same messages, with
+  // line numbers, for a file with bad moves whatever -j says.
   std::string pgn = exported("1", {"-q"}).text;
   pgn += "[White \"x\"]\n\n1. e4 e5 2. Ke3 Nf6 *\n\n[White \"y\"]\n\n1. d4 zz 2. c4 *\n";
   ASSERT_TRUE(write_file(dir.file("in.pgn"), pgn));

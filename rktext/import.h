@@ -4,8 +4,12 @@
 #include "rktext/options.h"
 #include "rktext/text_run.h"
 
+struct game_db;
+struct import_state;
+
 // Reads the PGN file run.text (named options.text_name) and appends its games
-// to run.db, following the options (range of ordinals, -s, -S, -t, -I, -E, -L,
+// to run.db (with options.threads above 1 parsing them on that many threads:
+// import_threads.h; the same database bytes and messages), following the options (range of ordinals, -s, -S, -t, -I, -E, -L,
 // -q). Unless -q the run ends with "game: <ordinal of the last game read>",
 // then, when anything was cut to fit the database, one line counting the
 // games with comments cut, the texts cut, the lines cut at the move limit and
@@ -21,3 +25,9 @@
 // stops (also with -I; the closing lines are not printed); -1 when its buffers
 // cannot be allocated.
 int import_games(const text_options& options, const text_run& run);
+
+// The import's loop on one thread: parses the games from the scanner as it
+// was started (pgn_scan_start), settling each (settle_game), until the run
+// ends. settle_end, or the scanner stop (parse_too_long, parse_read_error)
+// that ended it. REQUIRES: this thread's game buffers (game_buffers_new).
+int import_sequential(const text_options& options, game_db* database, import_state& state);

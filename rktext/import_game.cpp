@@ -6,13 +6,30 @@
 #include <cstring>
 
 #include "rkbase/chess/position.h"
+#include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/annotation.h"
+#include "rktext/options.h"
 #include "rktext/pgn_scan.h"
 
-import_game game;
+thread_local import_game game;
+
+void show_progress(const text_options& o, import_progress& progress) {
+  if (progress.deferred) {
+    progress.reached = true;
+    return;
+  }
+  if (o.quiet || progress.ordinal < progress.next_mark) return;
+  log_progress("game: %u", static_cast<unsigned>(progress.ordinal));
+  progress.next_mark += progress_step;
+}
+
+parse_outcome outcome_of(int result) {
+  return parse_outcome{result,         game.header_seen, game.comment_cut,
+                       game.texts_cut, game.lines_cut,   game.null_cuts};
+}
 
 void import_msg(const char* fmt, ...) {
   char text[512];
@@ -30,6 +47,38 @@ void release_game_values() {
     value = nullptr;
   }
   clear_game_comment();
+}
+
+int game_buffers_new() {
+  game.rec = game_new();
+  if (game.rec) game.moves = static_cast<uint8_t*>(xalloc(import_move_capacity));
+  if (game.moves) game.comments = static_cast<uint8_t*>(xalloc(import_comment_capacity));
+  if (game.comments == nullptr) {
+    game_buffers_free();
+    return -1;
+  }
+  return 0;
+}
+
+void game_buffers_free() {
+  release_game_values();
+  if (game.rec) {
+    // The buffers are the import's own, not the record's.
+    game.rec->moves = nullptr;
+    game.rec->comments = nullptr;
+  }
+  game_free(game.rec);
+  std::free(game.moves);
+  std::free(game.comments);
+  game.rec = nullptr;
+  game.moves = nullptr;
+  game.comments = nullptr;
+}
+
+void finish_record() {
+  game_rec* g = game.rec;
+  g->moves_len = static_cast<uint16_t>(game.move_bytes);
+  g->comments_len = static_cast<uint16_t>(game.comment_bytes > 1 ? game.comment_bytes : 0);
 }
 
 void reset_game() {

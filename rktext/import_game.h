@@ -1,6 +1,6 @@
 // The game being imported from PGN: its record, its move data and comment data
-// as they are built, and the per-game state of the parser. One game at a time,
-// process-wide, reused game after game.
+// as they are built, and the per-game state of the parser. One game at a time
+// per thread, reused game after game.
 #pragma once
 
 #include <cstdint>
@@ -68,15 +68,55 @@ struct import_game {
   int null_cuts;     // lines cut at a null move (-L)
 };
 
-extern import_game game;
+// This thread's game.
+extern thread_local import_game game;
 
 // Progress of an import run: games parsed so far (the ordinal of the last one
 // in the file), and the ordinal at which the next progress line is printed.
+// A thread that parses ahead of the one that prints (deferred) only notes
+// that the point of a progress line was reached; the printing thread shows
+// it later at that place.
 constexpr uint32_t progress_step = 5;
 struct import_progress {
   uint32_t ordinal = 0;
   uint32_t next_mark = progress_step;
+  bool deferred = false;
+  bool reached = false;  // deferred: show_progress was called
 };
+
+struct text_options;
+
+// Deferred: sets progress.reached. Otherwise, unless -q, prints "game:
+// <ordinal>\r" (log_progress) when progress.ordinal has reached
+// progress.next_mark, which then moves on by progress_step.
+void show_progress(const text_options& options, import_progress& progress);
+
+// What a run keeps of one parse_game call besides the record: its result and
+// what the closing lines count.
+struct parse_outcome {
+  int result;
+  bool header_seen;
+  bool comment_cut;
+  int texts_cut;
+  int lines_cut;
+  int null_cuts;
+};
+
+// The outcome of the call that returned result, from this thread's game.
+parse_outcome outcome_of(int result);
+
+// Allocates this thread's game: its record and buffers. 0, or -1 after
+// "memory exhausted" (nothing is left allocated).
+int game_buffers_new();
+
+// Releases what game_buffers_new allocated and the saved values; the game is
+// empty afterwards. Nothing is released twice.
+void game_buffers_free();
+
+// Sets the record's moves_len and comments_len from the data built (a
+// comment data holding only its leading 255 is stored as none): the record
+// is then ready to be written.
+void finish_record();
 
 // Clears the game: releases saved values and the game comment, zeroes the
 // record and points its moves and comments at the buffers, start_ply 1,

@@ -37,8 +37,9 @@ struct text_options {
   bool lenient = false;           // -L
   bool utf8 = false;              // -u: export writes stored text as UTF-8
 
-  // -j: threads that turn games into text (1..64). 1 works in the program's
-  // own thread alone; the driver sets the default when -j is not given.
+  // -j: threads that turn games into text, or parse them on import (1..64).
+  // 1 works in the program's own thread alone; the driver sets the default
+  // when -j is not given.
   int threads = 0;
 
   // -r x-y: game numbers on export, ordinals in the PGN file on import.

@@ -25,14 +25,16 @@ static_assert(pgn_tag_names[static_cast<std::size_t>(tag_fen - tok_tag_first)] =
 constexpr int main_line_ply_limit = 360;
 constexpr int variation_ply_limit = 359;
 
+// What one game leaves for the next, per thread (each thread parses its own
+// input).
 // A tag line that ended a game inside a variation: it begins the next game.
-bool carried = false;
-int carried_code = 0;
-char carried_text[pgn_token_limit];
-int carried_length = 0;
+thread_local bool carried = false;
+thread_local int carried_code = 0;
+thread_local char carried_text[pgn_token_limit];
+thread_local int carried_length = 0;
 
 // A game failed in its tag section: its remaining tag lines are passed over.
-bool skip_tag_section = false;
+thread_local bool skip_tag_section = false;
 
 // The state of one line being parsed, the main line or a variation, with what
 // the run gives every line.
@@ -61,7 +63,7 @@ int parse_line(const text_options& options, import_progress& progress, int ply);
 // The comment token's text in the stored character set; valid until the
 // next call. A comment of the scanner's longest token fits whole.
 const char* stored_comment_text() {
-  static char text[stored_text_growth * pgn_token_limit];
+  thread_local char text[stored_text_growth * pgn_token_limit];
   stored_from_text(token_text, text, sizeof text);
   return text;
 }
@@ -139,12 +141,6 @@ int pass_over(line_state& line, int t) {
     return line_over;
   }
   return token_taken;
-}
-
-void show_progress(const text_options& o, import_progress& progress) {
-  if (o.quiet || progress.ordinal < progress.next_mark) return;
-  log_progress("game: %u", static_cast<unsigned>(progress.ordinal));
-  progress.next_mark += progress_step;
 }
 
 // A tag line: taken into the game while in its tag section or before its
@@ -449,6 +445,8 @@ void parse_begin() {
   carried = false;
   skip_tag_section = false;
 }
+
+bool parse_at_run_start() { return !carried && !skip_tag_section; }
 
 int parse_game(const text_options& options, import_progress& progress) {
   return parse_line(options, progress, 1);

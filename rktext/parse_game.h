@@ -9,8 +9,13 @@
 constexpr int parse_too_long = -2;
 constexpr int parse_read_error = -3;
 
-// Starts a run: forgets what a failed game left for the next one.
+// Starts a run: forgets what a failed game left for the next one. The state
+// parse_game keeps between games is per thread.
 void parse_begin();
+
+// Whether the next parse_game starts as at the beginning of a run: no tag
+// line carried over from a failed game, no tag section being passed over.
+bool parse_at_run_start();
 
 // Parses the next game from the PGN scanner into the game reset_game cleared:
 // its tags, then its main line up to the result, with moves, comments,
@@ -26,9 +31,7 @@ void parse_begin();
 // a move may be written in coordinate notation, and a null move ends its line
 // the same way as the move limit (a warning unless -q, counted in
 // game.null_cuts; a variation ended before its first move is not stored).
-// Unless -q, "game: <ordinal>\r" is printed
-// whenever progress.ordinal has reached progress.next_mark, which then moves
-// on by progress_step.
+// At every token taken into the game, show_progress(options, progress).
 // At the end of the main line the texts are finished (finish_texts), the move
 // count and the result code are set (from the Result tag, else from the result
 // token: 1-0, 0-1, 1/2 and * give 2, 0, 1 and 19; a game ended by ")" gets 19),

@@ -7,13 +7,13 @@
 #include "rkbase/chess/coord_parse.h"
 #include "rkbase/runtime/strings.h"
 
-char token_text[pgn_token_limit];
-int token_length = 0;
-bool token_cut = false;
-uint32_t line_number = 1;
-const char* pgn_file_name = nullptr;
-int lenient_code = 0;
-char lenient_text[8];
+thread_local char token_text[pgn_token_limit];
+thread_local int token_length = 0;
+thread_local bool token_cut = false;
+thread_local uint32_t line_number = 1;
+thread_local const char* pgn_file_name = nullptr;
+thread_local int lenient_code = 0;
+thread_local char lenient_text[8];
 
 namespace {
 
@@ -24,26 +24,33 @@ constexpr int buffer_size = 64 * 1024;
 // back from the piece before).
 static_assert(buffer_size >= pgn_token_limit + 1 + piece_size + 1);
 
-std::FILE* input = nullptr;
+// Every thread scans its own input: the state below is per thread.
+// The input: the bytes at source_text (source_left of them not yet read),
+// then the stream input (null: none).
+thread_local const char* source_text = nullptr;
+thread_local std::size_t source_left = 0;
+thread_local std::FILE* input = nullptr;
 // The buffer is the fixed one unless a comment longer than a window had to be
 // held whole; then it is a larger heap copy, kept until the next start.
-unsigned char fixed_buffer[buffer_size];
-unsigned char* buffer = fixed_buffer;
-int capacity = buffer_size;
-int pos = 0;  // next unscanned character
-int end = 0;  // end of the characters read so far
+thread_local unsigned char fixed_buffer[buffer_size];
+thread_local unsigned char* buffer = fixed_buffer;
+thread_local int capacity = buffer_size;
+thread_local int pos = 0;  // next unscanned character
+thread_local int end = 0;  // end of the characters read so far
 // Characters dropped from the front of the buffer so far: buffer[i] is
 // character consumed + i of the input.
-int64_t consumed = 0;
+thread_local int64_t consumed = 0;
 // A "{" before this input offset has no "}" behind it (the end of the input
 // or a NUL comes first), found by an earlier look.
-int64_t unclosed_before = -1;
-bool input_done = true;
-bool mark_checked = false;  // the byte-order mark test has been made
-bool held_cr = false;       // a piece ended in a carriage return
-bool at_line_start = true;
-bool reading_leniently = false;
-int failure = 0;  // tok_too_long or tok_read_error once the scanner has stopped
+thread_local int64_t unclosed_before = -1;
+thread_local bool input_done = true;
+thread_local bool mark_checked = false;  // the byte-order mark test has been made
+thread_local bool held_cr = false;       // a piece ended in a carriage return
+thread_local bool at_line_start = true;
+thread_local bool reading_leniently = false;
+thread_local int failure = 0;  // tok_too_long or tok_read_error once the scanner has stopped
+thread_local bool end_seen = false;      // pgn_scan_end_seen
+thread_local bool end_returned = false;  // pgn_scan_end_returned
 
 // Stops the scanner: no more input is read, and the characters not yet
 // scanned are dropped, so that no token is made after the failure.
@@ -58,10 +65,18 @@ void stop(int code) {
 // failing read stops the scanner.
 void read_piece() {
   unsigned char raw[piece_size];
-  std::size_t n = std::fread(raw, 1, piece_size, input);
-  if (n < piece_size && std::ferror(input)) {
-    stop(tok_read_error);
-    return;
+  std::size_t n = 0;
+  if (source_left > 0) {
+    n = source_left < piece_size ? source_left : piece_size;
+    std::memcpy(raw, source_text, n);
+    source_text += n;
+    source_left -= n;
+  } else if (input != nullptr) {
+    n = std::fread(raw, 1, piece_size, input);
+    if (n < piece_size && std::ferror(input)) {
+      stop(tok_read_error);
+      return;
+    }
   }
   std::size_t i = 0;
   if (!mark_checked) {
@@ -144,7 +159,8 @@ int peek(int i) {
 
 // The text a token may be taken from: at most pgn_token_limit characters
 // from its start. A pattern that asks for a character behind the window while
-// the input goes on sets overflow: its candidate is too long to be held.
+// the input goes on sets overflow: its candidate is too long to be held; one
+// that asks for a character behind the end of the input sets end_seen.
 struct window {
   const unsigned char* text;
   int size;
@@ -153,7 +169,10 @@ struct window {
 
   int at(int i) {
     if (i < size) return text[i];
-    if (more) overflow = true;
+    if (more)
+      overflow = true;
+    else
+      end_seen = true;
     return -1;
   }
 };
@@ -512,7 +531,7 @@ struct near_entry {
 };
 static_assert(sizeof(near_entry) == 16 && near_chars <= INT8_MAX);
 constexpr int near_cache_bits = 10;
-std::array<near_entry, std::size_t{1} << near_cache_bits> near_cache;
+thread_local std::array<near_entry, std::size_t{1} << near_cache_bits> near_cache;
 
 // match_rows for candidates outside rows_reading_far, through the cache.
 token_match match_near_rows(uint64_t candidates, window& w) {
@@ -620,6 +639,7 @@ int whole_comment_length() {
       fill(i + 1);
       if (pos + i >= end) {
         unclosed_before = consumed + end;
+        end_seen = true;
         return 0;
       }
     }
@@ -669,7 +689,13 @@ int take_long_comment() {
 }  // namespace
 
 void pgn_scan_start(std::FILE* in, const char* name, bool lenient) {
-  input = in;
+  pgn_scan_start_source(pgn_source{.rest = in}, name, lenient);
+}
+
+void pgn_scan_start_source(const pgn_source& source, const char* name, bool lenient) {
+  source_text = source.text;
+  source_left = source.text != nullptr ? source.size : 0;
+  input = source.rest;
   reading_leniently = lenient;
   lenient_code = 0;
   lenient_text[0] = '\0';
@@ -679,16 +705,22 @@ void pgn_scan_start(std::FILE* in, const char* name, bool lenient) {
   pos = end = 0;
   consumed = 0;
   unclosed_before = -1;
-  input_done = in == nullptr;
-  mark_checked = false;
+  input_done = source_left == 0 && input == nullptr;
+  mark_checked = !source.file_start;
   held_cr = false;
   at_line_start = true;
   failure = 0;
-  line_number = 1;
+  end_seen = false;
+  end_returned = false;
+  line_number = source.first_line;
   token_text[0] = '\0';
   token_length = 0;
   token_cut = false;
 }
+
+bool pgn_scan_end_seen() { return end_seen; }
+
+bool pgn_scan_end_returned() { return end_returned; }
 
 int pgn_lex() {
   lenient_code = 0;
@@ -699,6 +731,7 @@ int pgn_lex() {
       if (failure != 0) return stopped();
       token_text[0] = '\0';
       token_length = 0;
+      end_returned = true;
       return tok_end;
     }
     if (c == '\n') {

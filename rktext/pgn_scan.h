@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -95,30 +96,32 @@ inline bool is_tag_token(int code) { return code >= tok_tag_first && code <= tok
 // to fit token_text (token_cut).
 inline constexpr int pgn_token_limit = 2047;
 
+// The scanner's state is per thread: every thread scans its own input.
+
 // Text of the token just returned, terminated; valid until the next pgn_lex.
-extern char token_text[pgn_token_limit];
+extern thread_local char token_text[pgn_token_limit];
 // Its length (a stray NUL has length 1 and an empty text).
-extern int token_length;
+extern thread_local int token_length;
 // True when the token is a comment longer than pgn_token_limit whose words
 // did not all fit token_text. Such a comment's text has every run of white
 // space written as one blank; a shorter comment's text is as described at
 // tok_comment.
-extern bool token_cut;
+extern thread_local bool token_cut;
 // Line of the input the scanner stands on: 1 for the first line, plus 1 for
 // every line feed consumed (in white space, in brace comments, at the end of
 // rest-of-line comments, and after a tag line).
-extern uint32_t line_number;
+extern thread_local uint32_t line_number;
 // Name of the file being scanned, as given to pgn_scan_start; messages about a
 // place in it name it with line_number. Not owned.
-extern const char* pgn_file_name;
+extern thread_local const char* pgn_file_name;
 // Reading strictly, the token the lenient reading would have made at the
 // place of the token just returned, when it is longer: tok_coord_move or
 // tok_null_move, with its text in lenient_text ("e2e4" where the strict
 // reading returned "e2", "--" where it returned the stray '-'); else 0 and an
 // empty text. Always 0 when reading leniently. Lets a refusal say that the
 // lenient reading takes what it refused.
-extern int lenient_code;
-extern char lenient_text[8];
+extern thread_local int lenient_code;
+extern thread_local char lenient_text[8];
 
 // Starts scanning in (named name, for messages) from its current position, at
 // the beginning of a line, with line_number 1. A UTF-8 byte-order mark at that position is skipped.
@@ -134,6 +137,32 @@ extern char lenient_text[8];
 // The caller keeps the stream and the name while scanning and closes the
 // stream.
 void pgn_scan_start(std::FILE* in, const char* name, bool lenient = false);
+
+// Where a scan reads from: size bytes at text, then the stream rest (null:
+// nothing more). Neither is owned; both stay valid while scanning.
+struct pgn_source {
+  const char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* rest = nullptr;
+  uint32_t first_line = 1;  // line_number of the first character
+  bool file_start = true;   // the input begins a file: a byte-order mark is skipped
+};
+
+// pgn_scan_start for a source: the same scan, from the source's bytes and
+// then its stream, with line_number starting at first_line. A source that
+// does not begin a file begins at the beginning of a line.
+void pgn_scan_start_source(const pgn_source& source, const char* name, bool lenient);
+
+// Whether a token returned since the start was decided by asking for a
+// character behind the end of the input: a brace comment or a tag line whose
+// closing character was looked for up to it. Every other token ends at a line
+// feed at the latest without looking behind it, so that for an input ending
+// in a line feed a false result says that the tokens are the ones a longer
+// input beginning with the same bytes gives, up to the last one.
+bool pgn_scan_end_seen();
+
+// Whether tok_end has been returned since the start.
+bool pgn_scan_end_returned();
 
 // Returns the next token's code (tok_end at the end of the file) and leaves
 // its text in token_text. Skips white space, line feeds, ";" comments and

@@ -68,6 +68,6 @@ int parse_coord_move(const char* text, int ply, const char* file_name, unsigned 
   if (k >= 0) return k;
   log_msg("%s(%u): illegal move \"%s%s\"", file_name ? file_name : "", line, move_number_text(ply),
           text);
-  board_dump(current_board, stdout);
+  board_log(current_board);
   return -1;
 }

@@ -20,6 +20,6 @@ int coord_move_length(const unsigned char* text, int size);
 int find_coord_move(const char* text, int ply);
 
 // As find_coord_move; when no legal entry fits, prints
-// "<file>(<line>): illegal move \"<n. ><text>\"" and the board picture on
-// standard output, and returns -1. file_name and line serve the message only.
+// "<file>(<line>): illegal move \"<n. ><text>\"" and the board picture after
+// it (board_log), and returns -1. file_name and line serve the message only.
 int parse_coord_move(const char* text, int ply, const char* file_name, unsigned line);

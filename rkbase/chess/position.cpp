@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rkbase/runtime/log.h"
+
 thread_local board current_board{};
 thread_local int ep_state = 0;
 
@@ -25,19 +27,42 @@ static char square_char(uint8_t v) {
   return piece_letters[v & 7];
 }
 
-void board_dump(const board& b, FILE* stream) {
-  std::fputs("   a b c d e f g h\n +-----------------+\n", stream);
+namespace {
+
+// The board picture of board_dump as text: 12 lines of at most 22 characters.
+using board_picture = std::array<char, 12 * 24>;
+board_picture picture_of(const board& b) {
+  board_picture text{};
+  std::size_t n = 0;
+  auto add = [&](const char* s) {
+    for (; *s != '\0'; ++s) text[n++] = *s;
+  };
+  add("   a b c d e f g h\n +-----------------+\n");
   for (int r = 7; r >= 0; --r) {
-    std::fprintf(stream, "%d| ", r + 1);
+    const char rank[2] = {static_cast<char>('1' + r), '\0'};
+    add(rank);
+    add("| ");
     for (int f = 0; f < 8; ++f) {
-      std::fputc(square_char(b[square_of(f, r)]), stream);
-      std::fputc(' ', stream);
+      text[n++] = square_char(b[square_of(f, r)]);
+      text[n++] = ' ';
     }
-    std::fprintf(stream, "|%d\n", r + 1);
+    add("|");
+    add(rank);
+    add("\n");
   }
-  std::fputs(" +-----------------+\n   a b c d e f g h\n", stream);
+  add(" +-----------------+\n   a b c d e f g h\n");
+  text[n] = '\0';
+  return text;
+}
+
+}  // namespace
+
+void board_dump(const board& b, FILE* stream) {
+  std::fputs(picture_of(b).data(), stream);
   std::fflush(stream);
 }
+
+void board_log(const board& b) { log_out("%s", picture_of(b).data()); }
 
 namespace {
 

@@ -28,6 +28,10 @@ void board_copy(const board& source, board& destination);
 // White pieces upper case, Black lower case, empty "-", marker "*".
 void board_dump(const board& b, FILE* stream);
 
+// The same picture through log_out: on the message stream, or kept in this
+// thread's log capture while one is in use.
+void board_log(const board& b);
+
 // Square value of a piece letter: K Q N B R P give 1..6, lower case adds 8
 // (Black); "-" gives 0 and "*" gives 7. Any other character gives 255.
 int piece_code(int letter);

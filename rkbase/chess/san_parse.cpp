@@ -158,7 +158,7 @@ int report(const char* what, int type, const char* text, int ply, const char* fi
            unsigned line, const char* note) {
   log_msg("%s(%u): %s %s \"%s%s\"%s", file_name, line, what, token_name(type),
           move_number_text(ply), text, note);
-  board_dump(current_board, stdout);
+  board_log(current_board);
   return -1;
 }
 

@@ -22,7 +22,7 @@ const char* token_name(int type);
 // dialect. current_board and ep_state are unchanged on return; last_move_flags,
 // last_move_captured and last_move_ep_before are not to be relied on.
 // Failure, -1 after one message and (except for an invalid type) the board
-// picture on standard output:
+// picture after it (board_log):
 //   "parse_move(): invalid token %d"              type outside 1..14
 //   "<file>(<line>): illegal <name> \"<n. ><text>\""    no legal entry fits
 //   "<file>(<line>): ambiguous <name> \"<n. ><text>\""  two fit and the text

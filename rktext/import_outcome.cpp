@@ -1,0 +1,111 @@
+#include "rktext/import_outcome.h"
+
+#include <cstdio>
+
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/append.h"
+#include "rkbase/store/game.h"
+#include "rktext/comment_layout.h"
+#include "rktext/import_tags.h"
+#include "rktext/parse_game.h"
+
+namespace {
+
+void count_cuts(import_totals& totals, const parse_outcome& g) {
+  if (g.comment_cut) ++totals.games_with_comment_cut;
+  totals.texts_cut += static_cast<uint32_t>(g.texts_cut);
+  totals.lines_cut += static_cast<uint32_t>(g.lines_cut);
+  totals.null_cuts += static_cast<uint32_t>(g.null_cuts);
+}
+
+const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
+
+}  // namespace
+
+int settle_game(const text_options& o, game_db* database, import_state& state,
+                const parse_outcome& outcome, game_rec* rec) {
+  int r = outcome.result;
+  if (r == parse_too_long || r == parse_read_error) return r;
+  import_progress& progress = state.progress;
+  if (r == 0 || (r == -1 && o.ignore_errors)) ++progress.ordinal;
+  const bool in_range = progress.ordinal >= o.first_game && progress.ordinal <= o.last_game;
+  if (r == 0 && in_range) {
+    // A game that cannot be written leaves neither the index nor the count
+    // describing any of its bytes; the next game would be written where it
+    // began.
+    if (o.test_mode || db_append_game(database, rec, append_count::each_game) == 0) {
+      ++state.totals.stored;
+      count_cuts(state.totals, outcome);
+    } else {
+      state.write_failed = true;
+      r = -1;
+    }
+  }
+  // A game the end of the file cut short is not stored either.
+  if (r == 1 && outcome.header_seen && o.ignore_errors) ++state.totals.skipped;
+  // With -I a game that could not be written counts as skipped, and the run
+  // goes on (and fails at its end).
+  if (r == -1 && o.ignore_errors) {
+    ++state.totals.skipped;
+    r = 0;
+  }
+  if (r == -1 && !state.write_failed) state.stopped = true;
+  return r == 0 ? settle_next : settle_end;
+}
+
+void print_scan_stop(int result) {
+  log_out("%s\n", result == parse_too_long ? "fatal error - scanner input buffer overflow"
+                                           : "read() in flex scanner failed");
+}
+
+// The closing lines: the ordinal of the last game read, then what was cut
+// (each kind that occurred), then what became of the games: with -I how many
+// were stored and skipped, without it, after a failing game, that the rest of
+// the file was not read.
+void print_summary(const text_options& o, const import_state& state) {
+  if (o.quiet) return;
+  const uint32_t ordinal = state.progress.ordinal;
+  const import_totals& t = state.totals;
+  log_out("game: %u\n", static_cast<unsigned>(ordinal));
+  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut + t.null_cuts > 0) {
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "cut to fit the database:");
+    const char* separator = " ";
+    if (t.games_with_comment_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u game%s with comments over %d lines of %d characters", separator,
+                         static_cast<unsigned>(t.games_with_comment_cut),
+                         plural(t.games_with_comment_cut), comment_max_lines, comment_line_width);
+      separator = ", ";
+    }
+    if (t.texts_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u text%s over %d characters", separator,
+                         static_cast<unsigned>(t.texts_cut), plural(t.texts_cut), text_limit);
+      separator = ", ";
+    }
+    if (t.lines_cut > 0) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         "%s%u line%s over 180 moves", separator,
+                         static_cast<unsigned>(t.lines_cut), plural(t.lines_cut));
+      separator = ", ";
+    }
+    if (t.null_cuts > 0)
+      std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                    "%s%u line%s at a null move", separator, static_cast<unsigned>(t.null_cuts),
+                    plural(t.null_cuts));
+    log_out("%s\n", line);
+  }
+  const char* verb = o.test_mode ? "would be stored" : "stored";
+  if (o.ignore_errors)
+    log_out("%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored), verb,
+            static_cast<unsigned>(t.skipped));
+  else if (state.stopped)
+    log_out("import stopped at game %u: %u game%s %s, the rest of %s not read\n",
+            static_cast<unsigned>(ordinal + 1), static_cast<unsigned>(t.stored), plural(t.stored),
+            verb, o.text_name);
+}
+
+int import_status(const import_state& state) {
+  return state.write_failed || state.stopped ? 1 : 0;
+}
