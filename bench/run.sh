@@ -284,10 +284,20 @@ for size in "${all_sizes[@]}"; do
     add_note "$size" "rktext -e -j 1 (one thread)" "$same_bytes as with $(nproc) cores"
     measure "$size" "rktext -i (import PGN)" "rmdb imported" "$bin/rktext" -q -i corpus.pgn imported
     add_note "$size" "rktext -i (import PGN)" "$(db_games imported) games"
+    # The same import in one thread; the note says whether the database's
+    # bytes are those of the run with the default number of threads.
+    measure "$size" "rktext -i -j 1 (one thread)" "rmdb imported_j1" "$bin/rktext" -q -j 1 -i corpus.pgn imported_j1
+    if cmp -s imported.cbf imported_j1.cbf && cmp -s imported.cbi imported_j1.cbi; then
+      same_bytes="same bytes"
+    else
+      same_bytes="BYTES DIFFER"
+    fi
+    add_note "$size" "rktext -i -j 1 (one thread)" "$same_bytes as with $(nproc) cores"
   else
     skip "$size" "rktext -e (export PGN)" "not built"
     skip "$size" "rktext -e -j 1 (one thread)" "not built"
     skip "$size" "rktext -i (import PGN)" "not built"
+    skip "$size" "rktext -i -j 1 (one thread)" "not built"
   fi
 
   if have rkverify; then
@@ -409,6 +419,7 @@ for size in "${all_sizes[@]}"; do
     continue
   fi
   ratio "$size" "rktext -i / pgn-extract check+rewrite" "rktext -i (import PGN)" "pgn-extract (check+rewrite)"
+  ratio "$size" "rktext -i -j 1 / pgn-extract check+rewrite" "rktext -i -j 1 (one thread)" "pgn-extract (check+rewrite)"
   ratio "$size" "rktext -i / scid import" "rktext -i (import PGN)" "scid import PGN"
   ratio "$size" "rktext -e / scid export" "rktext -e (export PGN)" "scid export PGN"
   ratio "$size" "rktext -e -j 1 / scid export" "rktext -e -j 1 (one thread)" "scid export PGN"

@@ -36,6 +36,7 @@ int import_games(const text_options& o, const text_run& run) {
     pgn_scan_start(run.text, o.text_name, o.lenient);
     r = import_sequential(o, run.db, state);
   }
+  pgn_scan_end();
   game_buffers_free();
   if (r == parse_too_long || r == parse_read_error) {
     // The scanner cannot go on: the run ends at once with status 1, without

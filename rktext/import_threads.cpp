@@ -196,6 +196,7 @@ void parse_chunk(void* context, int slot) {
     if (r == -1 && !o.ignore_errors) break;
   }
   c.at_run_start = parse_at_run_start();
+  pgn_scan_end();
   if (own_buffers) game_buffers_free();
   c.parsed = true;
 }

@@ -718,6 +718,16 @@ void pgn_scan_start_source(const pgn_source& source, const char* name, bool leni
   token_cut = false;
 }
 
+void pgn_scan_end() {
+  release_grown_buffer();
+  source_text = nullptr;
+  source_left = 0;
+  input = nullptr;
+  input_done = true;
+  pos = end = 0;
+  failure = 0;
+}
+
 bool pgn_scan_end_seen() { return end_seen; }
 
 bool pgn_scan_end_returned() { return end_returned; }

@@ -153,6 +153,11 @@ struct pgn_source {
 // does not begin a file begins at the beginning of a line.
 void pgn_scan_start_source(const pgn_source& source, const char* name, bool lenient);
 
+// Ends this thread's scan: releases the memory a long comment made it take
+// (a thread that ends must call it); pgn_lex returns tok_end until the next
+// start.
+void pgn_scan_end();
+
 // Whether a token returned since the start was decided by asking for a
 // character behind the end of the input: a brace comment or a tag line whose
 // closing character was looked for up to it. Every other token ends at a line
