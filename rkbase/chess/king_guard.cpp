@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "rkbase/chess/legality.h"
+#include "rkbase/chess/attack_lines.h"
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/rays.h"
 
@@ -17,17 +18,7 @@ namespace {
 // are found from the other side's pieces as they stand, less any taken on
 // to, along lines that from no longer blocks and to does.
 
-constexpr board_step knight_jumps[] = {{-2, -1}, {-2, +1}, {+2, -1}, {+2, +1},
-                                       {-1, -2}, {-1, +2}, {+1, -2}, {+1, +2}};
-constexpr board_step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
-                                     {0, +1},  {+1, -1}, {+1, 0},  {+1, +1}};
-constexpr board_step straight_lines[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
-constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
-
-constexpr step_masks knight_masks = make_step_masks(knight_jumps);
-constexpr step_masks king_masks = make_step_masks(king_steps);
-constexpr ray_masks straight_masks = make_ray_masks(straight_lines);
-constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
+using namespace attack_lines;
 
 // The squares from which a pawn captures onto t, as steps out of t: a White
 // pawn from one rank below, a Black one from one rank above, one file aside.

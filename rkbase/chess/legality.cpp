@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "rkbase/chess/make_move.h"
+#include "rkbase/chess/attack_lines.h"
 #include "rkbase/chess/position.h"
 #include "rkbase/chess/rays.h"
 #include "rkbase/chess/side_pieces.h"
@@ -19,23 +20,12 @@ namespace {
 // number of the attacker's generated entries whose destination is that square
 // (the chess tests compare the two on random boards).
 
-constexpr board_step knight_jumps[] = {{-2, -1}, {-2, +1}, {+2, -1}, {+2, +1},
-                                       {-1, -2}, {-1, +2}, {+1, -2}, {+1, +2}};
-constexpr board_step king_steps[] = {{-1, -1}, {-1, 0},  {-1, +1}, {0, -1},
-                                     {0, +1},  {+1, -1}, {+1, 0},  {+1, +1}};
-constexpr board_step straight_lines[] = {{-1, 0}, {0, -1}, {+1, 0}, {0, +1}};
-constexpr board_step diagonal_lines[] = {{-1, -1}, {+1, -1}, {+1, +1}, {-1, +1}};
-
-constexpr step_masks knight_masks = make_step_masks(knight_jumps);
-constexpr step_masks king_masks = make_step_masks(king_steps);
+using namespace attack_lines;
 
 // The piece type the generator reads from value v for the side with colour
 // value c (anything else, the other side's pieces included, gives no type
 // 1..6).
 constexpr int type_for(uint8_t v, int c) { return (v & 15) ^ c; }
-
-constexpr ray_masks straight_masks = make_ray_masks(straight_lines);
-constexpr ray_masks diagonal_masks = make_ray_masks(diagonal_lines);
 
 // Pieces of one type among the attacker's pieces `near` (those standing one
 // step from t): usually none, so the board is rarely read.
