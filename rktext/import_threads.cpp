@@ -42,7 +42,8 @@ struct chunk {
   std::vector<char> text;
   uint32_t first_line = 1;
   bool file_start = false;
-  bool last = false;      // the input ends behind text (or failed there: read_failed)
+  bool last = false;         // the input ends behind text
+  bool read_failed = false;  // last, and the read behind text failed
   bool at_seam = true;    // text ends at a seam, or at the input's end
   uint64_t sequence = 0;  // order in the file
   bool held = false;      // taken and not given: its bytes are still to be imported
@@ -138,6 +139,7 @@ int take_chunk(void* context, int slot) {
   // A chunk without a seam, or one the read failed behind, is imported on the
   // program's thread with the rest of the input: nothing is taken behind it.
   if (c.last || !c.at_seam) j.all_taken = true;
+  c.read_failed = c.last && j.read_failed;
   j.next_line += static_cast<uint32_t>(std::count(c.text.begin(), c.text.end(), '\n'));
   return 1;
 }
@@ -150,7 +152,7 @@ void parse_chunk(void* context, int slot) {
   c.parsed = false;
   c.calls.clear();
   c.data.clear();
-  if (!c.at_seam || (c.last && j.read_failed)) return;
+  if (!c.at_seam || c.read_failed) return;
   // The program's own thread, working here when no thread could be started,
   // has its buffers already.
   const bool own_buffers = game.rec == nullptr;
