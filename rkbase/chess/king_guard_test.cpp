@@ -27,26 +27,7 @@ TEST(KingGuard, AnswersAsPlayingTheEntryDoes) {
   int in_check = 0;
   int tested = 0;
   for (int round = 0; round < 16000; ++round) {
-    int sides[2] = {0, 1};
-    switch (round % 4) {
-      case 0:
-        random_board(rng, 20 + static_cast<int>(rng() % 60));
-        break;
-      case 1:
-        plain_board(rng, 10 + static_cast<int>(rng() % 80), static_cast<int>(rng() % 3),
-                    static_cast<int>(rng() % 3));
-        break;
-      case 2:
-        plain_board(rng, 20 + static_cast<int>(rng() % 50), 1, 1);
-        break;
-      default: {
-        const played_position& p = played[rng() % played.size()];
-        current_board = p.b;
-        ep_state = p.ep;
-        sides[0] = sides[1] = p.side;
-        break;
-      }
-    }
+    const std::array<int, 2> sides = put_round_board(rng, round, played, 20, 50);
     const board start = current_board;
     const int start_ep = ep_state;
     const board_planes planes = make_board_planes(current_board);

@@ -156,28 +156,8 @@ TEST(MoveGen, ReachingEntriesAreThoseOfThePlainList) {
   int cut = 0;
   int plain_boards = 0;
   for (int round = 0; round < 12000; ++round) {
-    int sides[2] = {0, 1};
-    switch (round % 4) {
-      case 0:
-        random_board(rng, 20 + static_cast<int>(rng() % 60));
-        break;
-      case 1:
-        plain_board(rng, 10 + static_cast<int>(rng() % 80), static_cast<int>(rng() % 3),
-                    static_cast<int>(rng() % 3));
-        if (round % 20 == 1) crowd(rng);
-        break;
-      case 2:
-        plain_board(rng, 25 + static_cast<int>(rng() % 40), 1, 1);
-        break;
-      default: {
-        const played_position& p = played[rng() % played.size()];
-        current_board = p.b;
-        ep_state = p.ep;
-        sides[1] = p.side;
-        sides[0] = p.side;
-        break;
-      }
-    }
+    const std::array<int, 2> sides = put_round_board(rng, round, played, 25, 40);
+    if (round % 20 == 1) crowd(rng);
     const board_planes planes = make_board_planes(current_board);
     if (planes_plain(planes)) ++plain_boards;
     for (int side : sides) {

@@ -292,12 +292,9 @@ TEST(SanReference, ReadingOnPlainBoardsAndPlayedPositions) {
   reading_tally t;
   int checks = 0;
   for (int round = 0; round < 8000; ++round) {
-    int sides[2] = {0, 1};
+    std::array<int, 2> sides = {0, 1};
     if (round % 2 == 0) {
-      const played_position& p = played[rng() % played.size()];
-      current_board = p.b;
-      ep_state = p.ep;
-      sides[0] = sides[1] = p.side;
+      sides = put_played_position(rng, played);
     } else {
       const int kings = round % 6 == 1 ? static_cast<int>(rng() % 3) : 1;
       plain_board(rng, 15 + static_cast<int>(rng() % 70), kings, round % 6 == 3 ? 2 : 1);

@@ -7,6 +7,7 @@
 // kings and pawns on any rank; and the positions of random legal games.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -198,6 +199,43 @@ inline std::vector<played_position> played_positions(std::mt19937& rng, int game
     }
   }
   return out;
+}
+
+// Puts one of the positions, drawn at random, on the board (current_board,
+// ep_state). Returns the sides to test there: its side to move, twice.
+inline std::array<int, 2> put_played_position(std::mt19937& rng,
+                                              const std::vector<played_position>& played) {
+  const played_position& p = played[rng() % played.size()];
+  current_board = p.b;
+  ep_state = p.ep;
+  return {p.side, p.side};
+}
+
+// The board of one round of a reference test, by turns: damaged values;
+// plain pieces with no king, one or two of either side; plain pieces with one
+// king each, filling one_king_percent plus up to one_king_spread - 1 percent
+// of the squares; one of the played positions. Returns the sides to test:
+// both, or the played position's side to move twice.
+inline std::array<int, 2> put_round_board(std::mt19937& rng, int round,
+                                          const std::vector<played_position>& played,
+                                          int one_king_percent, int one_king_spread) {
+  switch (round % 4) {
+    case 0:
+      random_board(rng, 20 + static_cast<int>(rng() % 60));
+      break;
+    case 1:
+      plain_board(rng, 10 + static_cast<int>(rng() % 80), static_cast<int>(rng() % 3),
+                  static_cast<int>(rng() % 3));
+      break;
+    case 2:
+      plain_board(rng,
+                  one_king_percent + static_cast<int>(rng() % static_cast<unsigned>(one_king_spread)),
+                  1, 1);
+      break;
+    default:
+      return put_played_position(rng, played);
+  }
+  return {0, 1};
 }
 
 }  // namespace plain_reference
