@@ -64,15 +64,18 @@ void stop(int code) {
 // of every CR LF pair, also when the pair is split between two pieces. A
 // failing read stops the scanner.
 void read_piece() {
-  unsigned char raw[piece_size];
+  // A piece of the source's bytes is read where it stands; one of the
+  // stream is read into read_space.
+  unsigned char read_space[piece_size];
+  const unsigned char* raw = read_space;
   std::size_t n = 0;
   if (source_left > 0) {
     n = source_left < piece_size ? source_left : piece_size;
-    std::memcpy(raw, source_text, n);
+    raw = reinterpret_cast<const unsigned char*>(source_text);
     source_text += n;
     source_left -= n;
   } else if (input != nullptr) {
-    n = std::fread(raw, 1, piece_size, input);
+    n = std::fread(read_space, 1, piece_size, input);
     if (n < piece_size && std::ferror(input)) {
       stop(tok_read_error);
       return;
