@@ -4,29 +4,21 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-
-int log_quiet = 0;
 
 namespace {
 
-std::FILE* message_stream = nullptr;  // null: standard output
-bool progress_open = false;           // a progress line ended by "\r" is the last thing printed
-bool end_registered = false;
-thread_local log_capture* capture = nullptr;  // this thread's capture, or null
+std::FILE* out(const log_sink& s) { return s.stream != nullptr ? s.stream : stdout; }
 
-std::FILE* out() { return message_stream != nullptr ? message_stream : stdout; }
-
-void end_progress_line() {
-  if (!progress_open) return;
-  progress_open = false;
-  std::fputc('\n', out());
-  std::fflush(out());
+void end_progress_line(log_sink& s) {
+  if (!s.progress_open) return;
+  s.progress_open = false;
+  std::fputc('\n', out(s));
+  std::fflush(out(s));
 }
 
 // Appends the formatted text (and "\n" when newline) to the capture; returns
 // the number of characters formatted, as vfprintf would.
-int capture_text(const char* fmt, va_list ap, bool newline) {
+int capture_text(log_capture* capture, const char* fmt, va_list ap, bool newline) {
   va_list again;
   va_copy(again, ap);
   char small[256];
@@ -48,74 +40,64 @@ int capture_text(const char* fmt, va_list ap, bool newline) {
   return n;
 }
 
+int print(log_sink& s, const char* fmt, va_list ap, bool newline) {
+  if (s.capture != nullptr) return capture_text(s.capture, fmt, ap, newline);
+  end_progress_line(s);
+  const int n = std::vfprintf(out(s), fmt, ap);
+  if (newline) std::fputc('\n', out(s));
+  std::fflush(out(s));
+  return n;
+}
+
 }  // namespace
 
-void log_capture_begin(log_capture* c) { capture = c; }
-
-void log_capture_end() { capture = nullptr; }
-
-void log_replay(log_capture* c, void (*before)(void* context, long mark), void* context) {
+void log_replay(log_sink& sink, log_capture* c, void (*before)(void* context, long mark),
+                void* context) {
   std::size_t start = 0;
   for (const log_captured& m : c->messages) {
     if (before != nullptr) before(context, m.mark);
-    end_progress_line();
-    std::fwrite(c->text.data() + start, 1, m.end - start, out());
-    std::fflush(out());
+    end_progress_line(sink);
+    std::fwrite(c->text.data() + start, 1, m.end - start, out(sink));
+    std::fflush(out(sink));
     start = m.end;
   }
   c->text.clear();
   c->messages.clear();
 }
 
-void log_to_stderr() {
-  end_progress_line();
-  message_stream = stderr;
+void log_to_stderr(log_sink& sink) {
+  end_progress_line(sink);
+  sink.stream = stderr;
 }
 
-int log_msg(const char* fmt, ...) {
-  if (log_quiet) return 0;
+void log_finish(log_sink& sink) { end_progress_line(sink); }
+
+int log_msg(log_sink& sink, const char* fmt, ...) {
+  if (sink.quiet) return 0;
   va_list ap;
   va_start(ap, fmt);
-  if (capture != nullptr) {
-    const int captured = capture_text(fmt, ap, true);
-    va_end(ap);
-    return captured;
-  }
-  end_progress_line();
-  int n = std::vfprintf(out(), fmt, ap);
+  const int n = print(sink, fmt, ap, true);
   va_end(ap);
-  std::fputc('\n', out());
-  std::fflush(out());
   return n;
 }
 
-int log_out(const char* fmt, ...) {
+int log_out(log_sink& sink, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  if (capture != nullptr) {
-    const int captured = capture_text(fmt, ap, false);
-    va_end(ap);
-    return captured;
-  }
-  end_progress_line();
-  int n = std::vfprintf(out(), fmt, ap);
+  const int n = print(sink, fmt, ap, false);
   va_end(ap);
-  std::fflush(out());
   return n;
 }
 
-int log_progress(const char* fmt, ...) {
+int log_progress(log_sink& sink, const char* fmt, ...) {
   // Asked each time (one cheap call per line shown): the stream may change.
-  if (isatty(fileno(out())) == 0) return 0;
-  // The last progress line of a run would otherwise be overwritten by
-  // whatever the terminal shows next (the shell's prompt).
-  if (!end_registered) end_registered = std::atexit(end_progress_line) == 0;
+  if (isatty(fileno(out(sink))) == 0) return 0;
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vfprintf(out(), fmt, ap);
+  const int n = std::vfprintf(out(sink), fmt, ap);
   va_end(ap);
-  std::fputc('\r', out());
-  std::fflush(out());
-  progress_open = true;
+  std::fputc('\r', out(sink));
+  std::fflush(out(sink));
+  sink.progress_open = true;
   return n;
 }
