@@ -45,15 +45,15 @@ bool parse_unsigned(const char* text, unsigned long long max, unsigned long long
   return true;
 }
 
-uint8_t* copy_bytes(const std::vector<uint8_t>& v) {
+uint8_t* copy_bytes(log_sink& sink, const std::vector<uint8_t>& v) {
   if (v.empty()) return nullptr;
-  auto* p = static_cast<uint8_t*>(xalloc(v.size()));
+  auto* p = static_cast<uint8_t*>(xalloc(sink, v.size()));
   if (p != nullptr) std::memcpy(p, v.data(), v.size());
   return p;
 }
 
 // Fills the cleared record rec from g; false when memory is short.
-bool fill_record(const corpus_game& g, game_rec* rec) {
+bool fill_record(log_sink& sink, const corpus_game& g, game_rec* rec) {
   std::snprintf(rec->players, sizeof rec->players, "%s", g.players.c_str());
   std::snprintf(rec->source, sizeof rec->source, "%s", g.source.c_str());
   rec->players_len = static_cast<uint16_t>(std::strlen(rec->players));
@@ -74,8 +74,8 @@ bool fill_record(const corpus_game& g, game_rec* rec) {
   rec->move_count = static_cast<uint16_t>(g.move_count);
   rec->moves_len = static_cast<uint16_t>(g.moves.size());
   rec->comments_len = static_cast<uint16_t>(g.comments.size());
-  rec->moves = copy_bytes(g.moves);
-  rec->comments = copy_bytes(g.comments);
+  rec->moves = copy_bytes(sink, g.moves);
+  rec->comments = copy_bytes(sink, g.comments);
   return (g.moves.empty() || rec->moves != nullptr) &&
          (g.comments.empty() || rec->comments != nullptr);
 }
@@ -93,19 +93,20 @@ void count_game(const corpus_game& g, bool duplicate, corpus_counts& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  log_sink sink;
   unsigned long long games = 0, seed = 0;
   if (argc != 4 || !parse_unsigned(argv[1], 0xFFFFFFFFull, &games) || games == 0 ||
       !parse_unsigned(argv[2], ~0ull, &seed)) {
-    log_msg("usage: rk_make_corpus games seed out-name");
-    log_msg("  writes out-name.cbf and out-name.cbi (replacing them) with games random games");
+    log_msg(sink, "usage: rk_make_corpus games seed out-name");
+    log_msg(sink, "  writes out-name.cbf and out-name.cbi (replacing them) with games random games");
     return 1;
   }
   const char* name = argv[3];
   std::remove((std::string(name) + ".cbf").c_str());
   std::remove((std::string(name) + ".cbi").c_str());
-  game_db* db = db_create(name);
+  game_db* db = db_create(sink, name);
   if (db == nullptr) return 1;
-  game_rec* rec = game_new();
+  game_rec* rec = game_new(sink);
   if (rec == nullptr) {
     db_close(db);
     return 1;
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
 
     game_clear(rec);
     rec->number = db->count + 1;
-    if (!fill_record(g, rec) || game_write(db, rec) < 0) {
+    if (!fill_record(sink, g, rec) || game_write(db, rec) < 0) {
       status = 1;
       break;
     }
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
   game_free(rec);
   if (db_close(db) != 0) status = 1;
   log_msg(
-      "%s: %lu games (%lu duplicates, %lu with comment data, %lu variations, %lu set-up "
+      sink, "%s: %lu games (%lu duplicates, %lu with comment data, %lu variations, %lu set-up "
       "positions, %.1f move bytes a game)",
       name, static_cast<unsigned long>(written), static_cast<unsigned long>(counts.duplicates),
       static_cast<unsigned long>(counts.commented), static_cast<unsigned long>(counts.variations),

@@ -13,6 +13,7 @@
 
 #include "hostile/hostile_input.h"
 #include "hostile/scratch.h"
+#include "rkbase/runtime/log.h"
 #include "rktext/driver.h"
 
 namespace {
@@ -50,7 +51,8 @@ std::string imported_database(const std::string& path) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  rktext_main(static_cast<int>(args.size()), argv.data());
+  log_sink sink;
+  rktext_main(sink, static_cast<int>(args.size()), argv.data());
   const std::string index = scratch_read(name + ".cbi");
   const std::string games = scratch_read(name + ".cbf");
   if (games.empty() || index.size() > 0xFFFF) return "";

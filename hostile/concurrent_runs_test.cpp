@@ -3,6 +3,7 @@
 // stored twice, and a lock never outlives the process that held it.
 // file.h goes before <fcntl.h> (see file.h).
 #include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -138,8 +139,9 @@ const std::vector<invocation> invocations = {
 // runs that write; a refused run says so, ends with status 1 and leaves the
 // database's files as they were.
 TEST_F(concurrent, HeldLockRefusesWhatConflictsBeforeAnythingIsDone) {
+  log_sink sink;
   for (bool exclusive : {true, false}) {
-    file_handle* holder = file_open(dir.file("db.cbi").c_str(), "rb");
+    file_handle* holder = file_open(sink, dir.file("db.cbi").c_str(), "rb");
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(file_lock(holder, exclusive), 0);
     const db_files before = save_db(db);
@@ -228,8 +230,9 @@ TEST_F(concurrent, KilledHolderLeavesNoLock) {
   ASSERT_GT(run.pid, 0);
   // Waits until the import holds its lock.
   bool held = false;
+  log_sink sink;
   for (int k = 0; k < 2000 && !held; ++k) {
-    file_handle* probe = file_open(dir.file("db.cbi").c_str(), "rb");
+    file_handle* probe = file_open(sink, dir.file("db.cbi").c_str(), "rb");
     ASSERT_NE(probe, nullptr);
     held = file_lock(probe, false) == -1;
     file_close(probe);

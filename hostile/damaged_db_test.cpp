@@ -232,11 +232,14 @@ std::string game_key(const game_rec* g) {
 // The games of database db that read and replay without a defect (sorted keys).
 std::vector<std::string> sound_games_of(const std::string& db) {
   std::vector<std::string> keys;
-  log_quiet = 1;
-  game_db* d = db_open(db.c_str(), db_mode::read_only);
-  log_quiet = 0;
+  log_sink sink;
+  game_db* d = nullptr;
+  {
+    log_silence silence(sink);
+    d = db_open(sink, db.c_str(), db_mode::read_only);
+  }
   if (d == nullptr) return keys;
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   testing::internal::CaptureStdout();
   // A count the index cannot back up is refused by db_open; a smaller one is
   // what the database holds.

@@ -42,7 +42,7 @@ std::string check_read_fields(const game_rec* g) {
 
 // Runs every reader over the open database; "" or the first broken promise.
 std::string read_all(game_db* db) {
-  game_rec* g = game_new();
+  game_rec* g = game_new(*db->log);
   if (g == nullptr) return "no memory for a record";
   std::string fault;
   const uint8_t* prev_moves = nullptr;
@@ -92,7 +92,8 @@ std::string hostile_database_bytes(const std::string& index, const std::string& 
   if (!scratch_write(name + ".cbi", index.data(), index.size()) ||
       !scratch_write(name + ".cbf", games.data(), games.size()))
     return "cannot write the scratch database";
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
+  log_sink sink;
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
   std::string fault;
   if (db != nullptr) {
     fault = read_all(db);
@@ -111,11 +112,14 @@ std::string hostile_database(const uint8_t* data, std::size_t size) {
 }
 
 std::string check_stored_games(const std::string& name, bool require_open) {
-  log_quiet = 1;
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
-  log_quiet = 0;
+  log_sink sink;
+  game_db* db = nullptr;
+  {
+    log_silence silence(sink);
+    db = db_open(sink, name.c_str(), db_mode::read_only);
+  }
   if (db == nullptr) return require_open ? "the database written cannot be opened" : "";
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   std::string fault;
   for (uint32_t n = 1; g != nullptr && n <= db->count && fault.empty(); ++n) {
     g->number = n;

@@ -25,7 +25,7 @@ namespace {
 // fraction of a second.
 constexpr int run_limit_seconds = 60;
 
-// Restores log_quiet when the scope ends.
+// Silences the transitional log (log_quiet) until the scope ends.
 struct quiet_scope {
   int was = log_quiet;
   quiet_scope() { log_quiet = 1; }
@@ -123,12 +123,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 stored_db read_stored(const std::string& db) {
   stored_db s;
+  // The store's messages go to a silenced sink; the walk's, still on the
+  // transitional log, are silenced there.
+  log_sink sink;
+  log_silence silence(sink);
   quiet_scope quiet;
-  game_db* d = db_open(db.c_str(), db_mode::read_only);
+  game_db* d = db_open(sink, db.c_str(), db_mode::read_only);
   if (d == nullptr) return s;
   s.opened = true;
   s.count = d->count;
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   for (uint32_t i = 1; i <= d->count + 1; ++i) s.offsets.push_back(index_game_offset(d, i));
   for (uint32_t i = 1; i <= d->count && s.problem.empty(); ++i) {
     g->number = i;

@@ -9,6 +9,7 @@
 #include "hostile/scratch.h"
 #include "rkbase/cli/db_pattern.h"
 #include "rkbase/cli/listfile.h"
+#include "rkbase/runtime/log.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ std::string hostile_list_file(const uint8_t* data, std::size_t size) {
   if (in == nullptr) return "cannot open the bytes as a stream";
   if (size == 0) std::fgetc(in);
   std::string fault;
+  list_word word;
   for (std::size_t words = 0; fault.empty(); ++words) {
-    const char* w = list_next_word(in);
+    const char* w = list_next_word(in, &word);
     if (w == nullptr) break;
     // Every word takes at least one character of the file.
     if (words >= size) fault = "more words than characters";
@@ -62,19 +64,23 @@ std::string hostile_db_pattern(const uint8_t* data, std::size_t size) {
   typed.resize(std::strlen(typed.c_str()));
   std::string path = pattern_dir() + "/" + typed;
   is_directory(path.c_str());
-  if (db_pattern_begin(path.data()) != 0) return "db_pattern_begin failed with memory to spare";
+  log_sink sink;
+  db_pattern expansion;
+  if (db_pattern_begin(sink, expansion, path.data()) != 0)
+    return "db_pattern_begin failed with memory to spare";
   std::string fault;
   // A search that is confined to one directory listing cannot give more names
   // than a generous bound; more means it does not end.
   for (int names = 0; fault.empty(); ++names) {
-    const char* name = db_pattern_next();
+    const char* name = db_pattern_next(sink, expansion);
     if (name == nullptr) break;
     if (names > 100000)
       fault = "db_pattern_next does not end";
     else if (std::strlen(name) > path.size() + 4096)
       fault = "a name longer than any path";
   }
-  db_pattern_end();
-  if (fault.empty() && db_pattern_next() != nullptr) fault = "a name after db_pattern_end";
+  db_pattern_end(expansion);
+  if (fault.empty() && db_pattern_next(sink, expansion) != nullptr)
+    fault = "a name after db_pattern_end";
   return fault;
 }

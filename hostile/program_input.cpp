@@ -23,7 +23,8 @@ int run_rktext(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return rktext_main(static_cast<int>(args.size()), argv.data());
+  log_sink sink;
+  return rktext_main(sink, static_cast<int>(args.size()), argv.data());
 }
 
 std::string status_fault(const char* what, int status) {
@@ -47,9 +48,12 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
   status = run_rktext({"rktext", "-e", "-q", "-f", "cb", scratch_path("out.txt"), name});
   if (fault.empty() && status != 0 && status != 1) fault = status_fault("rktext -e -f cb", status);
 
-  log_quiet = 1;
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
-  log_quiet = 0;
+  log_sink sink;
+  game_db* db = nullptr;
+  {
+    log_silence silence(sink);
+    db = db_open(sink, name.c_str(), db_mode::read_only);
+  }
   if (db != nullptr) {
     std::FILE* out = std::fopen(scratch_path("out.epd").c_str(), "w");
     pos_options pos;
@@ -64,12 +68,12 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
   verify_options verify;
   verify.quiet = 1;
   verify.duplicates = dups.c_str();
-  status = check_database(&verify, name.c_str());
+  status = check_database(sink, &verify, name.c_str());
   if (fault.empty() && status < -1) fault = status_fault("check_database", status);
 
   opening_options opening;
   opening.quiet = 1;
-  status = build_book(&opening, name.c_str());
+  status = build_book(sink, &opening, name.c_str());
   if (fault.empty() && status != 0 && status != 1 && status != 255)
     fault = status_fault("build_book", status);
 

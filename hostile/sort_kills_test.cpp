@@ -10,6 +10,7 @@
 
 #include "hostile/fault_runs.h"
 #include "rkbase/store/replace.h"
+#include "rkbase/runtime/log.h"
 #include "testsupport/run.h"
 #include "testsupport/tmpdir.h"
 
@@ -51,7 +52,8 @@ void kill_after_each_step(int copies) {
     limited_run r = run_limited("rkorder", {"-q", "db"}, dir.path, kill);
     EXPECT_EQ(r.status, 128 + 9) << r.out;
 
-    const replace_state state = replace_state_of(db.c_str());
+    log_sink sink;
+    const replace_state state = replace_state_of(sink, db.c_str());
     const db_files now = save_db(db);
     switch (state) {
       case replace_state::none:
@@ -73,7 +75,7 @@ void kill_after_each_step(int copies) {
     // The checker names the state: it refuses a database whose sort must be
     // finished, and reads one that is whole.
     run_result check = run_program("rkverify", {"-q", "db"}, dir.path);
-    const std::string message = replace_message("db", state);
+    const std::string message = replace_message(sink, "db", state);
     if (state == replace_state::none) {
       EXPECT_EQ(check.status, 0) << check.out;
     } else {
@@ -93,7 +95,7 @@ void kill_after_each_step(int copies) {
     EXPECT_EQ(again.status, 0) << again.out;
     const db_files after = save_db(db);
     EXPECT_TRUE(same(after, sorted) || same(after, sorted_twice));
-    EXPECT_EQ(replace_state_of(db.c_str()), replace_state::none);
+    EXPECT_EQ(replace_state_of(sink, db.c_str()), replace_state::none);
     for (const char* f : {".db.new.cbf", ".db.new.cbi", ".db.old.cbf", ".db.old.cbi", ".db.replacing"})
       EXPECT_FALSE(file_exists(dir.file(f))) << f;
     if (::testing::Test::HasFailure()) return;

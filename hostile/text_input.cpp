@@ -54,7 +54,8 @@ void play_every_move(int side) {
 std::string fen_round_trip(game_rec* g) {
   const std::string name = scratch_path("fen");
   scratch_remove_db(name);
-  game_db* db = db_create(name.c_str());
+  log_sink sink;
+  game_db* db = db_create(sink, name.c_str());
   if (db == nullptr) return "cannot create the scratch database";
   g->number = 1;
   int w = game_write(db, g);
@@ -64,8 +65,8 @@ std::string fen_round_trip(game_rec* g) {
     return "the start position cannot be written";
   }
   db_close(db);
-  db = db_open(name.c_str(), db_mode::read_only);
-  game_rec* back = game_new();
+  db = db_open(sink, name.c_str(), db_mode::read_only);
+  game_rec* back = game_new(sink);
   std::string fault;
   if (db == nullptr || back == nullptr) {
     fault = "the database written cannot be opened";
@@ -160,7 +161,8 @@ std::string hostile_pgn_import(const uint8_t* data, std::size_t size) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const int status = rktext_main(static_cast<int>(args.size()), argv.data());
+  log_sink sink;
+  const int status = rktext_main(sink, static_cast<int>(args.size()), argv.data());
   if (status != 0 && status != 1 && status != -1)
     return "rktext -i gave status " + std::to_string(status);
   return check_stored_games(name, status == 0);
@@ -169,7 +171,8 @@ std::string hostile_pgn_import(const uint8_t* data, std::size_t size) {
 std::string hostile_fen(const uint8_t* data, std::size_t size) {
   std::string value(reinterpret_cast<const char*>(data), size);
   value.resize(std::strlen(value.c_str()));
-  game_rec* g = game_new();
+  log_sink sink;
+  game_rec* g = game_new(sink);
   if (g == nullptr) return "no memory for a record";
   pgn_file_name = "fuzz.pgn";
   line_number = 1;
@@ -201,7 +204,8 @@ std::string hostile_epd_import(const uint8_t* data, std::size_t size) {
   const std::string name = scratch_path("epd");
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
   scratch_remove_db(name);
-  game_db* db = db_create(name.c_str());
+  log_sink sink;
+  game_db* db = db_create(sink, name.c_str());
   if (db == nullptr) return "cannot create the scratch database";
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) {

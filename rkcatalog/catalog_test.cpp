@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/list_line.h"
@@ -74,11 +75,12 @@ TEST(Pager, AnswerDecidesWhetherToGoOn) {
       {"\nrest", 0, "rest"}, {"q\nrest", 1, "rest"}, {"Q\n", 1, ""}, {"go on\n", 0, ""},
       {"aq\n", 1, ""},       {"qa\n", 0, ""},        {"", 1, ""},    {"q", 1, ""},
   };
+  log_sink sink;
   for (const auto& c : cases) {
     std::FILE* in = fmemopen(const_cast<char*>(c.input), std::strlen(c.input), "r");
     ASSERT_NE(in, nullptr);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(pager_prompt(in), c.quit) << c.input;
+    EXPECT_EQ(pager_prompt(sink, in), c.quit) << c.input;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Hit <CR> to continue, or Q<CR> to quit]");
     char rest[16] = "";
     std::size_t k = std::fread(rest, 1, sizeof rest - 1, in);

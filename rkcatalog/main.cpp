@@ -28,7 +28,8 @@ constexpr std::array<const char*, 5> usage_lines = {
 };
 
 // Lists games first..last of db (a range already clamped to it and not empty).
-void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pager, bool utf8) {
+void list_games(log_sink& sink, game_db* db, game_rec* g, uint32_t first, uint32_t last,
+                bool pager, bool utf8) {
   int lines = 0;
   char line[256];
   for (uint32_t n = first;; ++n) {
@@ -37,9 +38,9 @@ void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pa
     // A game that cannot be read has been reported in place of its line.
     if (game_read_header(db, g) == 0) {
       format_list_line(g, line, sizeof line, utf8);
-      log_out("%s\n", line);
+      log_out(sink, "%s\n", line);
       if (pager && ++lines == pager_lines) {
-        if (pager_prompt(stdin) != 0) return;
+        if (pager_prompt(sink, stdin) != 0) return;
         lines = 0;
       }
     }
@@ -47,14 +48,11 @@ void list_games(game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pa
   }
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::catalog, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
+// The run after --help and --version: its messages and the listing go to sink.
+int run(log_sink& sink, int argc, char* argv[]) {
   catalog_options options;
-  for (int c; (c = rk_getopt(argc, argv, "qr:u")) != -1;) {
+  opt_scan scan;
+  for (int c; (c = rk_getopt(scan, argc, argv, "qr:u")) != -1;) {
     switch (c) {
       case 'q':
         ++options.quiet;
@@ -63,31 +61,45 @@ int main(int argc, char* argv[]) {
         ++options.utf8;
         break;
       case 'r':
-        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
+        if (range_parse(sink, scan.arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
-        return print_usage(usage_lines);
+        return print_usage(sink, usage_lines);
     }
   }
-  if (argc - opt_index != 1) return print_usage(usage_lines);
-  char* name = argv[opt_index];
+  if (argc - scan.index != 1) return print_usage(sink, usage_lines);
+  char* name = argv[scan.index];
   name_cut_db_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
   translate_set_utf8(options.utf8 != 0);
 
-  if (!options.quiet) print_banner(program_id::catalog, __DATE__, __TIME__);
-  game_db* db = db_open(name, db_mode::read_only);
+  if (!options.quiet) print_banner(sink, program_id::catalog, __DATE__, __TIME__);
+  game_db* db = db_open(sink, name, db_mode::read_only);
   if (db == nullptr) return 1;
   uint32_t first = options.first;
   uint32_t last = options.last;
   const uint32_t selected = range_clamp(&first, &last, db->count);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   if (g == nullptr) {
     db_close(db);
     return 255;
   }
-  if (selected > 0) list_games(db, g, first, last, pager, options.utf8 != 0);
+  if (selected > 0) list_games(sink, db, g, first, last, pager, options.utf8 != 0);
   game_free(g);
   db_close(db);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::catalog, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = run(sink, argc, argv);
+  log_finish(sink);
+  return status;
 }

@@ -2,8 +2,8 @@
 
 #include "rkbase/runtime/log.h"
 
-int pager_prompt(std::FILE* in) {
-  log_out("[Hit <CR> to continue, or Q<CR> to quit]");
+int pager_prompt(log_sink& sink, std::FILE* in) {
+  log_out(sink, "[Hit <CR> to continue, or Q<CR> to quit]");
   int last = '\n';
   for (int c; (c = std::fgetc(in)) != '\n'; last = c) {
     if (c == EOF) return 1;

@@ -98,11 +98,11 @@ int parse_result(const char* text) {
   return -1;
 }
 
-int parse_pattern(const char* typed, std::string* folded) {
+int parse_pattern(log_sink& sink, const char* typed, std::string* folded) {
   const std::size_t n = std::strlen(typed);
   if (n == 0) return -1;
   std::string out(fold_growth * 2 * n + 1, '\0');
-  const int len = fold_pattern(typed, out.data(), out.size());
+  const int len = fold_pattern(sink, typed, out.data(), out.size());
   if (len <= 0) return -1;
   out.resize(static_cast<std::size_t>(len));
   *folded = out;

@@ -6,6 +6,7 @@
 #include <string>
 
 struct game_rec;
+struct log_sink;
 
 // An inclusive range of numbers; a criterion not given is not active.
 struct number_range {
@@ -45,7 +46,7 @@ int parse_result(const char* text);
 
 // Folds a pattern typed for -p, -w, -b or -s into *folded (fold_pattern).
 // Returns 0, or -1 for an empty pattern or one that cannot be folded.
-int parse_pattern(const char* typed, std::string* folded);
+int parse_pattern(log_sink& sink, const char* typed, std::string* folded);
 
 // True when the game (read with game_read_header) meets every active
 // criterion of c. Players and source are folded before matching; a game with

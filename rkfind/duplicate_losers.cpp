@@ -1,6 +1,7 @@
 #include "rkfind/duplicate_losers.h"
 
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/duplicates.h"
@@ -41,9 +42,9 @@ uint32_t duplicate_loser(const dup_merit& a, const dup_merit& b) {
 }
 
 int mark_duplicate_losers(game_db* db, uint32_t first, uint32_t last, uint8_t* lost) {
-  game_rec* g = game_new();
-  game_rec* candidate = game_new();
-  game_rec* other = game_new();
+  game_rec* g = game_new(*db->log);
+  game_rec* candidate = game_new(*db->log);
+  game_rec* other = game_new(*db->log);
   if (g == nullptr || candidate == nullptr || other == nullptr) {
     game_free(g);
     game_free(candidate);
@@ -52,19 +53,19 @@ int mark_duplicate_losers(game_db* db, uint32_t first, uint32_t last, uint8_t* l
   }
   // A null index only means the search compares every pair, as the checker's does.
   dup_index* index = dup_index_build(db, first, last);
-  const int saved_quiet = log_quiet;
-  log_quiet = 1;
   loser_run run{db, first, lost, g, other};
   int pairs = 0;
-  for (uint32_t n = first;; ++n) {
-    game_clear(g);
-    g->number = n;
-    // The games the checker searches from: readable, not deleted, no start position.
-    if (game_read(db, g) == 0 && (g->header[hb_flags] & (hf_deleted | hf_start)) == 0)
-      pairs += find_duplicate_pairs(index, db, g, candidate, last, on_pair, &run);
-    if (n == last) break;
+  {
+    log_silence silence(*db->log);
+    for (uint32_t n = first;; ++n) {
+      game_clear(g);
+      g->number = n;
+      // The games the checker searches from: readable, not deleted, no start position.
+      if (game_read(db, g) == 0 && (g->header[hb_flags] & (hf_deleted | hf_start)) == 0)
+        pairs += find_duplicate_pairs(index, db, g, candidate, last, on_pair, &run);
+      if (n == last) break;
+    }
   }
-  log_quiet = saved_quiet;
   dup_index_free(index);
   game_free(g);
   game_free(candidate);

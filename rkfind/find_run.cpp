@@ -30,9 +30,9 @@ struct find_state {
 };
 
 // True when the output names one of the source's files.
-bool output_is_source(const game_db* db, const char* output) {
+bool output_is_source(log_sink& sink, const game_db* db, const char* output) {
   for (const char* ext : {".cbf", ".cbi"}) {
-    char* path = name_with_ext(output, ext);
+    char* path = name_with_ext(sink, output, ext);
     const bool same = path != nullptr && db_owns_file(db, path);
     std::free(path);
     if (same) return true;
@@ -86,12 +86,12 @@ void examine(find_state* s, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-int find_run(const find_options* options, const char* name) {
+int find_run(log_sink& sink, const find_options* options, const char* name) {
   find_state s{};
   s.options = options;
-  s.db = db_open(name, db_mode::read_only);
+  s.db = db_open(sink, name, db_mode::read_only);
   if (s.db == nullptr) return 1;
-  if (options->output != nullptr && output_is_source(s.db, options->output)) {
+  if (options->output != nullptr && output_is_source(sink, s.db, options->output)) {
     log_msg("refusing to write database %s: it is the database searched", options->output);
     db_close(s.db);
     return 1;
@@ -99,14 +99,14 @@ int find_run(const find_options* options, const char* name) {
   uint32_t first = options->first;
   uint32_t last = options->last;
   const uint32_t range = range_clamp(&first, &last, s.db->count);
-  s.game = game_new();
+  s.game = game_new(sink);
   if (s.game == nullptr) {
     db_close(s.db);
     return 1;
   }
   int status = 0;
   if (options->output != nullptr) {
-    s.out = db_open_or_create(options->output, options->quiet != 0);
+    s.out = db_open_or_create(sink, options->output, options->quiet != 0);
     if (s.out == nullptr || db_append_begin(s.out, nullptr) != 0) status = 1;
   }
   if (status == 0 && range > 0 && options->no_duplicates) {

@@ -3,6 +3,7 @@
 #pragma once
 
 struct find_options;
+struct log_sink;
 
 // Examines the games of database name (opened read-only) within the options'
 // range: each game is read (its header and texts only, unless -P, -D or -o
@@ -15,4 +16,4 @@ struct find_options;
 // Returns the exit status: 0; 1 when the database or the output cannot be
 // opened, the output is the source, memory is short or a write to the output
 // failed; 2 when every game was examined but some could not be read.
-int find_run(const find_options* options, const char* name);
+int find_run(log_sink& sink, const find_options* options, const char* name);

@@ -342,12 +342,13 @@ struct merit {
 
 std::vector<merit> merits(const std::string& name) {
   std::vector<merit> m;
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
+  log_sink sink;
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
   if (db == nullptr) return m;
   // The unreadable games are expected; rkfind's and rkverify's runs report them.
-  log_quiet = 1;
+  log_silence silence(sink);
   m.resize(db->count + 1);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   for (uint32_t n = 1; n <= db->count; ++n) {
     game_clear(g);
     g->number = n;
@@ -356,7 +357,6 @@ std::vector<merit> merits(const std::string& name) {
   }
   game_free(g);
   db_close(db);
-  log_quiet = 0;
   return m;
 }
 

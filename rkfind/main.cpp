@@ -41,7 +41,7 @@ constexpr std::array<const char*, 21> usage_lines = {
 
 // Reads one criterion option into options. 0, or 1 (the exit status) after
 // one message naming what is wrong.
-int read_criterion(int c, const char* arg, find_options* o) {
+int read_criterion(log_sink& sink, int c, const char* arg, find_options* o) {
   header_criteria& h = o->header;
   switch (c) {
     case 'p':
@@ -52,30 +52,30 @@ int read_criterion(int c, const char* arg, find_options* o) {
                              : c == 'w' ? h.white
                              : c == 'b' ? h.black
                                         : h.source;
-      if (parse_pattern(arg, &pattern) == 0) return 0;
-      log_msg("invalid text for -%c: \"%s\"", c, arg);
+      if (parse_pattern(sink, arg, &pattern) == 0) return 0;
+      log_msg(sink, "invalid text for -%c: \"%s\"", c, arg);
       return 1;
     }
     case 'y':
       if (parse_number_range(arg, &h.year) == 0) return 0;
-      log_msg("invalid year range \"%s\"", arg);
+      log_msg(sink, "invalid year range \"%s\"", arg);
       return 1;
     case 'E':
       if (parse_number_range(arg, &h.rating) == 0) return 0;
-      log_msg("invalid rating range \"%s\"", arg);
+      log_msg(sink, "invalid rating range \"%s\"", arg);
       return 1;
     case 'm':
       if (parse_number_range(arg, &h.moves) == 0) return 0;
-      log_msg("invalid move range \"%s\"", arg);
+      log_msg(sink, "invalid move range \"%s\"", arg);
       return 1;
     case 'e':
       if (parse_eco_range(arg, &h.eco) == 0) return 0;
-      log_msg("invalid ECO range \"%s\" (codes A00 to E99)", arg);
+      log_msg(sink, "invalid ECO range \"%s\" (codes A00 to E99)", arg);
       return 1;
     case 'R':
       h.result = parse_result(arg);
       if (h.result >= 0) return 0;
-      log_msg("invalid result \"%s\"", arg);
+      log_msg(sink, "invalid result \"%s\"", arg);
       return 1;
     case 'P': {
       const char* why = "";
@@ -83,22 +83,19 @@ int read_criterion(int c, const char* arg, find_options* o) {
         o->position = true;
         return 0;
       }
-      log_msg("invalid FEN \"%s\": %s", arg, why);
+      log_msg(sink, "invalid FEN \"%s\": %s", arg, why);
       return 1;
     }
     default:
-      return print_usage(usage_lines);
+      return print_usage(sink, usage_lines);
   }
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::find, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
+// The run after --help and --version, printing on sink.
+int run_find(log_sink& sink, int argc, char* argv[]) {
   find_options options;
-  for (int c; (c = rk_getopt(argc, argv, "p:w:b:s:y:e:R:E:m:P:VDxno:qr:")) != -1;) {
+  opt_scan scan;
+  for (int c; (c = rk_getopt(scan, argc, argv, "p:w:b:s:y:e:R:E:m:P:VDxno:qr:")) != -1;) {
     switch (c) {
       case 'V':
         options.variations = true;
@@ -113,31 +110,45 @@ int main(int argc, char* argv[]) {
         options.count_only = true;
         break;
       case 'o':
-        options.output = opt_arg;
+        options.output = scan.arg;
         break;
       case 'q':
         ++options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
+        if (range_parse(sink, scan.arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
-        if (int r = read_criterion(c, opt_arg, &options)) return r;
+        if (int r = read_criterion(sink, c, scan.arg, &options)) return r;
         break;
     }
   }
-  if (argc - opt_index != 1) return print_usage(usage_lines);
+  if (argc - scan.index != 1) return print_usage(sink, usage_lines);
   if (options.variations && !options.position) {
-    log_msg("-V needs -P");
+    log_msg(sink, "-V needs -P");
     return 1;
   }
   if (options.count_only && options.output != nullptr) {
-    log_msg("-n and -o cannot be combined");
+    log_msg(sink, "-n and -o cannot be combined");
     return 1;
   }
-  char* name = argv[opt_index];
+  char* name = argv[scan.index];
   name_cut_db_ext(name);
 
-  if (!options.quiet) print_banner(program_id::find, __DATE__, __TIME__);
-  return find_run(&options, name);
+  if (!options.quiet) print_banner(sink, program_id::find, __DATE__, __TIME__);
+  return find_run(sink, &options, name);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::find, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = run_find(sink, argc, argv);
+  log_finish(sink);
+  return status;
 }

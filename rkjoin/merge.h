@@ -2,6 +2,7 @@
 #pragma once
 
 struct join_run;
+struct log_sink;
 
 // Fast merge: copies the source's games file, from its first game to its
 // physical end, onto the end of the output's games file and appends the
@@ -16,8 +17,9 @@ struct join_run;
 // stays the database it was.
 // Returns 0 on success and for the output database itself ("ignoring ..."),
 // -1 on failure (after its message: the source cannot be opened, its games file
-// is shorter than its index says, a read or write failed).
-int merge_fast(join_run* run, const char* name);
+// is shorter than its index says, a read or write failed). Everything is
+// printed on sink.
+int merge_fast(log_sink& sink, join_run* run, const char* name);
 
 // Slow merge: reads games first..last of the run's options (clamped to its
 // count) with game_read and appends every readable game that is not marked
@@ -25,5 +27,6 @@ int merge_fast(join_run* run, const char* name);
 // bytes). Unreadable games are reported by the read and passed over. The
 // output's count is written at the end and covers only completely written games.
 // Returns 0 on success and for the output database itself, -1 when the source
-// cannot be opened or a write to the output failed.
-int merge_slow(join_run* run, const char* name);
+// cannot be opened or a write to the output failed. Everything is printed on
+// sink.
+int merge_slow(log_sink& sink, join_run* run, const char* name);

@@ -31,7 +31,7 @@ void cut_back(game_db* out, uint32_t games_end, long index_size) {
 // Copies the source's games file from offset start to its end onto the output
 // at its current position. Returns the number of bytes copied, or -1 after a
 // read or write message.
-int64_t copy_games(join_run* run, game_db* source, uint64_t total) {
+int64_t copy_games(log_sink& sink, join_run* run, game_db* source, uint64_t total) {
   uint64_t copied = 0;
   while (copied < total) {
     std::size_t want =
@@ -40,7 +40,7 @@ int64_t copy_games(join_run* run, game_db* source, uint64_t total) {
     if (got <= 0) return -1;
     if (file_write(run->output->games, run->buffer, static_cast<std::size_t>(got)) < got) return -1;
     copied += static_cast<uint64_t>(got);
-    if (!run->options->quiet) log_progress("%d%%", percent_of(copied, total));
+    if (!run->options->quiet) log_progress(sink, "%d%%", percent_of(copied, total));
     // A file that ended early is judged by the caller against its index.
     if (static_cast<std::size_t>(got) < want) break;
   }
@@ -89,7 +89,7 @@ bool entries_in_file_order(game_db* source, uint32_t start, uint32_t end) {
   return previous == end;
 }
 
-int merge_open_source(join_run* run, game_db* source, const char* name) {
+int merge_open_source(log_sink& sink, join_run* run, game_db* source, const char* name) {
   game_db* out = run->output;
   const uint32_t c = out->count;
   const long index_size = file_size(out->index);
@@ -103,30 +103,30 @@ int merge_open_source(join_run* run, game_db* source, const char* name) {
   const uint64_t size = static_cast<uint64_t>(std::max(file_size(source->games), 0L));
 
   if (!run->options->quiet)
-    log_out("merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
+    log_out(sink, "merging %s (%lu games)\n", name, static_cast<unsigned long>(source->count));
 
   // The index must describe data that is really there, or the output would
   // point past its own end and the next game appended would land inside it.
   if (end < start) {
-    log_msg("index file \"%s\" is damaged", source->index->name);
+    log_msg(sink, "index file \"%s\" is damaged", source->index->name);
     return -1;
   }
   if (size < end) {
-    log_msg("error reading file \"%s\" (EOF)", source->games->name);
+    log_msg(sink, "error reading file \"%s\" (EOF)", source->games->name);
     return -1;
   }
   const uint64_t total = size - start;
   // Offsets are 32-bit: an output that grew past them would wrap its end entry
   // back onto its own first games.
   if (out_end + total + c + source->count + 2 > entry_limit) {
-    log_msg("error writing file \"%s\"", out->games->name);
+    log_msg(sink, "error writing file \"%s\"", out->games->name);
     return -1;
   }
 
-  int64_t copied = copy_games(run, source, total);
+  int64_t copied = copy_games(sink, run, source, total);
   bool ok = copied >= 0;
   if (ok && static_cast<uint64_t>(copied) < end - start) {
-    log_msg("error reading file \"%s\" (EOF)", source->games->name);
+    log_msg(sink, "error reading file \"%s\" (EOF)", source->games->name);
     ok = false;
   }
   ok = ok && rebase_index(out, source, start, end, out_end);
@@ -145,9 +145,9 @@ int merge_open_source(join_run* run, game_db* source, const char* name) {
 
 }  // namespace
 
-int merge_fast(join_run* run, const char* name) {
+int merge_fast(log_sink& sink, join_run* run, const char* name) {
   int result = 0;
-  game_db* source = open_source(run, name, &result);
+  game_db* source = open_source(sink, run, name, &result);
   if (source == nullptr) return result;
   const uint32_t start = index_game_offset(source, 1);
   const uint32_t end = index_game_offset(source, source->count + 1);
@@ -155,11 +155,11 @@ int merge_fast(join_run* run, const char* name) {
       !entries_in_file_order(source, start, end)) {
     // A copy of the bytes would lose games or point entries at others: this
     // source goes game by game, each read and checked.
-    log_msg("%s: its games are not stored in index order; merging them one by one", name);
+    log_msg(sink, "%s: its games are not stored in index order; merging them one by one", name);
     db_close(source);
-    return merge_slow(run, name);
+    return merge_slow(sink, run, name);
   }
-  result = merge_open_source(run, source, name);
+  result = merge_open_source(sink, run, source, name);
   db_close(source);
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -37,7 +38,8 @@ struct RkopeningFile : ::testing::Test {
   }
   std::string written(const book_node* head, bool eliminate) {
     const std::string name = dir.file("book.fbk");
-    file_handle* f = file_open(name.c_str(), "w+b");
+    log_sink sink;
+    file_handle* f = file_open(sink, name.c_str(), "w+b");
     EXPECT_NE(f, nullptr);
     EXPECT_EQ(book_write(f, head, eliminate), 0);
     file_close(f);

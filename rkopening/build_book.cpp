@@ -29,6 +29,7 @@ constexpr int status_failed = 255;
 
 // Everything a run holds, released together whatever the outcome.
 struct book_run {
+  log_sink* log = nullptr;
   const opening_options* options = nullptr;
   game_db* db = nullptr;
   char* book_name = nullptr;
@@ -70,7 +71,7 @@ int put_book_in_place(book_run& run) {
     return -1;
   }
   run.book_path.clear();
-  return file_sync_dir(target.c_str());
+  return file_sync_dir(*run.log, target.c_str());
 }
 
 void release(book_run& run) {
@@ -112,7 +113,7 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
       }
       if (options->verbose > 0) log_out("\n");
       if (show_progress)
-        progress_show(&progress, percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
+        progress_show(*run.log, &progress, percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
     if (n == last) return 0;
@@ -127,15 +128,17 @@ void print_advice(const char* name) {
 
 }  // namespace
 
-int build_book(const opening_options* options, const char* name, trans_mode search) {
+int build_book(log_sink& sink, const opening_options* options, const char* name,
+               trans_mode search) {
   book_run run;
+  run.log = &sink;
   run.options = options;
-  run.db = db_open(name, db_mode::read_only);
+  run.db = db_open(sink, name, db_mode::read_only);
   if (run.db == nullptr) return 1;
   uint32_t first = options->first, last = options->last;
   const uint32_t selected = range_clamp(&first, &last, run.db->count);
 
-  run.book_name = name_with_ext(name, ".fbk");
+  run.book_name = name_with_ext(sink, name, ".fbk");
   if (run.book_name == nullptr) {
     release(run);
     return status_failed;
@@ -157,9 +160,10 @@ int build_book(const opening_options* options, const char* name, trans_mode sear
     release(run);
     return status_failed;
   }
-  log_quiet = 1;
-  run.book = file_open(run.book_path.c_str(), "w+b");
-  log_quiet = 0;
+  {
+    log_silence silence(sink);
+    run.book = file_open(sink, run.book_path.c_str(), "w+b");
+  }
   if (run.book == nullptr) {
     log_msg("Couldn't create book file \"%s\"", run.book_name);
     release(run);
@@ -168,7 +172,7 @@ int build_book(const opening_options* options, const char* name, trans_mode sear
 
   book_root = book_node{};
   book_memory_short = 0;
-  run.game = game_new();
+  run.game = game_new(sink);
   if (run.game == nullptr || position_stack_init() != 0 || book_line_init(options) != 0 ||
       (options->trans_search && trans_index_init(search) != 0)) {
     release(run);

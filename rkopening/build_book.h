@@ -4,6 +4,7 @@
 
 #include "rkopening/trans_index.h"
 
+struct log_sink;
 struct opening_options;
 
 // Builds the book of database name (its extension already cut off) with
@@ -17,5 +18,6 @@ struct opening_options;
 // be created or written, memory for the run is short, a game's move data is
 // defective or the transposition search overflowed its position stack. search chooses the transposition search; every
 // choice gives the same book, output and status.
-int build_book(const opening_options* options, const char* name,
+// The database, the book file and the progress report on sink.
+int build_book(log_sink& sink, const opening_options* options, const char* name,
                trans_mode search = trans_mode::index);

@@ -7,9 +7,10 @@
 #include <set>
 #include <string>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkopening/book_line.h"
 #include "rkopening/settings.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
 
@@ -41,7 +42,8 @@ TEST(RkopeningRun, MemoryShortageKeepsWhatWasCollected) {
     std::remove((name + ".fbk").c_str());
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    const int status = build_book(&options, name.c_str());
+    log_sink sink;
+    const int status = build_book(sink, &options, name.c_str());
     xalloc_fail_after(0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string book = read_file(name + ".fbk");

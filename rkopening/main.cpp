@@ -27,14 +27,11 @@ constexpr std::array<const char*, 9> usage_lines = {
     "\nThe Fritz opening book with be generated as <database>.fbk",
 };
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::opening, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
+// The run after --help and --version, printing on sink.
+int run_build(log_sink& sink, int argc, char* argv[]) {
   opening_options options;
-  for (int c; (c = rk_getopt(argc, argv, "qr:em:tv")) != -1;) {
+  opt_scan scan;
+  for (int c; (c = rk_getopt(scan, argc, argv, "qr:em:tv")) != -1;) {
     switch (c) {
       case 'q':
         ++options.quiet;
@@ -45,15 +42,17 @@ int main(int argc, char* argv[]) {
         --options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
+        if (range_parse(sink, scan.arg, &options.first, &options.last) != 0) return 1;
         break;
-      case 'm':
-        options.max_move = static_cast<uint32_t>(parse_number(opt_arg));
-        if (number_error) {
-          log_msg("invalid move number (use \"-m 0\" for unlimited moves)");
+      case 'm': {
+        const parsed_number number = parse_number(scan.arg);
+        options.max_move = static_cast<uint32_t>(number.value);
+        if (number.error_at != nullptr) {
+          log_msg(sink, "invalid move number (use \"-m 0\" for unlimited moves)");
           return 1;
         }
         break;
+      }
       case 't':
         options.trans_search = 0;
         break;
@@ -61,16 +60,30 @@ int main(int argc, char* argv[]) {
         options.eliminate = 0;
         break;
       default:
-        return print_usage(usage_lines);
+        return print_usage(sink, usage_lines);
     }
   }
-  if (argc - opt_index != 1) return print_usage(usage_lines);
+  if (argc - scan.index != 1) return print_usage(sink, usage_lines);
 
-  char* name = xstrdup(argv[opt_index]);
+  char* name = xstrdup(sink, argv[scan.index]);
   if (name == nullptr) return 255;
   name_cut_db_ext(name);
-  if (options.quiet <= 0) print_banner(program_id::opening, __DATE__, __TIME__);
-  const int status = build_book(&options, name);
+  if (options.quiet <= 0) print_banner(sink, program_id::opening, __DATE__, __TIME__);
+  const int status = build_book(sink, &options, name);
   std::free(name);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::opening, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = run_build(sink, argc, argv);
+  log_finish(sink);
   return status;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
 #include "rkopening/build_book.h"
 #include "rkopening/settings.h"
 #include "testsupport/db/fixture.h"
@@ -97,7 +98,8 @@ book_result build(const temp_dir& dir, const book_options& o, trans_mode search,
   options.eliminate = o.eliminate;
   book_result r;
   testing::internal::CaptureStdout();
-  r.status = build_book(&options, dir.file("games").c_str(), search);
+  log_sink sink;
+  r.status = build_book(sink, &options, dir.file("games").c_str(), search);
   r.out = testing::internal::GetCapturedStdout();
   r.book = read_file(dir.file("games.fbk"));
   return r;

@@ -59,9 +59,9 @@ int difference16(uint16_t a, uint16_t b) { return static_cast<int16_t>(a - b); }
 
 }  // namespace
 
-int compare_keys(const sort_key* a, const sort_key* b, const char* keys) {
+int compare_keys(log_sink& sink, const sort_key* a, const sort_key* b, const char* keys) {
   if (a == nullptr || b == nullptr) {
-    log_msg("compare argument is NULL!");
+    log_msg(sink, "compare argument is NULL!");
     return 0;
   }
   for (const char* k = keys; *k; ++k) {

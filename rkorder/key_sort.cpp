@@ -9,12 +9,13 @@
 namespace {
 
 struct sort_run {
+  log_sink* log;
   const sort_key* keys;
   const char* letters;
   uint32_t* scratch;  // room for the left half of the largest part
 
   bool before(uint32_t a, uint32_t b) const {
-    return compare_keys(keys + a, keys + b, letters) < 0;
+    return compare_keys(*log, keys + a, keys + b, letters) < 0;
   }
 };
 
@@ -61,14 +62,15 @@ void sort_part(const sort_run& run, uint32_t* p, std::size_t n) {
 
 }  // namespace
 
-int key_sort(const sort_key* keys, uint32_t* places, std::size_t n, const char* letters) {
+int key_sort(log_sink& sink, const sort_key* keys, uint32_t* places, std::size_t n,
+             const char* letters) {
   if (n <= key_sort_insertion_size) {
-    insertion_sort(sort_run{keys, letters, nullptr}, places, n);
+    insertion_sort(sort_run{&sink, keys, letters, nullptr}, places, n);
     return 0;
   }
-  auto* scratch = static_cast<uint32_t*>(xalloc((n / 2 + 1) * sizeof(uint32_t)));
+  auto* scratch = static_cast<uint32_t*>(xalloc(sink, (n / 2 + 1) * sizeof(uint32_t)));
   if (scratch == nullptr) return -1;
-  sort_part(sort_run{keys, letters, scratch}, places, n);
+  sort_part(sort_run{&sink, keys, letters, scratch}, places, n);
   std::free(scratch);
   return 0;
 }

@@ -7,6 +7,8 @@
 
 #include "rkorder/sort_key.h"
 
+struct log_sink;
+
 // Below this many places a part is sorted by insertion, which is cheaper there
 // than merging.
 inline constexpr std::size_t key_sort_insertion_size = 16;
@@ -18,6 +20,8 @@ inline constexpr std::size_t key_sort_insertion_size = 16;
 // the places are already in order.
 // Uses a scratch array of n / 2 + 1 places from xalloc, released before the
 // call returns.
-// Returns 0, or -1 after "memory exhausted" (places is then unchanged).
+// Returns 0, or -1 after "memory exhausted" on sink (places is then
+// unchanged); compare_keys reports on sink too.
 // REQUIRES: every place is below the number of records in keys.
-int key_sort(const sort_key* keys, uint32_t* places, std::size_t n, const char* letters);
+int key_sort(log_sink& sink, const sort_key* keys, uint32_t* places, std::size_t n,
+             const char* letters);

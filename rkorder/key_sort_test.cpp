@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkorder/compare_keys.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/seeded_random.h"
 
 namespace {
@@ -38,7 +39,8 @@ std::vector<sort_key> keys_of_years(const std::vector<int>& years) {
 std::vector<uint32_t> sorted_places(const std::vector<sort_key>& keys, const char* letters) {
   std::vector<uint32_t> places(keys.size());
   for (std::size_t k = 0; k < places.size(); ++k) places[k] = static_cast<uint32_t>(k);
-  EXPECT_EQ(key_sort(keys.data(), places.data(), places.size(), letters), 0);
+  log_sink sink;
+  EXPECT_EQ(key_sort(sink, keys.data(), places.data(), places.size(), letters), 0);
   return places;
 }
 
@@ -47,8 +49,9 @@ std::vector<uint32_t> sorted_places(const std::vector<sort_key>& keys, const cha
 std::vector<uint32_t> stable_reference(const std::vector<sort_key>& keys, const char* letters) {
   std::vector<uint32_t> places(keys.size());
   for (std::size_t k = 0; k < places.size(); ++k) places[k] = static_cast<uint32_t>(k);
+  log_sink sink;
   std::stable_sort(places.begin(), places.end(), [&](uint32_t a, uint32_t b) {
-    return compare_keys(&keys[a], &keys[b], letters) < 0;
+    return compare_keys(sink, &keys[a], &keys[b], letters) < 0;
   });
   return places;
 }
@@ -114,11 +117,12 @@ TEST(KeySort, TiesKeepTheirOrderUnderSeveralKeys) {
   for (uint32_t k = 0; k < 3000; ++k)
     keys.push_back(
         key_of(k, names[random_below(rng, 5)], static_cast<uint16_t>(random_below(rng, 4))));
+  log_sink sink;
   for (const char* letters : {"wb", "yw", "b", ""}) {
     SCOPED_TRACE(letters);
     const std::vector<uint32_t> places = sorted_places(keys, letters);
     for (std::size_t k = 1; k < places.size(); ++k) {
-      const int d = compare_keys(&keys[places[k - 1]], &keys[places[k]], letters);
+      const int d = compare_keys(sink, &keys[places[k - 1]], &keys[places[k]], letters);
       ASSERT_LE(d, 0) << k;
       if (d == 0) {
         ASSERT_LT(places[k - 1], places[k]) << k;
@@ -151,9 +155,10 @@ TEST(KeySort, NoMemoryForTheScratchLeavesThePlaces) {
   std::vector<uint32_t> places(keys.size());
   for (std::size_t k = 0; k < places.size(); ++k) places[k] = static_cast<uint32_t>(k);
   const std::vector<uint32_t> before = places;
+  log_sink sink;
   xalloc_fail_after(0, 1);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(key_sort(keys.data(), places.data(), places.size(), "y"), -1);
+  EXPECT_EQ(key_sort(sink, keys.data(), places.data(), places.size(), "y"), -1);
   xalloc_fail_after(0, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
   EXPECT_EQ(places, before);

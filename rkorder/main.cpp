@@ -5,6 +5,7 @@
 #include "rkbase/cli/getopt.h"
 #include "rkbase/cli/program.h"
 #include "rkbase/cli/range.h"
+#include "rkbase/runtime/log.h"
 #include "rkorder/settings.h"
 #include "rkorder/sort_database.h"
 #include "rkorder/sort_keys.h"
@@ -28,9 +29,53 @@ constexpr const char* usage_lines[] = {
     "  n\t\tNumber of moves",
 };
 
+// The loop's context: where the run prints, and its settings.
+struct order_run {
+  log_sink* log;
+  const order_options* options;
+};
+
 // The loop's callback: sorts one database.
 int sort(const char* name, void* context) {
-  return sort_database(static_cast<const order_options*>(context), name);
+  const auto* run = static_cast<const order_run*>(context);
+  return sort_database(*run->log, run->options, name);
+}
+
+// The run after --help and --version, printing on sink.
+int run_sorts(log_sink& sink, int argc, char* argv[]) {
+  order_options options;
+  const char* list_name = nullptr;
+  opt_scan scan;
+  for (int c; (c = rk_getopt(scan, argc, argv, "f:k:qr:")) != -1;) {
+    switch (c) {
+      case 'f':
+        list_name = scan.arg;
+        break;
+      case 'k':
+        if (parse_sort_keys(sink, &options.keys, scan.arg) != 0) return 1;
+        break;
+      case 'q':
+        ++options.quiet;
+        break;
+      case 'r':
+        if (range_parse(sink, scan.arg, &options.first, &options.last) != 0) return 1;
+        break;
+      default:
+        return print_usage(sink, usage_lines);
+    }
+  }
+  if (list_name == nullptr && scan.index >= argc) return print_usage(sink, usage_lines);
+
+  if (!options.quiet) print_banner(sink, program_id::order, __DATE__, __TIME__);
+
+  // The operands are database names, not patterns. The first failure ends
+  // the run; a list file that cannot be opened has been reported and fails it.
+  database_loop loop{operand_kind::names, on_failure::stop};
+  order_run run{&sink, &options};
+  const int walked =
+      for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc), list_name,
+                        &loop, sort, &run);
+  return loop.failures != 0 || walked == each_database_no_list ? 1 : 0;
 }
 
 }  // namespace
@@ -39,34 +84,10 @@ int main(int argc, char* argv[]) {
   if (int answered = answer_help_or_version(program_id::order, argc, argv, usage_lines);
       answered >= 0)
     return answered;
-  order_options options;
-  const char* list_name = nullptr;
-  for (int c; (c = rk_getopt(argc, argv, "f:k:qr:")) != -1;) {
-    switch (c) {
-      case 'f':
-        list_name = opt_arg;
-        break;
-      case 'k':
-        if (parse_sort_keys(&options.keys, opt_arg) != 0) return 1;
-        break;
-      case 'q':
-        ++options.quiet;
-        break;
-      case 'r':
-        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
-        break;
-      default:
-        return print_usage(usage_lines);
-    }
-  }
-  if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
-
-  if (!options.quiet) print_banner(program_id::order, __DATE__, __TIME__);
-
-  // The operands are database names, not patterns. The first failure ends
-  // the run; a list file that cannot be opened has been reported and fails it.
-  database_loop loop{operand_kind::names, on_failure::stop};
-  const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
-                                       list_name, &loop, sort, &options);
-  return loop.failures != 0 || walked == each_database_no_list ? 1 : 0;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = run_sorts(sink, argc, argv);
+  log_finish(sink);
+  return status;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct game_db;
+struct log_sink;
 struct order_options;
 
 // Copies every game of db into a new copy beside it, games first..last in the
@@ -13,11 +14,11 @@ struct order_options;
 // own places, and puts the copy in db's place. db is closed and released by
 // this call in every case.
 // Prints "reorganizing the database\n" (also in quiet mode) and, unless
-// options->quiet, percentages.
+// options->quiet, percentages, on sink (db reports on its own sink).
 // Returns 0 when the sorted database is in place. -1 after a message: when
 // the copy could not be written the database is as it was and
 // "database %s is unchanged" follows; when the switch itself failed part way
 // the files are left for the next run, which finishes it (the message of
 // store/replace.h says so).
-int write_sorted_copy(const order_options* options, game_db* db, const char* name, uint32_t first,
-                      uint32_t last, const uint32_t* order);
+int write_sorted_copy(log_sink& sink, const order_options* options, game_db* db, const char* name,
+                      uint32_t first, uint32_t last, const uint32_t* order);

@@ -22,8 +22,8 @@ namespace {
 
 // Builds the keys of games first .. first + n - 1 into keys[0 .. n - 1],
 // reading their index entries a run at a time.
-int build_keys(const order_options* options, game_db* db, uint32_t first, std::size_t n,
-               sort_key* keys) {
+int build_keys(log_sink& sink, const order_options* options, game_db* db, uint32_t first,
+               std::size_t n, sort_key* keys) {
   progress_state progress;
   uint32_t offsets[index_run_entries];
   for (std::size_t k = 0; k < n; ++k) {
@@ -32,7 +32,7 @@ int build_keys(const order_options* options, game_db* db, uint32_t first, std::s
       const std::size_t run = std::min<std::size_t>(index_run_entries, n - k);
       read_game_offsets(db, first + static_cast<uint32_t>(k), static_cast<uint32_t>(run), offsets);
     }
-    if (!options->quiet) progress_show(&progress, percent_of(k, n));
+    if (!options->quiet) progress_show(sink, &progress, percent_of(k, n));
     if (build_sort_key(db, first + static_cast<uint32_t>(k), &keys[k], offsets[in_run]) != 0)
       return -1;
   }
@@ -41,30 +41,30 @@ int build_keys(const order_options* options, game_db* db, uint32_t first, std::s
 
 }  // namespace
 
-int sort_index(const order_options* options, game_db* db, const char* name, uint32_t first,
-               uint32_t last, uint32_t** order) {
+int sort_index(log_sink& sink, const order_options* options, game_db* db, const char* name,
+               uint32_t first, uint32_t last, uint32_t** order) {
   *order = nullptr;
   const std::size_t n = first == 0 ? 0 : std::size_t{last} - first + 1;
 
   // places[k] starts as k, the key of game first + k, and ends as the game
   // that goes to place first + k; the caller keeps it as the order.
-  auto* places = static_cast<uint32_t*>(xalloc(sizeof(uint32_t) * (n + 1)));
+  auto* places = static_cast<uint32_t*>(xalloc(sink, sizeof(uint32_t) * (n + 1)));
   if (places == nullptr) return -1;
-  auto* keys = static_cast<sort_key*>(xalloc(sizeof(sort_key) * n));
+  auto* keys = static_cast<sort_key*>(xalloc(sink, sizeof(sort_key) * n));
   if (keys == nullptr) {
     std::free(places);
     return -1;
   }
 
-  if (!options->quiet) log_out("reading %s\n", name);
-  int result = build_keys(options, db, first, n, keys);
+  if (!options->quiet) log_out(sink, "reading %s\n", name);
+  int result = build_keys(sink, options, db, first, n, keys);
   if (result == 0) {
-    if (!options->quiet) log_out("sorting... ");
+    if (!options->quiet) log_out(sink, "sorting... ");
     for (std::size_t k = 0; k < n; ++k) places[k] = static_cast<uint32_t>(k);
-    result = key_sort(keys, places, n, options->keys.letters);
+    result = key_sort(sink, keys, places, n, options->keys.letters);
   }
   if (result == 0) {
-    if (!options->quiet) log_out("done\n");
+    if (!options->quiet) log_out(sink, "done\n");
     for (std::size_t k = 0; k < n; ++k) places[k] = keys[places[k]].number;
   }
   std::free(keys);
@@ -76,21 +76,21 @@ int sort_index(const order_options* options, game_db* db, const char* name, uint
   return 0;
 }
 
-int sort_database(const order_options* options, const char* name) {
+int sort_database(log_sink& sink, const order_options* options, const char* name) {
   // What an interrupted sort of this database left is finished first.
-  if (replace_finish(name, options->quiet != 0) < 0) return 1;
-  game_db* db = db_open(name, db_mode::read_write);
+  if (replace_finish(sink, name, options->quiet != 0) < 0) return 1;
+  game_db* db = db_open(sink, name, db_mode::read_write);
   if (db == nullptr) return 1;
   // Each database gets the run's range limited to its own count.
   uint32_t first = options->first;
   uint32_t last = options->last;
   range_clamp(&first, &last, db->count);
   uint32_t* order = nullptr;
-  if (sort_index(options, db, name, first, last, &order) != 0) {
+  if (sort_index(sink, options, db, name, first, last, &order) != 0) {
     db_close(db);
     return 1;
   }
-  const int result = write_sorted_copy(options, db, name, first, last, order) == 0 ? 0 : 1;
+  const int result = write_sorted_copy(sink, options, db, name, first, last, order) == 0 ? 0 : 1;
   std::free(order);
   return result;
 }

@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkorder/reorganise.h"
 #include "rkorder/settings.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
 
 struct SortDatabase : testing::Test {
+  log_sink sink;
   temp_dir dir;
   order_options options;
   void SetUp() override { options.quiet = 1; }
@@ -38,12 +40,12 @@ TEST_F(SortDatabase, ShortOfMemoryForTheKeysWritesNothing) {
   // The places, the keys, then the merge's scratch array.
   for (int fail_at : {0, 1, 2}) {
     SCOPED_TRACE(fail_at);
-    game_db* db = db_open(name.c_str(), db_mode::read_write);
+    game_db* db = db_open(sink, name.c_str(), db_mode::read_write);
     ASSERT_NE(db, nullptr);
     xalloc_fail_after(fail_at, 1);
     testing::internal::CaptureStdout();
     uint32_t* order = nullptr;
-    EXPECT_EQ(sort_index(&options, db, "games", 1, 20, &order), -1);
+    EXPECT_EQ(sort_index(sink, &options, db, "games", 1, 20, &order), -1);
     xalloc_fail_after(0, 0);
     EXPECT_EQ(order, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
@@ -52,11 +54,11 @@ TEST_F(SortDatabase, ShortOfMemoryForTheKeysWritesNothing) {
     EXPECT_EQ(read_file(name + ".cbi"), cbi);
   }
   // With memory the same call gives the order: the A games, then the B games.
-  game_db* db = db_open(name.c_str(), db_mode::read_write);
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   uint32_t* order = nullptr;
   options.keys = {"w", 0};
-  ASSERT_EQ(sort_index(&options, db, "games", 1, 20, &order), 0);
+  ASSERT_EQ(sort_index(sink, &options, db, "games", 1, 20, &order), 0);
   for (uint32_t k = 0; k < 20; ++k) EXPECT_EQ(order[k], k < 10 ? 2 * k + 1 : 2 * (k - 10) + 2) << k;
   std::free(order);
   db_close(db);
@@ -71,11 +73,11 @@ TEST_F(SortDatabase, NoMemoryForTheCopyKeepsTheDatabase) {
   // The first allocation is the copy's record, the next the game record.
   for (int fail_at : {0, 1}) {
     SCOPED_TRACE(fail_at);
-    game_db* db = db_open(name.c_str(), db_mode::read_write);
+    game_db* db = db_open(sink, name.c_str(), db_mode::read_write);
     ASSERT_NE(db, nullptr);
     xalloc_fail_after(fail_at, 1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(write_sorted_copy(&options, db, "games", 1, 2, order), -1);
+    EXPECT_EQ(write_sorted_copy(sink, &options, db, "games", 1, 2, order), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "reorganizing the database\nmemory exhausted\ndatabase games is unchanged\n");
     xalloc_fail_after(0, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 #include "rkorder/build_key.h"
@@ -37,22 +38,24 @@ TEST(ParseSortKeys, LettersAndErrors) {
       {"wW", 1, "w", "duplicate key 'W' in sortkey\n"},
       {"wbsreynw", 1, "wbsreyn", "too many keys in sortkey\n"},
   };
+  log_sink sink;
   for (const key_case& c : cases) {
     sort_key_list keys = {};
     testing::internal::CaptureStdout();
-    EXPECT_EQ(parse_sort_keys(&keys, c.text), c.result) << c.text;
+    EXPECT_EQ(parse_sort_keys(sink, &keys, c.text), c.result) << c.text;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.text;
     EXPECT_STREQ(keys.letters, c.letters) << c.text;
   }
 }
 
 TEST(ParseSortKeys, KeysStayUsedAcrossOptions) {
+  log_sink sink;
   sort_key_list keys = {};
-  EXPECT_EQ(parse_sort_keys(&keys, "w"), 0);
-  EXPECT_EQ(parse_sort_keys(&keys, "b"), 0);
+  EXPECT_EQ(parse_sort_keys(sink, &keys, "w"), 0);
+  EXPECT_EQ(parse_sort_keys(sink, &keys, "b"), 0);
   EXPECT_STREQ(keys.letters, "b");  // each "-k" rebuilds the list
   testing::internal::CaptureStdout();
-  EXPECT_EQ(parse_sort_keys(&keys, "yW"), 1);
+  EXPECT_EQ(parse_sort_keys(sink, &keys, "yW"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "duplicate key 'W' in sortkey\n");
 }
 
@@ -177,21 +180,23 @@ TEST(CompareKeys, EachKey) {
       {key_of("x", 1990, 5), key_of("x", 1980, 9), "ye", 1},
       {key_of("B-x", 1990), key_of("A-x", 1990), "", 0},
   };
+  log_sink sink;
   for (const auto& c : cases) {
-    EXPECT_EQ(sign(compare_keys(&c.a, &c.b, c.keys)), c.expected)
+    EXPECT_EQ(sign(compare_keys(sink, &c.a, &c.b, c.keys)), c.expected)
         << c.a.players << " / " << c.b.players << " by " << c.keys;
-    EXPECT_EQ(sign(compare_keys(&c.b, &c.a, c.keys)), -c.expected)
+    EXPECT_EQ(sign(compare_keys(sink, &c.b, &c.a, c.keys)), -c.expected)
         << c.b.players << " / " << c.a.players << " by " << c.keys;
   }
 }
 
 TEST(CompareKeys, SourceAndMissingRecord) {
+  log_sink sink;
   sort_key a = key_of("x"), b = key_of("x");
   std::strcpy(a.source, "City Open");
   std::strcpy(b.source, "City Open A");
-  EXPECT_LT(compare_keys(&a, &b, "s"), 0);
+  EXPECT_LT(compare_keys(sink, &a, &b, "s"), 0);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(compare_keys(&a, nullptr, "s"), 0);
+  EXPECT_EQ(compare_keys(sink, &a, nullptr, "s"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "compare argument is NULL!\n");
 }
 
@@ -201,12 +206,14 @@ TEST(CompareKeys, BlackPositionFromTheTextAsRead) {
   sort_key a = key_of("Zed-Able"), b = key_of("Y-Bba");
   a.white_len = 5;
   a.black_start = 6;
-  EXPECT_GT(compare_keys(&a, &b, "b"), 0);  // "ble" after "Bba"
-  EXPECT_EQ(compare_keys(&a, &b, "w"), sign('Z' - 'Y'));
+  log_sink sink;
+  EXPECT_GT(compare_keys(sink, &a, &b, "b"), 0);  // "ble" after "Bba"
+  EXPECT_EQ(compare_keys(sink, &a, &b, "w"), sign('Z' - 'Y'));
 }
 
 class BuildSortKey : public testing::Test {
  protected:
+  log_sink sink;
   temp_dir dir;
   std::string name = dir.file("keys");
 };
@@ -223,7 +230,7 @@ TEST_F(BuildSortKey, FieldsFromHeaderAndTexts) {
       start,
   };
   ASSERT_EQ(write_fixture_db(name, games), "");
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   const struct {
     const char* players;
@@ -267,7 +274,7 @@ TEST_F(BuildSortKey, DamagedGames) {
   std::string bad = cbf;
   bad[second + 13] = static_cast<char>(bad[second + 13] ^ 0xFF);
   ASSERT_TRUE(write_file(name + ".cbf", bad));
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   sort_key key;
   testing::internal::CaptureStdout();
@@ -278,7 +285,7 @@ TEST_F(BuildSortKey, DamagedGames) {
 
   // Game 2 cut inside its texts.
   ASSERT_TRUE(write_file(name + ".cbf", cbf.substr(0, second + 15)));
-  db = db_open(name.c_str(), db_mode::read_only);
+  db = db_open(sink, name.c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   testing::internal::CaptureStdout();
   EXPECT_EQ(build_sort_key(db, 2, &key), -1);

@@ -50,7 +50,7 @@ int epd_export_callback(int ply) {
 
 int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t first,
                uint32_t last) {
-  game_rec* g = game_new();
+  game_rec* g = game_new(*db->log);
   if (g == nullptr) return -1;
   export_game = g;
   export_options = options;

@@ -60,10 +60,12 @@ int epd_find_op(const char* name, op_handler handler) {
 int epd_op_fmvn(char* text) {
   game_rec* g = st.game;
   const char* w = next_word(text + 4, nullptr);
-  int32_t n = 0;
-  if (w != nullptr) n = parse_number(w);
+  parsed_number number;
+  if (w != nullptr) number = parse_number(w);
+  const int32_t n = number.value;
   // Moves beyond 256 cannot be stored with the start position.
-  if (w == nullptr || (number_error && !is_white(static_cast<unsigned char>(*number_error_at))) ||
+  if (w == nullptr ||
+      (number.error_at != nullptr && !is_white(static_cast<unsigned char>(*number.error_at))) ||
       n < 1 || n > fmvn_max) {
     error_at_line("fmvn operand error");
     return -1;

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkpos/epd_export.h"
 #include "rkpos/settings.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/db/rkpos_runs.h"
 
 namespace {
@@ -265,7 +266,8 @@ TEST_F(Export, CommandLineErrors) {
 
 TEST_F(Export, ShortMemoryForTheGameRecordFails) {
   make("games", {game("e2e4")});
-  game_db* db = db_open(dir.file("games").c_str(), db_mode::read_only);
+  log_sink sink;
+  game_db* db = db_open(sink, dir.file("games").c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   std::FILE* out = std::tmpfile();
   testing::internal::CaptureStdout();

@@ -91,9 +91,10 @@ int fritz_parse_eval(const char** cursor) {
     ++p;
     uint32_t n = 1;
     if (*p != ' ') {
-      n = static_cast<uint32_t>(parse_number(p));
-      if (!number_error || *number_error_at != ' ') return fail(cursor);
-      p = number_error_at;
+      const parsed_number number = parse_number(p);
+      n = static_cast<uint32_t>(number.value);
+      if (number.error_at == nullptr || *number.error_at != ' ') return fail(cursor);
+      p = number.error_at;
     }
     if (negative) {
       epd_op_number(op_ce, static_cast<int16_t>(static_cast<uint16_t>(2 * n - 32767u)));

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/runtime/board.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/layout.h"
 #include "rkpos/epd_import.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/db/read_back.h"
 #include "testsupport/db/rkpos_runs.h"
 #include "rkpos/settings.h"
@@ -330,7 +331,8 @@ TEST_F(Import, ReadErrorIsReportedAndFails) {
 }
 
 TEST_F(Import, ShortMemoryEndsTheRun) {
-  game_db* db = db_create(dir.file("db").c_str());
+  log_sink sink;
+  game_db* db = db_create(sink, dir.file("db").c_str());
   ASSERT_NE(db, nullptr);
   ASSERT_TRUE(write_file(dir.file("in.epd"), std::string(start) + "pm e4;\n"));
   for (int ok = 0; ok < 3; ++ok) {

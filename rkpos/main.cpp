@@ -31,9 +31,9 @@ constexpr std::array<const char*, 11> usage_lines = {
     "  -u\t\twrite the id in UTF-8",
 };
 
-int set_mode(pos_options* options, pos_mode_t mode) {
+int set_mode(log_sink& sink, pos_options* options, pos_mode_t mode) {
   if (options->mode != pos_mode_none) {
-    log_msg("specify either \"-e\" or \"-i\"");
+    log_msg(sink, "specify either \"-e\" or \"-i\"");
     return 1;
   }
   options->mode = mode;
@@ -42,31 +42,31 @@ int set_mode(pos_options* options, pos_mode_t mode) {
 
 // Opens the database; for an import a missing one is created, but never over
 // a games or index file that is already there.
-game_db* open_database(const pos_options* options, const char* name) {
-  if (options->mode == pos_mode_import) return db_open_or_create(name, options->quiet != 0);
-  log_quiet = 1;
+game_db* open_database(log_sink& sink, const pos_options* options, const char* name) {
+  if (options->mode == pos_mode_import)
+    return db_open_or_create(sink, name, options->quiet != 0);
   db_refusal why = db_refusal::none;
-  game_db* db = db_open(name, db_mode::read_only, &why);
-  log_quiet = 0;
+  game_db* db = nullptr;
+  {
+    log_silence silence(sink);
+    db = db_open(sink, name, db_mode::read_only, &why);
+  }
   // A refusal (in use, an interrupted sort) has said what it is.
-  if (db == nullptr && why == db_refusal::failed) log_msg("error opening database %s", name);
+  if (db == nullptr && why == db_refusal::failed) log_msg(sink, "error opening database %s", name);
   return db;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::pos, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
+// The run after --help and --version, printing on sink.
+int run_conversion(log_sink& sink, int argc, char* argv[]) {
   pos_options options;
-  for (int c; (c = rk_getopt(argc, argv, "qr:eialIu")) != -1;) {
+  opt_scan scan;
+  for (int c; (c = rk_getopt(scan, argc, argv, "qr:eialIu")) != -1;) {
     switch (c) {
       case 'e':
-        if (set_mode(&options, pos_mode_export) != 0) return 1;
+        if (set_mode(sink, &options, pos_mode_export) != 0) return 1;
         break;
       case 'i':
-        if (set_mode(&options, pos_mode_import) != 0) return 1;
+        if (set_mode(sink, &options, pos_mode_import) != 0) return 1;
         break;
       case 'q':
         ++options.quiet;
@@ -84,29 +84,29 @@ int main(int argc, char* argv[]) {
         ++options.utf8;
         break;
       case 'r':
-        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
+        if (range_parse(sink, scan.arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
-        return print_usage(usage_lines);
+        return print_usage(sink, usage_lines);
     }
   }
   if (options.mode == pos_mode_none) {
-    log_msg("you must specify \"-e\" to export or \"-i\" to import");
+    log_msg(sink, "you must specify \"-e\" to export or \"-i\" to import");
     return 1;
   }
-  if (argc - opt_index != 2) return print_usage(usage_lines);
-  const char* epd_name = argv[opt_index];
-  char* db_name = argv[opt_index + 1];
+  if (argc - scan.index != 2) return print_usage(sink, usage_lines);
+  const char* epd_name = argv[scan.index];
+  char* db_name = argv[scan.index + 1];
   name_cut_db_ext(db_name);
   const bool exporting = options.mode == pos_mode_export;
   const bool standard_stream = std::strcmp(epd_name, "-") == 0;
   // The lines on standard output leave that stream to them alone.
-  if (standard_stream && exporting) log_to_stderr();
+  if (standard_stream && exporting) log_to_stderr(sink);
   translate_set_utf8(options.utf8 != 0);
 
-  if (!options.quiet) print_banner(program_id::pos, __DATE__, __TIME__);
+  if (!options.quiet) print_banner(sink, program_id::pos, __DATE__, __TIME__);
 
-  game_db* db = open_database(&options, db_name);
+  game_db* db = open_database(sink, &options, db_name);
   if (db == nullptr) return 1;
 
   uint32_t first = options.first;
@@ -120,14 +120,14 @@ int main(int argc, char* argv[]) {
 
   // Written over, a file of the database would lose its games.
   if (exporting && !standard_stream && db_owns_file(db, epd_name)) {
-    log_msg("refusing to write \"%s\": it is a file of database %s", epd_name, db_name);
+    log_msg(sink, "refusing to write \"%s\": it is a file of database %s", epd_name, db_name);
     db_close(db);
     return 1;
   }
   const char* mode = options.mode == pos_mode_import ? "r" : options.append ? "a" : "w";
   std::FILE* epd = standard_stream ? (exporting ? stdout : stdin) : std::fopen(epd_name, mode);
   if (epd == nullptr) {
-    log_msg("error opening \"%s\"", epd_name);
+    log_msg(sink, "error opening \"%s\"", epd_name);
     db_close(db);
     return 1;
   }
@@ -144,6 +144,20 @@ int main(int argc, char* argv[]) {
   else
     write_failed = std::fclose(epd) != 0 || write_failed;
   write_failed = write_failed && exporting;
-  if (write_failed) log_msg("error writing \"%s\"", epd_name);
+  if (write_failed) log_msg(sink, "error writing \"%s\"", epd_name);
   return result == -1 || write_failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::pos, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = run_conversion(sink, argc, argv);
+  log_finish(sink);
+  return status;
 }

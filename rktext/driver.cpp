@@ -43,9 +43,9 @@ constexpr std::array<const char*, 22> usage_lines = {
     "  -t\t\ttest mode; parse ascii-file without adding to database",
 };
 
-int set_mode(convert_mode m, text_options* o) {
+int set_mode(log_sink& sink, convert_mode m, text_options* o) {
   if (o->mode != convert_mode::none) {
-    log_msg("specify either \"-e\" or \"-i\"");
+    log_msg(sink, "specify either \"-e\" or \"-i\"");
     return 1;
   }
   o->mode = m;
@@ -54,27 +54,27 @@ int set_mode(convert_mode m, text_options* o) {
 
 // Reads the options into *o. 0, or the exit status of a failure whose message
 // has been printed.
-int read_options(int argc, char* argv[], text_options* o) {
-  for (int c; (c = rk_getopt(argc, argv, "ac:C:ef:iEIj:Lqr:sStuv:V:")) != -1;) {
+int read_options(log_sink& sink, opt_scan& scan, int argc, char* argv[], text_options* o) {
+  for (int c; (c = rk_getopt(scan, argc, argv, "ac:C:ef:iEIj:Lqr:sStuv:V:")) != -1;) {
     int failed = 0;
     switch (c) {
       case 'a':
         o->append_output = true;
         break;
       case 'c':
-        failed = parse_char_spec(opt_arg, "comment", &o->comment_start);
+        failed = parse_char_spec(sink, scan.arg, "comment", &o->comment_start);
         break;
       case 'C':
-        failed = parse_char_spec(opt_arg, "comment", &o->comment_end);
+        failed = parse_char_spec(sink, scan.arg, "comment", &o->comment_end);
         break;
       case 'e':
-        failed = set_mode(convert_mode::export_text, o);
+        failed = set_mode(sink, convert_mode::export_text, o);
         break;
       case 'f':
-        failed = parse_format(opt_arg, o);
+        failed = parse_format(sink, scan.arg, o);
         break;
       case 'i':
-        failed = set_mode(convert_mode::import_text, o);
+        failed = set_mode(sink, convert_mode::import_text, o);
         break;
       case 'E':
         o->no_move_limit = true;
@@ -83,7 +83,7 @@ int read_options(int argc, char* argv[], text_options* o) {
         o->ignore_errors = true;
         break;
       case 'j':
-        failed = parse_threads(opt_arg, &o->threads);
+        failed = parse_threads(sink, scan.arg, &o->threads);
         break;
       case 'L':
         o->lenient = true;
@@ -92,7 +92,7 @@ int read_options(int argc, char* argv[], text_options* o) {
         o->quiet = true;
         break;
       case 'r':
-        failed = range_parse(opt_arg, &o->first_game, &o->last_game);
+        failed = range_parse(sink, scan.arg, &o->first_game, &o->last_game);
         break;
       case 's':
         o->strip_comments = true;
@@ -107,13 +107,13 @@ int read_options(int argc, char* argv[], text_options* o) {
         o->utf8 = true;
         break;
       case 'v':
-        failed = parse_char_spec(opt_arg, "variation", &o->variation_start);
+        failed = parse_char_spec(sink, scan.arg, "variation", &o->variation_start);
         break;
       case 'V':
-        failed = parse_char_spec(opt_arg, "variation", &o->variation_end);
+        failed = parse_char_spec(sink, scan.arg, "variation", &o->variation_end);
         break;
       default:
-        return print_usage(usage_lines);
+        return print_usage(sink, usage_lines);
     }
     if (failed) return failed;
   }
@@ -122,59 +122,62 @@ int read_options(int argc, char* argv[], text_options* o) {
 
 // Opens the database into run->db, or on import creates it when neither of
 // its files exists. 0, or 1 after the message.
-int open_database(const text_options& o, bool importing, text_run* run) {
+int open_database(log_sink& sink, const text_options& o, bool importing, text_run* run) {
   const char* database_name = o.database_name;
   if (importing) {
-    run->db = db_open_or_create(database_name, o.quiet != 0);
+    run->db = db_open_or_create(sink, database_name, o.quiet != 0);
     return run->db != nullptr ? 0 : 1;
   }
-  log_quiet = 1;
   db_refusal why = db_refusal::none;
-  run->db = db_open(database_name, db_mode::read_only, &why);
-  log_quiet = 0;
+  {
+    log_silence silence(sink);
+    run->db = db_open(sink, database_name, db_mode::read_only, &why);
+  }
   if (run->db != nullptr) return 0;
   // A refusal (in use, an interrupted sort) has said what it is.
-  if (why == db_refusal::failed) log_msg("error opening database %s", database_name);
+  if (why == db_refusal::failed) log_msg(sink, "error opening database %s", database_name);
   return 1;
 }
 
 }  // namespace
 
-int rktext_main(int argc, char* argv[]) {
+int rktext_main(log_sink& sink, int argc, char* argv[]) {
   if (int answered = answer_help_or_version(program_id::text, argc, argv, usage_lines);
       answered >= 0)
     return answered;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
   text_options o;
-  rk_getopt_reset();
-  if (int status = read_options(argc, argv, &o)) return status;
+  opt_scan scan;
+  if (int status = read_options(sink, scan, argc, argv, &o)) return status;
   if (o.mode == convert_mode::none) {
-    log_msg("you must specify \"-e\" to export or \"-i\" to import");
+    log_msg(sink, "you must specify \"-e\" to export or \"-i\" to import");
     return 1;
   }
-  if (argc - opt_index != 2) return print_usage(usage_lines);
+  if (argc - scan.index != 2) return print_usage(sink, usage_lines);
   if (o.format == format_unset) {
     o.no_nags = false;
     apply_format(format_pgn, &o);
   }
   if (o.threads == 0) o.threads = default_threads();
   const bool importing = o.mode == convert_mode::import_text;
-  o.text_name = argv[opt_index];
+  o.text_name = argv[scan.index];
   const bool standard_stream = std::strcmp(o.text_name, "-") == 0;
   // The text on standard output leaves that stream to the text alone.
-  if (standard_stream && !importing) log_to_stderr();
+  if (standard_stream && !importing) log_to_stderr(sink);
   translate_set_utf8(o.utf8);
-  name_cut_db_ext(argv[opt_index + 1]);
-  o.database_name = argv[opt_index + 1];
+  name_cut_db_ext(argv[scan.index + 1]);
+  o.database_name = argv[scan.index + 1];
 
-  if (!o.quiet) print_banner(program_id::text, __DATE__, __TIME__);
+  if (!o.quiet) print_banner(sink, program_id::text, __DATE__, __TIME__);
 
   text_run run;
-  if (int status = open_database(o, importing, &run)) return status;
+  if (int status = open_database(sink, o, importing, &run)) return status;
   if (!importing) range_clamp(&o.first_game, &o.last_game, run.db->count);
 
   // Written over, a file of the database would lose its games.
   if (!importing && !standard_stream && db_owns_file(run.db, o.text_name)) {
-    log_msg("refusing to write \"%s\": it is a file of database %s", o.text_name,
+    log_msg(sink, "refusing to write \"%s\": it is a file of database %s", o.text_name,
             o.database_name);
     db_close(run.db);
     return 1;
@@ -184,12 +187,12 @@ int rktext_main(int argc, char* argv[]) {
   else
     run.text = std::fopen(o.text_name, importing ? "r" : o.append_output ? "a" : "w");
   if (run.text == nullptr) {
-    log_msg("error opening \"%s\"", o.text_name);
+    log_msg(sink, "error opening \"%s\"", o.text_name);
     db_close(run.db);
     return 1;
   }
 
-  int status = importing ? import_games(o, run) : export_games(o, run);
+  int status = importing ? import_games(sink, o, run) : export_games(sink, o, run);
   db_close(run.db);
   // A full disk shows only here, when the buffered text is written out: an
   // export cut short is a failure, never a success.
@@ -201,7 +204,7 @@ int rktext_main(int argc, char* argv[]) {
   else
     write_failed = std::fclose(run.text) != 0 || write_failed;
   if (write_failed && !importing) {
-    log_msg("error writing \"%s\"", o.text_name);
+    log_msg(sink, "error writing \"%s\"", o.text_name);
     status = 1;
   }
   return status;

@@ -47,18 +47,18 @@ void write_result(const game_rec* g) {
 
 }  // namespace
 
-void export_game(game_rec* g, const text_options& o, std::FILE* out) {
-  write_game_header(g, o.format, out);
+void export_game(log_sink& sink, game_rec* g, const text_options& o, std::FILE* out) {
+  write_game_header(sink, g, o.format, out);
   movetext_begin(g, o, out);
   write_game_comment(g);
   walk_moves(g, export_move);
   write_result(g);
 }
 
-int export_games(const text_options& o, const text_run& run) {
+int export_games(log_sink& sink, const text_options& o, const text_run& run) {
   if (o.threads > 1 && o.first_game != 0 && o.first_game < o.last_game)
-    return export_games_threaded(o, run);
-  game_rec* g = game_new();
+    return export_games_threaded(sink, o, run);
+  game_rec* g = game_new(sink);
   if (g == nullptr) return 1;
   progress_state progress;
   const uint32_t first = o.first_game;
@@ -67,10 +67,10 @@ int export_games(const text_options& o, const text_run& run) {
     const uint32_t total = last - first + 1;
     for (uint32_t n = first;; ++n) {
       g->number = n;
-      if (game_read(run.db, g) == 0) export_game(g, o, run.text);
+      if (game_read(run.db, g) == 0) export_game(sink, g, o, run.text);
       // Progress counts every visited game, so that a run ends at 100 even
       // when its last game could not be read.
-      if (!o.quiet) progress_show(&progress, percent_of(n - first + 1, total));
+      if (!o.quiet) progress_show(sink, &progress, percent_of(n - first + 1, total));
       game_clear(g);
       if (n == last) break;
     }

@@ -7,6 +7,7 @@
 #include "rktext/text_run.h"
 
 struct game_rec;
+struct log_sink;
 
 // Writes games first_game..last_game of run.db to run.text in the format of
 // the options ("pgn", "pgn_no_nag" or "cb"), with their delimiters, -s and
@@ -19,11 +20,13 @@ struct game_rec;
 // With options.threads above 1 the games are read, turned into text and
 // written by that many threads (export_threads.h); the text and the messages
 // are the same bytes in the same order as with one.
+// Messages and progress go to sink (run.db reports on its own).
 // Returns 0 after the last selected game, 1 when the game record cannot be
 // allocated (the program's exit status).
-int export_games(const text_options& options, const text_run& run);
+int export_games(log_sink& sink, const text_options& options, const text_run& run);
 
 // Writes the text of game g (read, not yet exported) to out: header, movetext
 // and result with its blank line. Its players and source texts are changed in
-// place (write_game_header).
-void export_game(game_rec* g, const text_options& options, std::FILE* out);
+// place (write_game_header). Messages go to sink; the moves' still go to the
+// transitional log (walk_moves), which the caller routes to the same sink.
+void export_game(log_sink& sink, game_rec* g, const text_options& options, std::FILE* out);

@@ -100,12 +100,12 @@ const char* pgn_result_text(int code) {
   }
 }
 
-void write_game_header(game_rec* g, int format, std::FILE* out) {
+void write_game_header(log_sink& sink, game_rec* g, int format, std::FILE* out) {
   char* round = nullptr;
   char* annotator = nullptr;
-  if (g->players_len != 0) round = take_round(g->players);
-  if (round == nullptr && g->source_len != 0) round = take_round(g->source);
-  if (g->source_len != 0) annotator = take_annotator(g->source);
+  if (g->players_len != 0) round = take_round(sink, g->players);
+  if (round == nullptr && g->source_len != 0) round = take_round(sink, g->source);
+  if (g->source_len != 0) annotator = take_annotator(sink, g->source);
   if (g->players_len != 0) tidy_spaces(g->players);
   if (g->source_len != 0) tidy_spaces(g->source);
 

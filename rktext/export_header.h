@@ -5,6 +5,7 @@
 #include <cstdio>
 
 struct game_rec;
+struct log_sink;
 
 // Result text of a result code as PGN writes it: 0 "0-1", 1 "1/2-1/2",
 // 2 "1-0", any other "*". In "cb" the game's result is result_text instead.
@@ -13,5 +14,6 @@ const char* pgn_result_text(int code);
 // Writes g's header to out in format (format_cb or format_pgn, options.h). The round is
 // taken from the players text, else from the source text, and the annotator
 // from the source text (take_round, take_annotator); both texts are tidied.
-// g->players and g->source are changed in place.
-void write_game_header(game_rec* g, int format, std::FILE* out);
+// g->players and g->source are changed in place. "memory exhausted" goes to
+// sink.
+void write_game_header(log_sink& sink, game_rec* g, int format, std::FILE* out);

@@ -8,6 +8,7 @@
 #include "rkbase/cli/program.h"
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/ordered_work.h"
+#include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rktext/export.h"
 
@@ -38,6 +39,10 @@ struct export_slot {
 };
 
 struct export_job {
+  log_sink* log = nullptr;  // the run's: the program's thread prints here
+  // What the database reports to while the run lasts: a read's messages are
+  // kept in the capture of the game read (take_games, one call at a time).
+  log_sink reader;
   const text_options* options = nullptr;
   const text_run* run = nullptr;
   std::vector<export_slot> slots;
@@ -62,9 +67,8 @@ int take_games(void* context, int slot) {
     // A read message is marked 0, so it is printed before any of its game's
     // text, after the text of the game before it.
     b.messages.beside = nullptr;
-    log_capture_begin(&b.messages);
+    e.reader.capture = &b.messages;
     b.readable = game_read(e.run->db, b.rec) == 0;
-    log_capture_end();
     if (e.next == e.options->last_game)
       e.read_all = true;
     else
@@ -83,9 +87,10 @@ void make_texts(void* context, int slot) {
     batch_game& b = s.games[static_cast<std::size_t>(i)];
     if (b.readable && !s.text_failed) {
       b.messages.beside = s.text;
-      log_capture_begin(&b.messages);
-      export_game(b.rec, *e.options, s.text);
-      log_capture_end();
+      log_sink messages = capture_sink(&b.messages);
+      // Transitional: the code not yet given a sink (the walk) prints there too.
+      log_route route(messages);
+      export_game(messages, b.rec, *e.options, s.text);
     }
     b.text_end = std::ftell(s.text);
     game_clear(b.rec);
@@ -106,7 +111,7 @@ int write_texts(void* context, int slot) {
   export_job& e = job_of(context);
   export_slot& s = e.slots[static_cast<std::size_t>(slot)];
   if (s.text_failed) {
-    log_msg("memory exhausted");
+    log_msg(*e.log, "memory exhausted");
     return 1;
   }
   e.writing = &s;
@@ -114,10 +119,10 @@ int write_texts(void* context, int slot) {
   const text_options& o = *e.options;
   for (int i = 0; i < s.count; ++i) {
     batch_game& b = s.games[static_cast<std::size_t>(i)];
-    log_replay(&b.messages, write_up_to, &e);
+    log_replay(*e.log, &b.messages, write_up_to, &e);
     write_up_to(&e, b.text_end);
     if (!o.quiet)
-      progress_show(&e.progress,
+      progress_show(*e.log, &e.progress,
                     percent_of(b.number - o.first_game + 1, o.last_game - o.first_game + 1));
   }
   return 0;
@@ -135,10 +140,10 @@ void release(export_job& e) {
 bool allocate(export_job& e) {
   for (export_slot& s : e.slots) {
     for (batch_game& b : s.games)
-      if ((b.rec = game_new()) == nullptr) return false;
+      if ((b.rec = game_new(*e.log)) == nullptr) return false;
     s.text = open_memstream(&s.text_data, &s.text_size);
     if (s.text == nullptr) {
-      log_msg("memory exhausted");
+      log_msg(*e.log, "memory exhausted");
       return false;
     }
   }
@@ -147,8 +152,9 @@ bool allocate(export_job& e) {
 
 }  // namespace
 
-int export_games_threaded(const text_options& o, const text_run& run) {
+int export_games_threaded(log_sink& sink, const text_options& o, const text_run& run) {
   export_job e;
+  e.log = &sink;
   e.options = &o;
   e.run = &run;
   e.next = o.first_game;
@@ -164,7 +170,10 @@ int export_games_threaded(const text_options& o, const text_run& run) {
     steps.take = take_games;
     steps.work = make_texts;
     steps.give = write_texts;
+    log_sink& was = *run.db->log;
+    db_report_to(run.db, e.reader);
     status = run_ordered_work(steps, threads, static_cast<int>(e.slots.size())) == 0 ? 0 : 1;
+    db_report_to(run.db, was);
   }
   release(e);
   return status;

@@ -7,6 +7,8 @@
 #include "rktext/options.h"
 #include "rktext/text_run.h"
 
+struct log_sink;
+
 // export_games with options.threads worker threads (2..64): the same text, the
 // same messages in the same places (a message made in the middle of a game's
 // text comes after the text written before it, as a single thread writes it)
@@ -15,5 +17,8 @@
 // Returns 0 after the last selected game; 1 when the records of the games in
 // flight cannot be allocated (before anything is written), or when a game's
 // text could not be kept in memory ("memory exhausted"; the text written
-// so far ends with the game before it).
-int export_games_threaded(const text_options& options, const text_run& run);
+// so far ends with the game before it). Everything is printed on sink; while
+// the run lasts run.db reports to a sink of the reading thread's, whose
+// messages are printed on sink in their places, and it is given back the
+// sink it had at the end.
+int export_games_threaded(log_sink& sink, const text_options& options, const text_run& run);

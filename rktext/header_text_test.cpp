@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rktext/capture_text.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/walk/players.h"
 #include "rktext/tag_value.h"
 
@@ -61,7 +62,8 @@ struct take_case {
 template <typename F>
 void check_take(F take, const take_case& c) {
   std::string text = c.text;
-  char* found = take(text.data());
+  log_sink sink;
+  char* found = take(sink, text.data());
   if (c.found == nullptr)
     EXPECT_EQ(found, nullptr) << c.text;
   else if (found == nullptr)

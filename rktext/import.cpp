@@ -21,17 +21,17 @@ int import_sequential(const text_options& o, game_db* database, import_state& st
   return r;
 }
 
-int import_games(const text_options& o, const text_run& run) {
-  if (game_buffers_new() != 0) return -1;
+int import_games(log_sink& sink, const text_options& o, const text_run& run) {
+  if (game_buffers_new(sink) != 0) return -1;
   if (db_append_begin(run.db, nullptr) != 0) {
-    log_msg("error opening database %s", o.database_name);
+    log_msg(sink, "error opening database %s", o.database_name);
     game_buffers_free();
     return 1;
   }
   import_state state;
   int r;
   if (o.threads > 1) {
-    r = import_threaded(o, run, state);
+    r = import_threaded(sink, o, run, state);
   } else {
     pgn_scan_start(run.text, o.text_name, o.lenient);
     r = import_sequential(o, run.db, state);
@@ -41,9 +41,9 @@ int import_games(const text_options& o, const text_run& run) {
   if (r == parse_too_long || r == parse_read_error) {
     // The scanner cannot go on: the run ends at once with status 1, without
     // its closing lines; the games stored before stay stored and counted.
-    print_scan_stop(r);
+    print_scan_stop(sink, r);
     return 1;
   }
-  print_summary(o, state);
+  print_summary(sink, o, state);
   return import_status(state);
 }

@@ -6,6 +6,7 @@
 
 struct game_db;
 struct import_state;
+struct log_sink;
 
 // Reads the PGN file run.text (named options.text_name) and appends its games
 // to run.db (with options.threads above 1 parsing them on that many threads:
@@ -23,8 +24,9 @@ struct import_state;
 // before it stay stored and counted); 1 right after "fatal error - scanner
 // input buffer overflow" or "read() in flex scanner failed" when the scanner
 // stops (also with -I; the closing lines are not printed); -1 when its buffers
-// cannot be allocated.
-int import_games(const text_options& options, const text_run& run);
+// cannot be allocated. Everything is printed on sink; the parse still prints
+// through the transitional log, which the caller routes to sink.
+int import_games(log_sink& sink, const text_options& options, const text_run& run);
 
 // The import's loop on one thread: parses the games from the scanner as it
 // was started (pgn_scan_start), settling each (settle_game), until the run

@@ -49,10 +49,10 @@ void release_game_values() {
   clear_game_comment();
 }
 
-int game_buffers_new() {
-  game.rec = game_new();
-  if (game.rec) game.moves = static_cast<uint8_t*>(xalloc(import_move_capacity));
-  if (game.moves) game.comments = static_cast<uint8_t*>(xalloc(import_comment_capacity));
+int game_buffers_new(log_sink& sink) {
+  game.rec = game_new(sink);
+  if (game.rec) game.moves = static_cast<uint8_t*>(xalloc(sink, import_move_capacity));
+  if (game.moves) game.comments = static_cast<uint8_t*>(xalloc(sink, import_comment_capacity));
   if (game.comments == nullptr) {
     game_buffers_free();
     return -1;

@@ -8,6 +8,7 @@
 #include "rkbase/runtime/board.h"
 
 struct game_rec;
+struct log_sink;
 
 // Added at the end of a refusal that the lenient reading (-L) would not make:
 // a move number out of place, a full-move number 0 in a FEN, a move in
@@ -106,8 +107,8 @@ struct parse_outcome {
 parse_outcome outcome_of(int result);
 
 // Allocates this thread's game: its record and buffers. 0, or -1 after
-// "memory exhausted" (nothing is left allocated).
-int game_buffers_new();
+// "memory exhausted" on sink (nothing is left allocated).
+int game_buffers_new(log_sink& sink);
 
 // Releases what game_buffers_new allocated and the saved values; the game is
 // empty afterwards. Nothing is released twice.

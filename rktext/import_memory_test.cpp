@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rktext/import.h"
 #include "rktext/options.h"
 #include "rktext/text_run.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -21,14 +22,15 @@ TEST(ImportMemory, EachAllocationFailureEndsTheImport) {
     text_options options;
     options.quiet = true;
     options.text_name = "in.pgn";
+    log_sink sink;
     text_run run;
-    run.db = db_create(dir.file("games").c_str());
+    run.db = db_create(sink, dir.file("games").c_str());
     ASSERT_NE(run.db, nullptr);
     run.text = std::fopen(dir.file("in.pgn").c_str(), "r");
     ASSERT_NE(run.text, nullptr);
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    const int r = import_games(options, run);
+    const int r = import_games(sink, options, run);
     xalloc_fail_after(0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(r, -1) << ok;

@@ -53,8 +53,8 @@ int settle_game(const text_options& o, game_db* database, import_state& state,
   return r == 0 ? settle_next : settle_end;
 }
 
-void print_scan_stop(int result) {
-  log_out("%s\n", result == parse_too_long ? "fatal error - scanner input buffer overflow"
+void print_scan_stop(log_sink& sink, int result) {
+  log_out(sink, "%s\n", result == parse_too_long ? "fatal error - scanner input buffer overflow"
                                            : "read() in flex scanner failed");
 }
 
@@ -62,11 +62,11 @@ void print_scan_stop(int result) {
 // (each kind that occurred), then what became of the games: with -I how many
 // were stored and skipped, without it, after a failing game, that the rest of
 // the file was not read.
-void print_summary(const text_options& o, const import_state& state) {
+void print_summary(log_sink& sink, const text_options& o, const import_state& state) {
   if (o.quiet) return;
   const uint32_t ordinal = state.progress.ordinal;
   const import_totals& t = state.totals;
-  log_out("game: %u\n", static_cast<unsigned>(ordinal));
+  log_out(sink, "game: %u\n", static_cast<unsigned>(ordinal));
   if (t.games_with_comment_cut + t.texts_cut + t.lines_cut + t.null_cuts > 0) {
     char line[256];
     int n = std::snprintf(line, sizeof line, "cut to fit the database:");
@@ -94,14 +94,14 @@ void print_summary(const text_options& o, const import_state& state) {
       std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
                     "%s%u line%s at a null move", separator, static_cast<unsigned>(t.null_cuts),
                     plural(t.null_cuts));
-    log_out("%s\n", line);
+    log_out(sink, "%s\n", line);
   }
   const char* verb = o.test_mode ? "would be stored" : "stored";
   if (o.ignore_errors)
-    log_out("%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored), verb,
+    log_out(sink, "%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored), verb,
             static_cast<unsigned>(t.skipped));
   else if (state.stopped)
-    log_out("import stopped at game %u: %u game%s %s, the rest of %s not read\n",
+    log_out(sink, "import stopped at game %u: %u game%s %s, the rest of %s not read\n",
             static_cast<unsigned>(ordinal + 1), static_cast<unsigned>(t.stored), plural(t.stored),
             verb, o.text_name);
 }

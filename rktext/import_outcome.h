@@ -11,6 +11,7 @@
 
 struct game_db;
 struct game_rec;
+struct log_sink;
 
 // What a run did, for its closing lines.
 struct import_totals {
@@ -49,12 +50,12 @@ constexpr int settle_end = 1;   // the run ends here (its closing lines follow)
 int settle_game(const text_options& options, game_db* database, import_state& state,
                 const parse_outcome& outcome, game_rec* rec);
 
-// The message of a scanner stop (parse_too_long or parse_read_error), after
-// which the run ends with status 1 and no closing lines.
-void print_scan_stop(int result);
+// The message of a scanner stop (parse_too_long or parse_read_error) on
+// sink, after which the run ends with status 1 and no closing lines.
+void print_scan_stop(log_sink& sink, int result);
 
-// The closing lines (import.h describes them), unless -q.
-void print_summary(const text_options& options, const import_state& state);
+// The closing lines (import.h describes them) on sink, unless -q.
+void print_summary(log_sink& sink, const text_options& options, const import_state& state);
 
 // The run's exit status after its closing lines: 1 when a game could not be
 // written or a failing game stopped the run, else 0.

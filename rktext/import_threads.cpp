@@ -55,6 +55,7 @@ struct chunk {
 };
 
 struct import_job {
+  log_sink* log = nullptr;  // the run's: the program's thread prints here
   const text_options* options = nullptr;
   const text_run* run = nullptr;
   import_state* state = nullptr;
@@ -160,10 +161,8 @@ void parse_chunk(void* context, int slot) {
     // A worker prints nothing: the chunk is then parsed on the program's
     // thread, which reports what it finds there.
     log_capture dropped;
-    log_capture_begin(&dropped);
-    const int r = game_buffers_new();
-    log_capture_end();
-    if (r != 0) return;
+    log_sink dropping = capture_sink(&dropped);
+    if (game_buffers_new(dropping) != 0) return;
   }
   pgn_source source;
   source.text = c.text.data();
@@ -178,9 +177,15 @@ void parse_chunk(void* context, int slot) {
     reset_game();
     parsed_call& call = c.calls.emplace_back();
     progress.reached = false;
-    log_capture_begin(&call.messages);
-    const int r = parse_game(o, progress);
-    log_capture_end();
+    int r;
+    {
+      // The parse's messages are kept with the call until the program's
+      // thread prints them. Transitional: the parse prints through the
+      // transitional log, routed to the call's sink.
+      log_sink messages = capture_sink(&call.messages);
+      log_route route(messages);
+      r = parse_game(o, progress);
+    }
     call.outcome = outcome_of(r);
     call.end_seen = pgn_scan_end_seen();
     call.at_end = pgn_scan_end_returned();
@@ -239,7 +244,7 @@ int give_chunk(void* context, int slot) {
     // The call that met the chunk's end goes on in the next chunk.
     if (i + 1 == count && !c.last && call.outcome.result == 1) break;
     if (call.progress) show_progress(*j.options, state.progress);
-    log_replay(&call.messages, nullptr, nullptr);
+    log_replay(*j.log, &call.messages, nullptr, nullptr);
     if (call.outcome.result == 0) {
       call.rec.moves = c.data.data() + call.data_at;
       call.rec.comments = call.rec.moves + call.rec.moves_len;
@@ -277,8 +282,10 @@ int fall_back(import_job& j) {
 
 }  // namespace
 
-int import_threaded(const text_options& o, const text_run& run, import_state& state) {
+int import_threaded(log_sink& sink, const text_options& o, const text_run& run,
+                    import_state& state) {
   import_job j;
+  j.log = &sink;
   j.options = &o;
   j.run = &run;
   j.state = &state;

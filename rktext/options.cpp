@@ -7,19 +7,19 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/number.h"
 
-int parse_char_spec(const char* text, const char* kind, int* c) {
+int parse_char_spec(log_sink& sink, const char* text, const char* kind, int* c) {
   if (std::strlen(text) == 3 && text[0] == '\'' && text[2] == '\'') {
     *c = static_cast<unsigned char>(text[1]);
     return 0;
   }
-  const int32_t value = parse_number(text);
-  if (number_error) {
-    log_msg("invalid %s character specifier \"%s\"", kind, text);
-    log_msg("characters should be specified as either a character enclosed");
-    log_msg("in quotes (e.g 'A') or as its decimal value (e.g. 65)");
+  const parsed_number number = parse_number(text);
+  if (number.error_at != nullptr) {
+    log_msg(sink, "invalid %s character specifier \"%s\"", kind, text);
+    log_msg(sink, "characters should be specified as either a character enclosed");
+    log_msg(sink, "in quotes (e.g 'A') or as its decimal value (e.g. 65)");
     return 1;
   }
-  *c = static_cast<int>(static_cast<uint32_t>(value) & 0xFF);
+  *c = static_cast<int>(static_cast<uint32_t>(number.value) & 0xFF);
   return 0;
 }
 
@@ -35,7 +35,7 @@ void apply_format(int format, text_options* options) {
   if (o.variation_end == 0) o.variation_end = cb ? ']' : ')';
 }
 
-int parse_format(const char* text, text_options* options) {
+int parse_format(log_sink& sink, const char* text, text_options* options) {
   if (std::strcmp(text, "cb") == 0) {
     apply_format(format_cb, options);
     return 0;
@@ -45,10 +45,10 @@ int parse_format(const char* text, text_options* options) {
     apply_format(format_pgn, options);
     return 0;
   }
-  log_msg("invalid format specifier: valid specifiers are:");
-  log_msg("\"cb\"\t\tChessBase-format");
-  log_msg("\"pgn\"\t\tPortable Game Notation");
-  log_msg("\"pgn_no_nag\"\tPortable Game Notation (without NAGs)");
+  log_msg(sink, "invalid format specifier: valid specifiers are:");
+  log_msg(sink, "\"cb\"\t\tChessBase-format");
+  log_msg(sink, "\"pgn\"\t\tPortable Game Notation");
+  log_msg(sink, "\"pgn_no_nag\"\tPortable Game Notation (without NAGs)");
   return 1;
 }
 
@@ -59,12 +59,13 @@ int default_threads() {
   return static_cast<int>(online < most_by_default ? online : most_by_default);
 }
 
-int parse_threads(const char* text, int* threads) {
-  const int32_t value = parse_number(text);
+int parse_threads(log_sink& sink, const char* text, int* threads) {
+  const parsed_number number = parse_number(text);
+  const int32_t value = number.value;
   // A sign is not part of a count, and a long number could wrap into range.
-  if (number_error || text[0] == '+' || text[0] == '-' || std::strlen(text) > 4 || value < 1 ||
-      value > threads_max) {
-    log_msg("invalid thread count \"%s\" (1 to %d)", text, threads_max);
+  if (number.error_at != nullptr || text[0] == '+' || text[0] == '-' || std::strlen(text) > 4 ||
+      value < 1 || value > threads_max) {
+    log_msg(sink, "invalid thread count \"%s\" (1 to %d)", text, threads_max);
     return 1;
   }
   *threads = value;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct log_sink;
+
 enum class convert_mode { none, export_text, import_text };
 
 // Text formats.
@@ -53,17 +55,17 @@ struct text_options {
 // Character of a char_spec argument (-c, -C, -v, -V): the middle character of
 // a quoted character ('{'), else the low 8 bits of the decimal number (123).
 // On success stores it in *c and returns 0. When the text is neither, prints
-// the three lines "invalid <kind> character specifier \"<text>\"", ... and
-// returns 1 (the exit status); *c is unchanged. kind is "comment" or
+// the three lines "invalid <kind> character specifier \"<text>\"", ... on
+// sink and returns 1 (the exit status); *c is unchanged. kind is "comment" or
 // "variation".
-int parse_char_spec(const char* text, const char* kind, int* c);
+int parse_char_spec(log_sink& sink, const char* text, const char* kind, int* c);
 
 // Takes the -f argument, compared exactly: "cb" sets the format to format_cb,
 // "pgn" and "pgn_no_nag" set format_pgn with no_nags off or on; then the
 // format's default delimiters fill those that are still 0. Returns 0; for any
-// other text prints the four lines that list the valid formats and returns 1
-// (options unchanged).
-int parse_format(const char* text, text_options* options);
+// other text prints the four lines that list the valid formats on sink and
+// returns 1 (options unchanged).
+int parse_format(log_sink& sink, const char* text, text_options* options);
 
 // Most threads -j accepts.
 constexpr int threads_max = 64;
@@ -74,8 +76,8 @@ int default_threads();
 
 // Takes the -j argument: a decimal number 1..threads_max stored in *threads,
 // and returns 0; anything else prints "invalid thread count \"<text>\" (1 to
-// 64)" and returns 1 (*threads unchanged).
-int parse_threads(const char* text, int* threads);
+// 64)" on sink and returns 1 (*threads unchanged).
+int parse_threads(log_sink& sink, const char* text, int* threads);
 
 // Sets the format and fills the delimiters that are still 0 with the
 // defaults of format (format_cb: none, none, '[', ']'; format_pgn: '{', '}',

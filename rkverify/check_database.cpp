@@ -18,6 +18,7 @@
 namespace {
 
 struct check_state {
+  log_sink* log;
   const verify_options* options;
   game_db* db;
   game_rec* game;
@@ -42,7 +43,7 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
         find_duplicates(s->duplicates, s->index, s->db, g, s->candidate, last);
       if (!start && g->eco_letter == 0) s->no_eco = true;
       if (!s->options->quiet)
-        progress_show(&progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
+        progress_show(*s->log, &progress, percent_of(n - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
     if (n == last) return;
@@ -51,24 +52,26 @@ void check_games(check_state* s, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-int check_database(const verify_options* options, const char* name, dup_search search) {
+int check_database(log_sink& sink, const verify_options* options, const char* name,
+                   dup_search search) {
   check_state s{};
+  s.log = &sink;
   s.options = options;
-  s.db = db_open(name, db_mode::read_only);
+  s.db = db_open(sink, name, db_mode::read_only);
   if (s.db == nullptr) return -1;
   // An unfinished copy of an interrupted sort beside the database is harmless
   // to it, but takes room and is worth knowing of.
-  if (replace_state_of(name) == replace_state::copy_left)
-    log_msg("%s", replace_message(name, replace_state::copy_left).c_str());
+  if (replace_state_of(sink, name) == replace_state::copy_left)
+    log_msg(sink, "%s", replace_message(sink, name, replace_state::copy_left).c_str());
   if (options->duplicates != nullptr) {
     if (db_owns_file(s.db, options->duplicates)) {
-      log_msg("refusing to write \"%s\": it is a file of database %s", options->duplicates, name);
+      log_msg(sink, "refusing to write \"%s\": it is a file of database %s", options->duplicates, name);
       db_close(s.db);
       return -1;
     }
     s.duplicates = std::fopen(options->duplicates, "a");
     if (s.duplicates == nullptr) {
-      log_msg("error opening \"%s\"", options->duplicates);
+      log_msg(sink, "error opening \"%s\"", options->duplicates);
       db_close(s.db);
       return -1;
     }
@@ -77,8 +80,8 @@ int check_database(const verify_options* options, const char* name, dup_search s
   uint32_t first = options->first;
   uint32_t last = options->last;
   const uint32_t selected = range_clamp(&first, &last, s.db->count);
-  s.game = game_new();
-  if (s.game != nullptr && s.duplicates != nullptr) s.candidate = game_new();
+  s.game = game_new(sink);
+  if (s.game != nullptr && s.duplicates != nullptr) s.candidate = game_new(sink);
   if (s.game == nullptr || (s.duplicates != nullptr && s.candidate == nullptr)) {
     game_free(s.game);
     if (s.duplicates != nullptr) std::fclose(s.duplicates);
@@ -86,7 +89,7 @@ int check_database(const verify_options* options, const char* name, dup_search s
     return -1;
   }
 
-  if (!options->quiet) log_out("checking %s\n", name);
+  if (!options->quiet) log_out(sink, "checking %s\n", name);
   if (selected > 0) {
     if (s.duplicates != nullptr && search == dup_search::indexed)
       s.index = dup_index_build(s.db, first, last);
@@ -104,9 +107,9 @@ int check_database(const verify_options* options, const char* name, dup_search s
   }
   db_close(s.db);
   if (!options->quiet)
-    log_out("errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
+    log_out(sink, "errors: %d%s\n", s.errors, s.no_eco ? " (some games have no ECO codes)" : "");
   if (write_failed) {
-    log_msg("error writing \"%s\"", options->duplicates);
+    log_msg(sink, "error writing \"%s\"", options->duplicates);
     return -1;
   }
   return s.errors;

@@ -3,6 +3,7 @@
 
 #include "rkbase/walk/duplicates.h"
 
+struct log_sink;
 struct verify_options;
 
 // Checks games options->first..options->last (clamped to the database) of the
@@ -21,5 +22,6 @@ struct verify_options;
 // it cannot be opened (db_open's message), the duplicates file cannot be opened
 // ("error opening \"%s\""), or memory is short; also -1 after
 // "error writing \"%s\"" when the duplicates file could not be written whole.
-int check_database(const verify_options* options, const char* name,
+// Everything is printed on sink.
+int check_database(log_sink& sink, const verify_options* options, const char* name,
                    dup_search search = dup_search::indexed);

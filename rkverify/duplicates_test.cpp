@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/walk/walker.h"
 #include "rkverify/check_database.h"
 #include "rkbase/walk/duplicates_index.h"
 #include "rkverify/settings.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/db/dup_corpus.h"
 #include "testsupport/seeded_random.h"
 #include "testsupport/tmpdir.h"
@@ -108,6 +109,7 @@ struct check_run {
 
 class DupSearchTest : public testing::Test {
  protected:
+  log_sink sink;
   temp_dir dir;
   verify_options options;  // quiet as each test sets it; the rest set by check
   // Checks the databases dbs in turn with the given search, appending to the
@@ -122,7 +124,7 @@ class DupSearchTest : public testing::Test {
     check_run run;
     run.out = appended_stdout(dir.file("stdout.txt"), [&] {
       for (const std::string& db : dbs)
-        run.results.push_back(check_database(&options, dir.file(db).c_str(), search));
+        run.results.push_back(check_database(sink, &options, dir.file(db).c_str(), search));
     });
     if (dup[0] != '/') run.duplicates = read_file(path);
     options.duplicates = nullptr;
@@ -207,16 +209,16 @@ TEST_F(DupSearchTest, ShortMemoryLeavesNoIndexAndNoMessage) {
   o.games = 300;
   o.seed = 7;
   ASSERT_EQ(write_dup_corpus(dir.file("db"), o), "");
-  game_db* db = db_open(dir.file("db").c_str(), db_mode::read_only);
+  game_db* db = db_open(sink, dir.file("db").c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   bool built = false;
   for (int ok = 0; ok < 5000 && !built; ok += ok < 40 ? 1 : 97) {
-    const int failures = alloc_failures;
+    const int failures = xalloc_failures_made();
     xalloc_fail_after(ok, 1);
     testing::internal::CaptureStdout();
     dup_index* x = dup_index_build(db, 1, db->count);
     const std::string out = testing::internal::GetCapturedStdout();
-    const bool failed = alloc_failures != failures;
+    const bool failed = xalloc_failures_made() != failures;
     xalloc_fail_after(0, 0);
     EXPECT_EQ(out, "") << ok;
     EXPECT_EQ(x == nullptr, failed) << ok;

@@ -23,6 +23,7 @@ constexpr std::array<const char*, 6> usage_lines = {
 
 // What the run has met so far, for the summary and the exit status.
 struct verify_run {
+  log_sink* log;
   const verify_options* options;
   int checked = 0;
   int errors = 0;
@@ -36,7 +37,7 @@ struct verify_run {
 // whatever the one before gave, so the result only feeds the loop's count.
 int check(const char* name, void* context) {
   auto* run = static_cast<verify_run*>(context);
-  const int r = check_database(run->options, name);
+  const int r = check_database(*run->log, run->options, name);
   if (r < 0) {
     ++run->unchecked;
     return 1;
@@ -46,46 +47,58 @@ int check(const char* name, void* context) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::verify, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
+// The run after --help and --version, printing on sink.
+int run_checks(log_sink& sink, int argc, char* argv[]) {
   verify_options options;
   const char* list_name = nullptr;
-  for (int c; (c = rk_getopt(argc, argv, "d:f:qr:")) != -1;) {
+  opt_scan scan;
+  for (int c; (c = rk_getopt(scan, argc, argv, "d:f:qr:")) != -1;) {
     switch (c) {
       case 'd':
-        options.duplicates = opt_arg;
+        options.duplicates = scan.arg;
         break;
       case 'f':
-        list_name = opt_arg;
+        list_name = scan.arg;
         break;
       case 'q':
         ++options.quiet;
         break;
       case 'r':
-        if (range_parse(opt_arg, &options.first, &options.last) != 0) return 1;
+        if (range_parse(sink, scan.arg, &options.first, &options.last) != 0) return 1;
         break;
       default:
-        return print_usage(usage_lines);
+        return print_usage(sink, usage_lines);
     }
   }
-  if (list_name == nullptr && opt_index >= argc) return print_usage(usage_lines);
+  if (list_name == nullptr && scan.index >= argc) return print_usage(sink, usage_lines);
 
-  if (!options.quiet) print_banner(program_id::verify, __DATE__, __TIME__);
-  verify_run run{&options};
+  if (!options.quiet) print_banner(sink, program_id::verify, __DATE__, __TIME__);
+  verify_run run{&sink, &options};
   database_loop loop{operand_kind::patterns, on_failure::go_on};
-  const int walked = for_each_database(std::span<char* const>(argv + opt_index, argv + argc),
-                                       list_name, &loop, check, &run);
+  const int walked =
+      for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc), list_name,
+                        &loop, check, &run);
   if (walked == each_database_no_expansion) return 1;
   // A pattern that named nothing and a list file that cannot be opened have
   // been reported; like a database that could not be checked, each fails the
   // run (unless errors found elsewhere give 2).
   run.unchecked += loop.empty_patterns + (walked == each_database_no_list ? 1 : 0);
   if (!options.quiet && run.checked > 0)
-    log_out("files checked: %d, total errors: %d\n", run.checked, run.errors);
+    log_out(sink, "files checked: %d, total errors: %d\n", run.checked, run.errors);
   if (run.errors != 0) return 2;
   return run.unchecked != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (int answered = answer_help_or_version(program_id::verify, argc, argv, usage_lines);
+      answered >= 0)
+    return answered;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = run_checks(sink, argc, argv);
+  log_finish(sink);
+  return status;
 }

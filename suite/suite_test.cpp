@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "testsupport/run.h"
@@ -22,9 +23,10 @@ const std::string sample_pgn = std::string(RK_SOURCE_DIR) + "/sample/games.pgn";
 // texts, move data, comment data, start position), in index order.
 std::vector<std::string> stored_games(const std::string& name) {
   std::vector<std::string> out;
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
+  log_sink sink;
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
   if (db == nullptr) return out;
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   for (uint32_t n = 1; n <= db->count; ++n) {
     game_clear(g);
     g->number = n;

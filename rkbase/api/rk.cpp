@@ -21,6 +21,7 @@ struct rk_db {
   game_db* db;
   rk_access access;
   game_rec* game;  // reused for every read
+  log_sink log;    // where the calls on this database print: standard output
 };
 
 namespace {
@@ -40,9 +41,9 @@ void copy_text(char* out, std::size_t size, const char* stored, std::size_t leng
 }
 
 // 0 when db holds game number, else -1 after a message.
-int check_number(const rk_db* db, uint32_t number) {
+int check_number(rk_db* db, uint32_t number) {
   if (number >= 1 && number <= db->db->count) return 0;
-  log_msg("game %lu: no such game (the database holds %lu)", static_cast<unsigned long>(number),
+  log_msg(db->log, "game %lu: no such game (the database holds %lu)", static_cast<unsigned long>(number),
           static_cast<unsigned long>(db->db->count));
   return -1;
 }
@@ -121,13 +122,16 @@ int visit_step(int event) {
 void rk_texts_utf8(bool utf8) { translate_set_utf8(utf8); }
 
 rk_db* rk_open(const char* name, rk_access access) {
-  auto* db = static_cast<rk_db*>(xalloc(sizeof(rk_db)));
+  // Until the database has a sink of its own, a failure prints on this one.
+  log_sink out;
+  auto* db = static_cast<rk_db*>(xalloc(out, sizeof(rk_db)));
   if (db == nullptr) return nullptr;
+  db->log = log_sink{};
   db->access = access;
-  db->game = game_new();
+  db->game = game_new(db->log);
   db->db = db->game == nullptr                ? nullptr
-           : access == rk_access::read_only ? db_open(name, db_mode::read_only)
-                                             : db_open_or_create(name, true);
+           : access == rk_access::read_only ? db_open(db->log, name, db_mode::read_only)
+                                             : db_open_or_create(db->log, name, true);
   if (db->db == nullptr) {
     game_free(db->game);
     std::free(db);
@@ -194,7 +198,7 @@ int rk_walk_game(rk_db* db, uint32_t number, rk_visitor visit, void* context) {
 
 int rk_append_copy(rk_db* to, rk_db* from, uint32_t number) {
   if (to->access != rk_access::read_write) {
-    log_msg("the database to append to is open read-only");
+    log_msg(to->log, "the database to append to is open read-only");
     return -1;
   }
   if (int r = read_whole(from, number); r != 0) return r;

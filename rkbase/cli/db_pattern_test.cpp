@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -21,14 +22,16 @@ struct expansion {
 expansion expand(const std::string& typed) {
   expansion e;
   std::string buf = typed;
+  log_sink sink;
+  db_pattern p;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(db_pattern_begin(buf.data()), 0);
-  while (const char* name = db_pattern_next()) {
+  EXPECT_EQ(db_pattern_begin(sink, p, buf.data()), 0);
+  while (const char* name = db_pattern_next(sink, p)) {
     e.names.emplace_back(name);
     if (e.names.size() > 50) break;
   }
-  EXPECT_EQ(db_pattern_next(), nullptr) << "the end stays the end";
-  db_pattern_end();
+  EXPECT_EQ(db_pattern_next(sink, p), nullptr) << "the end stays the end";
+  db_pattern_end(p);
   e.out = testing::internal::GetCapturedStdout();
   e.pattern = buf.c_str();
   return e;
@@ -48,6 +51,7 @@ class DbPattern : public testing::Test {
     ASSERT_TRUE(write_file(dir.file("Sub/a.cbf"), ""));
   }
   temp_dir dir;
+  log_sink sink;
 };
 
 TEST_F(DbPattern, Expansions) {
@@ -140,45 +144,69 @@ TEST_F(DbPattern, NamesDifferingOnlyInCaseGiveOneDatabase) {
 }
 
 TEST_F(DbPattern, NothingActive) {
-  EXPECT_EQ(db_pattern_next(), nullptr);
-  db_pattern_end();
-  db_pattern_end();
-  EXPECT_EQ(db_pattern_next(), nullptr);
+  db_pattern p;
+  EXPECT_EQ(db_pattern_next(sink, p), nullptr);
+  db_pattern_end(p);
+  db_pattern_end(p);
+  EXPECT_EQ(db_pattern_next(sink, p), nullptr);
   // A new expansion ends the one before it.
   std::string first = dir.path, second = dir.path + "/other";
   testing::internal::CaptureStdout();
-  ASSERT_EQ(db_pattern_begin(first.data()), 0);
-  ASSERT_NE(db_pattern_next(), nullptr);
-  ASSERT_EQ(db_pattern_begin(second.data()), 0);
-  const char* n = db_pattern_next();
+  ASSERT_EQ(db_pattern_begin(sink, p, first.data()), 0);
+  ASSERT_NE(db_pattern_next(sink, p), nullptr);
+  ASSERT_EQ(db_pattern_begin(sink, p, second.data()), 0);
+  const char* n = db_pattern_next(sink, p);
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(std::string(n), dir.path + "/other");
-  EXPECT_EQ(db_pattern_next(), nullptr);
-  db_pattern_end();
+  EXPECT_EQ(db_pattern_next(sink, p), nullptr);
+  db_pattern_end(p);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(DbPattern, ExpansionsAreIndependent) {
+  // Two expansions at once, each a value of its own, read in turns.
+  std::string first = dir.path, second = dir.path + "/other";
+  db_pattern a, b;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(db_pattern_begin(sink, a, first.data()), 0);
+  ASSERT_EQ(db_pattern_begin(sink, b, second.data()), 0);
+  std::vector<std::string> from_a;
+  const char* n = db_pattern_next(sink, a);
+  ASSERT_NE(n, nullptr);
+  from_a.emplace_back(n);
+  n = db_pattern_next(sink, b);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(std::string(n), dir.path + "/other");
+  EXPECT_EQ(db_pattern_next(sink, b), nullptr);
+  while ((n = db_pattern_next(sink, a)) != nullptr) from_a.emplace_back(n);
+  EXPECT_EQ(from_a.size(), 4u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // b is ended by going away; a explicitly.
+  db_pattern_end(a);
 }
 
 TEST_F(DbPattern, MemoryShort) {
   // When db_pattern_begin cannot allocate, nothing is active.
+  db_pattern p;
   for (int ok = 0; ok < 2; ++ok) {
     std::string typed = dir.path + "/games*";
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    EXPECT_EQ(db_pattern_begin(typed.data()), -1);
+    EXPECT_EQ(db_pattern_begin(sink, p, typed.data()), -1);
     xalloc_fail_after(0, 0);
-    EXPECT_EQ(db_pattern_next(), nullptr);
+    EXPECT_EQ(db_pattern_next(sink, p), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
   }
   // Short of memory during the search: one message, and no partial list.
   std::string typed = dir.path;
   testing::internal::CaptureStdout();
-  ASSERT_EQ(db_pattern_begin(typed.data()), 0);
+  ASSERT_EQ(db_pattern_begin(sink, p, typed.data()), 0);
   xalloc_fail_after(2, 1);
-  const char* n = db_pattern_next();
+  const char* n = db_pattern_next(sink, p);
   xalloc_fail_after(0, 0);
   EXPECT_EQ(n, nullptr);
-  EXPECT_EQ(db_pattern_next(), nullptr);
-  db_pattern_end();
+  EXPECT_EQ(db_pattern_next(sink, p), nullptr);
+  db_pattern_end(p);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+struct log_sink;
+
 // Handles the database name (valid only during the call). Returns 0 when it
 // was handled, nonzero when it failed (after its own message).
 using database_fn = int (*)(const char* name, void* context);
@@ -40,10 +42,11 @@ inline constexpr int each_database_no_expansion = -2;  // a pattern's expansion 
 // list_name is not null, for every name in that list file (list_next_word).
 // Patterns are cut at their extension in place (db_pattern_begin). Failures
 // are counted in loop->failures and handled as loop->after_failure says.
+// The loop's own messages go to sink.
 // Returns 0 when the loop ran to its end or stopped at a failure;
 // each_database_no_list after "error opening listfile \"%s\"" (every operand
 // has been visited); each_database_no_expansion when a pattern's expansion
 // could not start for want of memory ("memory exhausted"): nothing after that
 // pattern is visited, the list file included.
-int for_each_database(std::span<char* const> operands, const char* list_name, database_loop* loop,
-                      database_fn fn, void* context);
+int for_each_database(log_sink& sink, std::span<char* const> operands, const char* list_name,
+                      database_loop* loop, database_fn fn, void* context);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -57,7 +58,7 @@ class EachDatabase : public testing::Test {
     visits v{dir.path, failing, {}};
     testing::internal::CaptureStdout();
     const int result =
-        for_each_database(argv, list.empty() ? nullptr : list_path.c_str(), &loop, visit, &v);
+        for_each_database(sink, argv, list.empty() ? nullptr : list_path.c_str(), &loop, visit, &v);
     std::string out = testing::internal::GetCapturedStdout();
     const std::string::size_type at = out.find(dir.path + "/");
     if (at != std::string::npos) out.replace(at, dir.path.size() + 1, "D/");
@@ -65,6 +66,7 @@ class EachDatabase : public testing::Test {
   }
 
   temp_dir dir;
+  log_sink sink;
 };
 
 TEST_F(EachDatabase, OperandsThenListFileUnderEachPolicy) {
@@ -159,7 +161,7 @@ TEST_F(EachDatabase, ExpansionThatCannotStartEndsTheLoop) {
     database_loop loop;
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    const int result = for_each_database(argv, list.c_str(), &loop, visit, &v);
+    const int result = for_each_database(sink, argv, list.c_str(), &loop, visit, &v);
     xalloc_fail_after(0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     if (result != each_database_no_expansion) continue;

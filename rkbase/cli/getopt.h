@@ -6,24 +6,25 @@
 // linkage; a second declaration of that name would silently bind to it.
 #pragma once
 
-// Index in argv of the next argument to examine; starts at 1. When rk_getopt
-// returns -1 it is the index of the first operand (argc when there is none).
-extern int opt_index;
+// One scan of a command line: a fresh value starts at its first argument.
+struct opt_scan {
+  // Index in argv of the next argument to examine. When rk_getopt returns -1
+  // it is the index of the first operand (argc when there is none).
+  int index = 1;
+  // Argument text of the option just returned (points into argv), or null for
+  // an option that takes no argument.
+  char* arg = nullptr;
+  // Next letter of the option group being read (-qr5-9), or null between groups.
+  const char* group = nullptr;
+};
 
-// Argument text of the option just returned (points into argv), or null for an
-// option that takes no argument.
-extern char* opt_arg;
-
-// Returns the next option letter of argv. Options are the letters of
-// optstring; a letter followed by ':' takes an argument, either the rest of
-// its group (-r1-10) or the whole next argument (-r 1-10). Letters without an
-// argument may be grouped (-qs means -q -s).
+// Returns the next option letter of argv for the scan. Options are the
+// letters of optstring; a letter followed by ':' takes an argument, either the
+// rest of its group (-r1-10) or the whole next argument (-r 1-10). Letters
+// without an argument may be grouped (-qs means -q -s).
 // Returns '?' for a letter not in optstring (or ':') and for an option whose
 // argument is missing; -1 when the options end: at the first argument that
 // does not begin with "-", at a lone "-" (which stays an operand), or after
 // an argument beginning with "--" (which is stepped over). Arguments after the
 // first operand are never examined.
-int rk_getopt(int argc, char* const argv[], const char* optstring);
-
-// Starts a new scan: opt_index = 1, opt_arg = null, no group in progress.
-void rk_getopt_reset();
+int rk_getopt(opt_scan& scan, int argc, char* const argv[], const char* optstring);

@@ -21,16 +21,16 @@ scan_result scan(std::vector<std::string> args, const char* optstring) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(args.size());
 
-  rk_getopt_reset();
+  opt_scan s;
   scan_result r;
   int c;
-  while ((c = rk_getopt(argc, argv.data(), optstring)) != -1) {
+  while ((c = rk_getopt(s, argc, argv.data(), optstring)) != -1) {
     std::string opt(1, static_cast<char>(c));
-    if (opt_arg != nullptr) opt += "=" + std::string(opt_arg);
+    if (s.arg != nullptr) opt += "=" + std::string(s.arg);
     r.options.push_back(opt);
     if (r.options.size() > 20) break;  // a scan that never ends fails below
   }
-  r.operand_index = opt_index;
+  r.operand_index = s.index;
   return r;
 }
 
@@ -109,11 +109,31 @@ TEST(Getopt, ErrorsAreQuestionMarks) {
 TEST(Getopt, ArgumentIsNullForFlags) {
   std::string a0 = "prog", a1 = "-r7", a2 = "-q";
   char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-  rk_getopt_reset();
-  ASSERT_EQ(rk_getopt(3, argv, "qr:"), 'r');
-  EXPECT_EQ(opt_arg, a1.data() + 2) << "points into argv";
-  ASSERT_EQ(rk_getopt(3, argv, "qr:"), 'q');
-  EXPECT_EQ(opt_arg, nullptr);
+  opt_scan s;
+  ASSERT_EQ(rk_getopt(s, 3, argv, "qr:"), 'r');
+  EXPECT_EQ(s.arg, a1.data() + 2) << "points into argv";
+  ASSERT_EQ(rk_getopt(s, 3, argv, "qr:"), 'q');
+  EXPECT_EQ(s.arg, nullptr);
+}
+
+TEST(Getopt, ScansAreIndependent) {
+  // Two scans of one command line, taken in turns, each see every option:
+  // nothing of one scan is kept outside its value.
+  std::string a0 = "prog", a1 = "-qr7", a2 = "-s", a3 = "op";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+  opt_scan first, second;
+  ASSERT_EQ(rk_getopt(first, 4, argv, "qr:s"), 'q');
+  ASSERT_EQ(rk_getopt(second, 4, argv, "qr:s"), 'q');
+  ASSERT_EQ(rk_getopt(first, 4, argv, "qr:s"), 'r');
+  EXPECT_EQ(std::string(first.arg), "7");
+  EXPECT_EQ(second.arg, nullptr);
+  ASSERT_EQ(rk_getopt(second, 4, argv, "qr:s"), 'r');
+  ASSERT_EQ(rk_getopt(first, 4, argv, "qr:s"), 's');
+  ASSERT_EQ(rk_getopt(first, 4, argv, "qr:s"), -1);
+  EXPECT_EQ(first.index, 3);
+  ASSERT_EQ(rk_getopt(second, 4, argv, "qr:s"), 's');
+  ASSERT_EQ(rk_getopt(second, 4, argv, "qr:s"), -1);
+  EXPECT_EQ(second.index, 3);
 }
 
 }  // namespace

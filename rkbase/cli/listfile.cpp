@@ -3,8 +3,8 @@
 #include "rkbase/runtime/names.h"
 #include "rkbase/runtime/strings.h"
 
-char* list_next_word(std::FILE* in) {
-  static char word[list_word_max + 1];
+char* list_next_word(std::FILE* in, list_word* out) {
+  char* word = out->text;
   int c;
   for (;;) {
     do c = std::getc(in);

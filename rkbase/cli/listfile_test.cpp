@@ -18,11 +18,13 @@ std::vector<std::string> words_of(const std::string& text) {
   EXPECT_NE(in, nullptr);
   std::vector<std::string> words;
   if (in == nullptr) return words;
-  while (const char* w = list_next_word(in)) {
+  list_word word;
+  while (const char* w = list_next_word(in, &word)) {
+    EXPECT_EQ(w, word.text) << "the name is in the caller's room";
     words.emplace_back(w);
     if (words.size() > 20) break;
   }
-  EXPECT_EQ(list_next_word(in), nullptr) << "the end stays the end";
+  EXPECT_EQ(list_next_word(in, &word), nullptr) << "the end stays the end";
   std::fclose(in);
   return words;
 }

@@ -31,10 +31,10 @@ static_assert(banners.size() == static_cast<std::size_t>(program_id::find) + 1,
 
 }  // namespace
 
-void print_banner(program_id program, const char* date, const char* time) {
+void print_banner(log_sink& sink, program_id program, const char* date, const char* time) {
   const banner_text& banner = banners[static_cast<std::size_t>(program)];
-  log_out("%s ", banner.title);
-  log_out("V%s [%s %s]\n", banner.version, date, time);
+  log_out(sink, "%s ", banner.title);
+  log_out(sink, "V%s [%s %s]\n", banner.version, date, time);
 }
 
 int answer_help_or_version(program_id program, int argc, char* const argv[],
@@ -52,8 +52,8 @@ int answer_help_or_version(program_id program, int argc, char* const argv[],
   return -1;
 }
 
-int print_usage(std::span<const char* const> lines) {
-  for (const char* line : lines) log_msg("%s", line);
+int print_usage(log_sink& sink, std::span<const char* const> lines) {
+  for (const char* line : lines) log_msg(sink, "%s", line);
   return 1;
 }
 
@@ -62,8 +62,8 @@ int percent_of(uint64_t part, uint64_t whole) {
   return static_cast<int>(part * 100 / whole);
 }
 
-void progress_show(progress_state* progress, int percent) {
+void progress_show(log_sink& sink, progress_state* progress, int percent) {
   if (percent == progress->shown) return;
   progress->shown = percent;
-  log_progress("%d%%", percent);
+  log_progress(sink, "%d%%", percent);
 }

@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <span>
 
+struct log_sink;
+
 // The programs of the suite, each with a banner of its own.
 enum class program_id : uint8_t { catalog, text, verify, join, pos, order, opening, find };
 
-// Prints the banner of program with two log_out calls: its title and a blank
+// Prints the banner of program on sink with two log_out calls: its title and a blank
 // (the program's name in capitals, with any notice of its own), then
 // "V<version> [<date> <time>]\n". The titles and versions are kept together in
 // program.cpp; the version is the suite's (RK_VERSION, the CMake project
 // version) unless the program carries one of its own. Programs pass their
 // build date and time, __DATE__ and __TIME__ ("Mmm dd yyyy", "hh:mm:ss").
-void print_banner(program_id program, const char* date, const char* time);
+void print_banner(log_sink& sink, program_id program, const char* date, const char* time);
 
 // The two options every program answers before its own, when one of its
 // arguments (before a "--") is exactly "--help" or "--version": "--help"
@@ -23,9 +25,10 @@ void print_banner(program_id program, const char* date, const char* time);
 int answer_help_or_version(program_id program, int argc, char* const argv[],
                            std::span<const char* const> usage);
 
-// Prints a usage text line by line through log_msg. Returns 1, the exit status
-// of a usage error, so that a program can end with `return print_usage(...)`.
-int print_usage(std::span<const char* const> lines);
+// Prints a usage text line by line through log_msg on sink. Returns 1, the
+// exit status of a usage error, so that a program can end with
+// `return print_usage(...)`.
+int print_usage(log_sink& sink, std::span<const char* const> lines);
 
 // Percentage of part in whole (0..100 when part <= whole), computed without
 // overflow for any 32-bit counts or file sizes; 100 when whole is 0.
@@ -37,7 +40,7 @@ struct progress_state {
   int shown = -1;
 };
 
-// Prints "%d%%" as a progress line (log_progress: on a terminal only) when
-// percent differs from the last value given with this state. Callers skip it
-// in quiet mode.
-void progress_show(progress_state* progress, int percent);
+// Prints "%d%%" as a progress line on sink (log_progress: on a terminal only)
+// when percent differs from the last value given with this state. Callers
+// skip it in quiet mode.
+void progress_show(log_sink& sink, progress_state* progress, int percent);

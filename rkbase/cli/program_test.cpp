@@ -11,16 +11,17 @@
 namespace {
 
 TEST(Program, BannerAndUsage) {
+  log_sink sink;
   testing::internal::CaptureStdout();
-  print_banner(program_id::catalog, "Jan  2 2024", "03:04:05");
-  print_banner(program_id::text, "Dec 31 1999", "23:59:59");
+  print_banner(sink, program_id::catalog, "Jan  2 2024", "03:04:05");
+  print_banner(sink, program_id::text, "Dec 31 1999", "23:59:59");
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "RKCATALOG V1.0 [Jan  2 2024 03:04:05]\nRKTEXT V1.3f [Dec 31 1999 23:59:59]\n");
 
   constexpr std::array<const char*, 3> usage = {"usage: x [options] database", "  -q\t\tquiet",
                                                 "\nmore: 100%"};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(print_usage(usage), 1);
+  EXPECT_EQ(print_usage(sink, usage), 1);
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "usage: x [options] database\n  -q\t\tquiet\n\nmore: 100%\n");
 }
@@ -39,9 +40,10 @@ TEST(Program, EveryBannerAsItHasAlwaysBeen) {
       {program_id::opening, "RKOPENING V1.1 [Jan  2 2024 03:04:05]\n"},
       {program_id::find, "RKFIND V1.0 [Jan  2 2024 03:04:05]\n"},
   };
+  log_sink sink;
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
-    print_banner(c.program, "Jan  2 2024", "03:04:05");
+    print_banner(sink, c.program, "Jan  2 2024", "03:04:05");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
   }
 }
@@ -50,11 +52,13 @@ TEST(Program, ProgressOnlyWhenItChanges) {
   bool ok = false;
   const std::string out = capture_on_terminal(
       [] {
+        log_sink sink;
         progress_state progress;
-        for (uint32_t n = 1; n <= 7; ++n) progress_show(&progress, percent_of(n, 7) / 50 * 50);
+        for (uint32_t n = 1; n <= 7; ++n)
+          progress_show(sink, &progress, percent_of(n, 7) / 50 * 50);
         progress_state fresh;
-        progress_show(&fresh, 100);
-        log_msg("done");  // ends the progress line first
+        progress_show(sink, &fresh, 100);
+        log_msg(sink, "done");  // ends the progress line first
       },
       &ok);
   ASSERT_TRUE(ok) << "no pseudo-terminal";
@@ -68,25 +72,45 @@ TEST(Program, ProgressLinesEndBeforeTheNextMessage) {
   bool ok = false;
   const std::string out = capture_on_terminal(
       [] {
+        log_sink sink;
         progress_state progress;
-        progress_show(&progress, 50);
-        log_out("merging %s\n", "B");
-        log_msg("first");
-        progress_show(&progress, 100);
-        log_progress("game: %d", 7);
-        log_out("errors: %d\n", 0);
+        progress_show(sink, &progress, 50);
+        log_out(sink, "merging %s\n", "B");
+        log_msg(sink, "first");
+        progress_show(sink, &progress, 100);
+        log_progress(sink, "game: %d", 7);
+        log_out(sink, "errors: %d\n", 0);
       },
       &ok);
   ASSERT_TRUE(ok) << "no pseudo-terminal";
   EXPECT_EQ(out, "50%\r\nmerging B\nfirst\n100%\rgame: 7\r\nerrors: 0\n");
 
+  log_sink sink;
   testing::internal::CaptureStdout();
   progress_state progress;
-  progress_show(&progress, 50);
-  EXPECT_EQ(log_progress("game: %d", 7), 0);
-  log_msg("first");
-  progress_show(&progress, 100);
+  progress_show(sink, &progress, 50);
+  EXPECT_EQ(log_progress(sink, "game: %d", 7), 0);
+  log_msg(sink, "first");
+  progress_show(sink, &progress, 100);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "first\n");
+}
+
+// A program ends an open progress line before it exits (log_finish), once.
+TEST(Program, FinishEndsAnOpenProgressLine) {
+  bool ok = false;
+  const std::string out = capture_on_terminal(
+      [] {
+        log_sink sink;
+        progress_state progress;
+        progress_show(sink, &progress, 50);
+        log_finish(sink);
+        log_finish(sink);
+        log_sink other;
+        log_finish(other);
+      },
+      &ok);
+  ASSERT_TRUE(ok) << "no pseudo-terminal";
+  EXPECT_EQ(out, "50%\r\n");
 }
 
 TEST(Program, PercentDoesNotOverflow) {

@@ -34,11 +34,11 @@ uint32_t range_last(const char* text) {
   return *part == '\0' ? last : 0;
 }
 
-int range_parse(const char* text, uint32_t* first, uint32_t* last) {
+int range_parse(log_sink& sink, const char* text, uint32_t* first, uint32_t* last) {
   uint32_t f = range_first(text);
   uint32_t l = range_last(text);
   if (f == 0 || l == 0 || f > l) {
-    log_msg("invalid range");
+    log_msg(sink, "invalid range");
     return 1;
   }
   *first = f;

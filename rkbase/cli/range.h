@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct log_sink;
+
 // Last game of a range whose end is left open ("12-" or "-").
 inline constexpr uint32_t range_open_end = 268435455;
 
@@ -17,10 +19,10 @@ uint32_t range_first(const char* text);
 uint32_t range_last(const char* text);
 
 // Reads text as a range into first and last. Returns 0 on success; prints
-// "invalid range" and returns 1 (the program's exit status) when the start or
-// end is not valid or the start is after the end. first and last are changed
-// only on success.
-int range_parse(const char* text, uint32_t* first, uint32_t* last);
+// "invalid range" on sink and returns 1 (the program's exit status) when the
+// start or end is not valid or the start is after the end. first and last are
+// changed only on success.
+int range_parse(log_sink& sink, const char* text, uint32_t* first, uint32_t* last);
 
 // Limits a range to a database of count games: last = min(last, count), then
 // first = min(first, last). Returns the number of games left in the range,

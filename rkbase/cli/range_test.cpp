@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rkbase/runtime/log.h"
+
 namespace {
 
 TEST(Range, FirstAndLast) {
@@ -37,18 +39,19 @@ TEST(Range, FirstAndLast) {
 }
 
 TEST(Range, ParseRejectsInvalidRanges) {
+  log_sink sink;
   for (const char* text : {"0-5", "9-5", "5x", "5-6-7", "", "x-3", "3-0"}) {
     SCOPED_TRACE(text);
     uint32_t first = 1, last = 4294967295u;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(range_parse(text, &first, &last), 1);
+    EXPECT_EQ(range_parse(sink, text, &first, &last), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "invalid range\n");
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(last, 4294967295u);
   }
   uint32_t first = 1, last = 4294967295u;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(range_parse("5-5", &first, &last), 0);
+  EXPECT_EQ(range_parse(sink, "5-5", &first, &last), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(first, 5u);
   EXPECT_EQ(last, 5u);

@@ -5,39 +5,42 @@
 
 #include "rkbase/runtime/log.h"
 
-std::atomic<int> alloc_failures{0};
+// Weak: null unless the program links a definition (see alloc.h).
+extern bool xalloc_should_fail() __attribute__((weak));
 
 namespace {
-// Test hook state: let fail_ok allocations succeed, then fail the next fail_count.
-// Set and used by single-threaded tests only; while it is off (fail_count 0)
-// xalloc only reads it, so threads may allocate at the same time.
-int fail_ok = 0;
-int fail_count = 0;
+
+// The allocation itself; null when memory is short or a test has it fail.
+void* allocate(std::size_t size) {
+  if (xalloc_should_fail != nullptr && xalloc_should_fail()) return nullptr;
+  return std::calloc(size ? size : 1, 1);
+}
+
+char* copy_into(char* p, const char* s, std::size_t n) {
+  if (p != nullptr) std::memcpy(p, s, n);
+  return p;
+}
+
 }  // namespace
 
-void xalloc_fail_after(int n_ok, int n_fail) {
-  fail_ok = n_ok;
-  fail_count = n_fail;
+void* xalloc(log_sink& sink, std::size_t size) {
+  void* p = allocate(size);
+  if (p == nullptr) log_msg(sink, "memory exhausted");
+  return p;
+}
+
+char* xstrdup(log_sink& sink, const char* s) {
+  const std::size_t n = std::strlen(s) + 1;
+  return copy_into(static_cast<char*>(xalloc(sink, n)), s, n);
 }
 
 void* xalloc(std::size_t size) {
-  void* p = nullptr;
-  if (fail_count > 0 && fail_ok-- <= 0) {
-    fail_ok = 0;
-    --fail_count;
-  } else {
-    p = std::calloc(size ? size : 1, 1);
-  }
-  if (p == nullptr) {
-    log_msg("memory exhausted");
-    ++alloc_failures;
-  }
+  void* p = allocate(size);
+  if (p == nullptr) log_msg("memory exhausted");
   return p;
 }
 
 char* xstrdup(const char* s) {
-  std::size_t n = std::strlen(s) + 1;
-  char* p = static_cast<char*>(xalloc(n));
-  if (p != nullptr) std::memcpy(p, s, n);
-  return p;
+  const std::size_t n = std::strlen(s) + 1;
+  return copy_into(static_cast<char*>(xalloc(n)), s, n);
 }

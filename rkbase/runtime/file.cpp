@@ -105,15 +105,15 @@ void release(file_handle* f) {
 
 }  // namespace
 
-char* file_real_name(const char* path) {
-  if (exists(path)) return xstrdup(path);
+char* file_real_name(log_sink& sink, const char* path) {
+  if (exists(path)) return xstrdup(sink, path);
   std::string sys = system_path(path);
-  if (exists(sys.c_str())) return xstrdup(sys.c_str());
+  if (exists(sys.c_str())) return xstrdup(sink, sys.c_str());
   std::string leaf;
   if (case_matches(path, nullptr, &leaf) != 1) return nullptr;
   int dir_len = name_dir_len(path);
   std::string real = dir_len ? dir_part(path, dir_len) + leaf : leaf;
-  return xstrdup(real.c_str());
+  return xstrdup(sink, real.c_str());
 }
 
 bool file_exists_any_case(const char* path) {
@@ -121,10 +121,10 @@ bool file_exists_any_case(const char* path) {
   return case_matches(path, nullptr, nullptr) > 0;
 }
 
-file_handle* file_open(const char* name, const char* mode) {
+file_handle* file_open(log_sink& sink, const char* name, const char* mode) {
   int flags = mode_flags(mode);
   char* real = nullptr;
-  if (flags >= 0 && (flags & O_CREAT) == 0) real = file_real_name(name);
+  if (flags >= 0 && (flags & O_CREAT) == 0) real = file_real_name(sink, name);
   const char* path = real ? real : name;
   // O_NONBLOCK keeps a FIFO of the name from stopping the open until a writer
   // comes; only regular files are kept.
@@ -137,7 +137,7 @@ file_handle* file_open(const char* name, const char* mode) {
   }
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     close(fd);
-    log_msg("error opening file \"%s\" (not a regular file)", name);
+    log_msg(sink, "error opening file \"%s\" (not a regular file)", name);
     std::free(real);
     return nullptr;
   }
@@ -146,12 +146,12 @@ file_handle* file_open(const char* name, const char* mode) {
     fd = -1;
   }
   if (fd < 0) {
-    log_msg("error opening file \"%s\"", name);
+    log_msg(sink, "error opening file \"%s\"", name);
     std::free(real);
     return nullptr;
   }
-  auto* f = static_cast<file_handle*>(xalloc(sizeof(file_handle)));
-  if (f != nullptr && real == nullptr) real = xstrdup(name);
+  auto* f = static_cast<file_handle*>(xalloc(sink, sizeof(file_handle)));
+  if (f != nullptr && real == nullptr) real = xstrdup(sink, name);
   if (f == nullptr || real == nullptr) {
     close(fd);
     std::free(f);
@@ -159,6 +159,7 @@ file_handle* file_open(const char* name, const char* mode) {
     return nullptr;
   }
   f->name = real;
+  f->log = &sink;
   f->fd = fd;
   f->reopen_flags = flags & ~(O_CREAT | O_TRUNC | O_APPEND | O_EXCL);
   // Without memory for the buffer the file is read and written directly, only slower.
@@ -207,7 +208,7 @@ int flush(file_handle* f) {
   b->dirty_to = 0;
   if (ok) return 0;
   b->length = 0;
-  log_msg("error writing file \"%s\"", f->name);
+  log_msg(*f->log, "error writing file \"%s\"", f->name);
   return -1;
 }
 
@@ -240,7 +241,7 @@ long buffered_read(file_handle* f, char* p, std::size_t count) {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       if (done > 0) break;
-      log_msg("error reading file \"%s\" %s", f->name, "");
+      log_msg(*f->log, "error reading file \"%s\" %s", f->name, "");
       return -1;
     }
     if (r == 0) break;
@@ -252,7 +253,7 @@ long buffered_read(file_handle* f, char* p, std::size_t count) {
       b->length = static_cast<std::size_t>(r);
     }
   }
-  if (done == 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  if (done == 0) log_msg(*f->log, "error reading file \"%s\" %s", f->name, "(EOF)");
   return static_cast<long>(done);
 }
 
@@ -278,7 +279,7 @@ long buffered_write(file_handle* f, const char* p, std::size_t count) {
         // The buffer's copy of these bytes would be out of date: it is forgotten.
         b->length = 0;
         if (!write_at(f->fd, reinterpret_cast<const uint8_t*>(p + done), left, b->pos)) {
-          log_msg("error writing file \"%s\"", f->name);
+          log_msg(*f->log, "error writing file \"%s\"", f->name);
           return 0;
         }
         b->pos += static_cast<long>(left);
@@ -312,7 +313,7 @@ int file_close(file_handle* f) {
   int result = 0;
   if (f->buffer != nullptr && f->fd >= 0 && flush(f) != 0) result = -1;
   if (f->fd >= 0 && close(f->fd) != 0) {
-    log_msg("error closing file \"%s\"", f->name);
+    log_msg(*f->log, "error closing file \"%s\"", f->name);
     result = -1;
   }
   release(f);
@@ -323,11 +324,11 @@ int file_close_delete(file_handle* f) {
   if (f == nullptr) return -1;
   int result = 0;
   if (f->fd >= 0 && close(f->fd) != 0) {
-    log_msg("error closing file \"%s\"", f->name);
+    log_msg(*f->log, "error closing file \"%s\"", f->name);
     result = -1;
   }
   if (unlink(f->name) != 0) {
-    log_msg("error deleting file \"%s\"", f->name);
+    log_msg(*f->log, "error deleting file \"%s\"", f->name);
     result = -1;
   }
   release(f);
@@ -356,13 +357,13 @@ long file_read(file_handle* f, void* buf, std::size_t count) {
     if (r < 0) {
       // Bytes already taken are the caller's; a short count tells it the rest failed.
       if (done > 0) break;
-      log_msg("error reading file \"%s\" %s", f->name, "");
+      log_msg(*f->log, "error reading file \"%s\" %s", f->name, "");
       return -1;
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
   }
-  if (done == 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  if (done == 0) log_msg(*f->log, "error reading file \"%s\" %s", f->name, "(EOF)");
   return static_cast<long>(done);
 }
 
@@ -371,7 +372,7 @@ int file_read_exact(file_handle* f, void* buf, std::size_t count) {
   if (n < 0) return -1;
   if (static_cast<std::size_t>(n) == count) return 0;
   // file_read has reported an empty read itself; a partial one is still the end of the file.
-  if (n > 0) log_msg("error reading file \"%s\" %s", f->name, "(EOF)");
+  if (n > 0) log_msg(*f->log, "error reading file \"%s\" %s", f->name, "(EOF)");
   return -1;
 }
 
@@ -383,7 +384,7 @@ long file_write(file_handle* f, const void* buf, std::size_t count) {
     // Buffered, the write would fail only when flushed; it fails here, as it
     // always did.
     if (read_only(f)) {
-      log_msg("error writing file \"%s\"", f->name);
+      log_msg(*f->log, "error writing file \"%s\"", f->name);
       return 0;
     }
     return buffered_write(f, p, count);
@@ -395,7 +396,7 @@ long file_write(file_handle* f, const void* buf, std::size_t count) {
     if (w <= 0) break;
     done += static_cast<std::size_t>(w);
   }
-  if (done < count) log_msg("error writing file \"%s\"", f->name);
+  if (done < count) log_msg(*f->log, "error writing file \"%s\"", f->name);
   return static_cast<long>(done);
 }
 
@@ -428,7 +429,7 @@ int file_seek(file_handle* f, long pos) {
     return 0;
   }
   if (lseek(f->fd, static_cast<off_t>(pos), SEEK_SET) >= 0) return 0;
-  log_msg("error seeking file \"%s\"", f->name);
+  log_msg(*f->log, "error seeking file \"%s\"", f->name);
   return -1;
 }
 
@@ -436,7 +437,7 @@ long file_tell(file_handle* f) {
   if (f->buffer != nullptr) return f->buffer->pos;
   const off_t pos = lseek(f->fd, 0, SEEK_CUR);
   if (pos >= 0) return static_cast<long>(pos);
-  log_msg("error seeking file \"%s\"", f->name);
+  log_msg(*f->log, "error seeking file \"%s\"", f->name);
   return -1;
 }
 
@@ -468,12 +469,12 @@ bool rename_no_replace(const char* old_path, const char* new_path) {
 int file_rename(file_handle* f, const char* new_base) {
   for (const char* p = new_base; *p; ++p) {
     if (is_path_sep(*p)) {
-      log_msg("file_rename(): new name contains path seperators!");
+      log_msg(*f->log, "file_rename(): new name contains path seperators!");
       return -1;
     }
   }
   if (std::strchr(new_base, '.') != nullptr) {
-    log_msg("file_rename(): new name contains dots!");
+    log_msg(*f->log, "file_rename(): new name contains dots!");
     return -1;
   }
   int dir_len = name_dir_len(f->name);
@@ -481,14 +482,14 @@ int file_rename(file_handle* f, const char* new_base) {
   std::string new_path(f->name, static_cast<std::size_t>(dir_len));
   new_path += new_base;
   if (ext != nullptr) new_path += std::string(".") + ext;
-  char* new_name = xstrdup(new_path.c_str());
+  char* new_name = xstrdup(*f->log, new_path.c_str());
   if (new_name == nullptr) return -1;
 
   // A differently cased entry would be the same file on the original system:
   // refuse it too, unless it is this very file.
   bool taken = case_matches(new_name, f->name + dir_len, nullptr) > 0;
   if (taken || !rename_no_replace(f->name, new_name)) {
-    log_msg("error renaming file \"%s\" to \"%s\"", f->name, new_name);
+    log_msg(*f->log, "error renaming file \"%s\" to \"%s\"", f->name, new_name);
     std::free(new_name);
     return -1;
   }
@@ -500,7 +501,7 @@ int file_rename(file_handle* f, const char* new_base) {
 int file_lock(file_handle* f, bool exclusive) {
   if (flock(f->fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
   if (errno == EWOULDBLOCK) return -1;
-  log_msg("error locking file \"%s\"", f->name);
+  log_msg(*f->log, "error locking file \"%s\"", f->name);
   return -2;
 }
 
@@ -514,11 +515,11 @@ bool file_is(const file_handle* f, const char* path) {
 int file_sync(file_handle* f) {
   if (f->buffer != nullptr && flush(f) != 0) return -1;
   if (fsync(f->fd) == 0) return 0;
-  log_msg("error writing file \"%s\"", f->name);
+  log_msg(*f->log, "error writing file \"%s\"", f->name);
   return -1;
 }
 
-int file_sync_dir(const char* path) {
+int file_sync_dir(log_sink& sink, const char* path) {
   int dir_len = name_dir_len(path);
   std::string dir = dir_part(path, dir_len);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -527,7 +528,7 @@ int file_sync_dir(const char* path) {
   // the disk.
   if (fd < 0 || (fsync(fd) != 0 && errno != EINVAL)) {
     if (fd >= 0) close(fd);
-    log_msg("error writing directory \"%s\"", dir.c_str());
+    log_msg(sink, "error writing directory \"%s\"", dir.c_str());
     return -1;
   }
   close(fd);

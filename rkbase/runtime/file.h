@@ -1,6 +1,7 @@
 // Open files with their names, so that every failure is reported naming the file.
 // Every routine reports its own failure once through log_msg and returns a
-// distinguishable result; nothing here ends the program.
+// distinguishable result; nothing here ends the program. A handle reports on
+// the sink it was opened with (file_handle::log).
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #undef file_handle
 
 struct file_buffer;
+struct log_sink;
 
 // Bytes a file keeps in memory (file_buffer). Reads are served from it and
 // refilled with one pread(2) each; writes gather in it and reach the file in
@@ -24,6 +26,7 @@ inline constexpr std::size_t file_buffer_size = 32 * 1024;
 
 struct file_handle {
   char* name;        // owned (xalloc); the file's real name on disk (see file_open)
+  log_sink* log;     // where the calls on the handle report: the sink given to file_open
   int fd;            // open descriptor; negative when no file is open
   int reopen_flags;  // open(2) flags the file was opened with, minus create/truncate/append
   // Owned; null only when there was no memory for it, and the file is then
@@ -52,8 +55,10 @@ struct file_handle {
 // "error opening file \"%s\" (not a regular file)" (and a FIFO never stops the
 // open waiting for a writer); a directory gives the plain message below.
 // Returns a new handle (release with file_close) or null after
-// "error opening file \"%s\"" (name as given) or "memory exhausted".
-file_handle* file_open(const char* name, const char* mode);
+// "error opening file \"%s\"" (name as given) or "memory exhausted", on
+// sink. The handle keeps sink: every later call on it reports there.
+// REQUIRES: sink outlives the handle.
+file_handle* file_open(log_sink& sink, const char* name, const char* mode);
 
 // Writes what the buffer holds unwritten (file_flush), closes the file (when
 // open) and releases the handle. Null gives -1 with no message; a failed
@@ -133,8 +138,9 @@ int file_rename(file_handle* f, const char* new_base);
 // else path with its last component replaced by the single entry of that
 // directory (not a directory itself) whose name equals it ignoring letter case.
 // Returns a new string from xalloc, or null (no message) when nothing or more
-// than one entry matches; null after "memory exhausted" when memory is short.
-char* file_real_name(const char* path);
+// than one entry matches; null after "memory exhausted" on sink when memory
+// is short.
+char* file_real_name(log_sink& sink, const char* path);
 
 // True when path exists, or when some entry of its directory that is not a
 // directory equals its last component ignoring letter case. No message.
@@ -172,5 +178,5 @@ int file_sync(file_handle* f);
 
 // Makes the entries of the directory holding path reach the disk, so that a
 // rename or a new file there survives a power cut. 0, or -1 after
-// "error writing directory \"%s\"".
-int file_sync_dir(const char* path);
+// "error writing directory \"%s\"" on sink.
+int file_sync_dir(log_sink& sink, const char* path);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "rkbase/runtime/log.h"
 #include "testsupport/tmpdir.h"
 
 namespace {
@@ -32,6 +33,7 @@ void without_buffer(file_handle* f) {
 
 class FileTest : public testing::Test {
  protected:
+  log_sink sink;  // the handles' messages: standard output
   temp_dir dir;
   std::string path(const std::string& name) const { return dir.file(name); }
 };
@@ -39,7 +41,7 @@ class FileTest : public testing::Test {
 TEST_F(FileTest, OpenFindsTheRealNameWhateverTheCase) {
   ASSERT_TRUE(write_file(path("games.cbf"), "abc"));
   file_handle* f = nullptr;
-  std::string out = output_of([&] { f = file_open(path("GAMES.CBF").c_str(), "r+b"); });
+  std::string out = output_of([&] { f = file_open(sink, path("GAMES.CBF").c_str(), "r+b"); });
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(out, "");
   EXPECT_EQ(std::string(f->name), path("games.cbf"));
@@ -50,7 +52,7 @@ TEST_F(FileTest, OpenFindsTheRealNameWhateverTheCase) {
 
   // A backslash separates directories as well.
   std::string dos = dir.path + "\\Games.cbf";
-  f = file_open(dos.c_str(), "rb");
+  f = file_open(sink, dos.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::string(f->name), path("games.cbf"));
   file_close(f);
@@ -59,17 +61,17 @@ TEST_F(FileTest, OpenFindsTheRealNameWhateverTheCase) {
 TEST_F(FileTest, OpenPrefersTheExactNameAndRefusesAnAmbiguousOne) {
   ASSERT_TRUE(write_file(path("a.x"), "lower"));
   ASSERT_TRUE(write_file(path("A.X"), "upper"));
-  file_handle* f = file_open(path("A.X").c_str(), "rb");
+  file_handle* f = file_open(sink, path("A.X").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::string(f->name), path("A.X"));
   file_close(f);
 
   std::string want = "error opening file \"" + path("a.X") + "\"\n";
-  std::string out = output_of([&] { f = file_open(path("a.X").c_str(), "rb"); });
+  std::string out = output_of([&] { f = file_open(sink, path("a.X").c_str(), "rb"); });
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(out, want);
 
-  char* real = file_real_name(path("a.X").c_str());
+  char* real = file_real_name(sink, path("a.X").c_str());
   EXPECT_EQ(real, nullptr);
   EXPECT_TRUE(file_exists_any_case(path("a.X").c_str()));
 }
@@ -77,18 +79,18 @@ TEST_F(FileTest, OpenPrefersTheExactNameAndRefusesAnAmbiguousOne) {
 TEST_F(FileTest, DirectoriesAreNotCaseMatches) {
   ASSERT_EQ(mkdir(path("GAMES.CBF").c_str(), 0777), 0);
   EXPECT_FALSE(file_exists_any_case(path("games.cbf").c_str()));
-  EXPECT_EQ(file_real_name(path("games.cbf").c_str()), nullptr);
+  EXPECT_EQ(file_real_name(sink, path("games.cbf").c_str()), nullptr);
   // Named exactly, a directory exists, but cannot be opened as a file.
   EXPECT_TRUE(file_exists_any_case(path("GAMES.CBF").c_str()));
   file_handle* f = nullptr;
-  std::string out = output_of([&] { f = file_open(path("GAMES.CBF").c_str(), "r+b"); });
+  std::string out = output_of([&] { f = file_open(sink, path("GAMES.CBF").c_str(), "r+b"); });
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(out, "error opening file \"" + path("GAMES.CBF") + "\"\n");
 }
 
 TEST_F(FileTest, MissingFileGivesOneMessageAndNull) {
   file_handle* f = nullptr;
-  std::string out = output_of([&] { f = file_open(path("none.cbf").c_str(), "r+b"); });
+  std::string out = output_of([&] { f = file_open(sink, path("none.cbf").c_str(), "r+b"); });
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(out, "error opening file \"" + path("none.cbf") + "\"\n");
   EXPECT_FALSE(file_exists(path("none.cbf")));
@@ -96,7 +98,7 @@ TEST_F(FileTest, MissingFileGivesOneMessageAndNull) {
 
 TEST_F(FileTest, CreateEmptiesAndReopenModeNeverCreates) {
   ASSERT_TRUE(write_file(path("x.cbf"), "old contents"));
-  file_handle* f = file_open(path("x.cbf").c_str(), "w+b");
+  file_handle* f = file_open(sink, path("x.cbf").c_str(), "w+b");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(read_file(path("x.cbf")), "");
   EXPECT_EQ(f->reopen_flags & (O_CREAT | O_TRUNC | O_APPEND), 0);
@@ -109,7 +111,7 @@ TEST_F(FileTest, CreateEmptiesAndReopenModeNeverCreates) {
 
   // "w+b" uses the name as given: a differently cased file is left alone.
   ASSERT_TRUE(write_file(path("keep.cbf"), "kept"));
-  f = file_open(path("KEEP.cbf").c_str(), "w+b");
+  f = file_open(sink, path("KEEP.cbf").c_str(), "w+b");
   ASSERT_NE(f, nullptr);
   file_close(f);
   EXPECT_EQ(read_file(path("keep.cbf")), "kept");
@@ -117,7 +119,7 @@ TEST_F(FileTest, CreateEmptiesAndReopenModeNeverCreates) {
 
 TEST_F(FileTest, ReadsAtTheEndReportEofOnce) {
   ASSERT_TRUE(write_file(path("r.bin"), std::string("\x12\x34\x56\x78\xFF\x01", 6)));
-  file_handle* f = file_open(path("r.bin").c_str(), "r+b");
+  file_handle* f = file_open(sink, path("r.bin").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   std::string eof = "error reading file \"" + path("r.bin") + "\" (EOF)\n";
 
@@ -151,7 +153,7 @@ TEST_F(FileTest, ReadsAtTheEndReportEofOnce) {
 }
 
 TEST_F(FileTest, WritesAreBigEndianAndFailuresReported) {
-  file_handle* f = file_open(path("w.bin").c_str(), "w+b");
+  file_handle* f = file_open(sink, path("w.bin").c_str(), "w+b");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(file_write_u32(f, 0xA1B2C3D4u), 4);
   EXPECT_EQ(file_write_byte(f, 0x1FF), 1);
@@ -159,7 +161,7 @@ TEST_F(FileTest, WritesAreBigEndianAndFailuresReported) {
   file_close(f);
   EXPECT_EQ(read_file(path("w.bin")), std::string("\xA1\xB2\xC3\xD4\xFFxy", 7));
 
-  f = file_open(path("w.bin").c_str(), "rb");
+  f = file_open(sink, path("w.bin").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   long n = 9;
   std::string out = output_of([&] { n = file_write(f, "zz", 2); });
@@ -180,13 +182,13 @@ TEST_F(FileTest, CloseAndDelete) {
   EXPECT_EQ(out, "");
 
   ASSERT_TRUE(write_file(path("d.cbf"), "x"));
-  file_handle* f = file_open(path("d.cbf").c_str(), "r+b");
+  file_handle* f = file_open(sink, path("d.cbf").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(file_close_delete(f), 0);
   EXPECT_FALSE(file_exists(path("d.cbf")));
 
   ASSERT_TRUE(write_file(path("e.cbf"), "x"));
-  f = file_open(path("e.cbf").c_str(), "r+b");
+  f = file_open(sink, path("e.cbf").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(unlink(path("e.cbf").c_str()), 0);
   int r = 0;
@@ -197,7 +199,7 @@ TEST_F(FileTest, CloseAndDelete) {
 
 TEST_F(FileTest, RenameKeepsDirectoryExtensionAndPosition) {
   ASSERT_TRUE(write_file(path("games.cbf"), "0123456789"));
-  file_handle* f = file_open(path("games.cbf").c_str(), "r+b");
+  file_handle* f = file_open(sink, path("games.cbf").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(file_seek(f, 4), 0);
   ASSERT_EQ(file_rename(f, "backup"), 0);
@@ -210,7 +212,7 @@ TEST_F(FileTest, RenameKeepsDirectoryExtensionAndPosition) {
 
   // A name without an extension stays without one; a case-only rename is allowed.
   ASSERT_TRUE(write_file(path("plain"), "p"));
-  f = file_open(path("plain").c_str(), "r+b");
+  f = file_open(sink, path("plain").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(file_rename(f, "PLAIN"), 0);
   EXPECT_EQ(std::string(f->name), path("PLAIN"));
@@ -222,7 +224,7 @@ TEST_F(FileTest, RenameRefusesBadNamesAndNeverReplaces) {
   ASSERT_TRUE(write_file(path("games.cbf"), "games"));
   ASSERT_TRUE(write_file(path("taken.cbf"), "taken"));
   ASSERT_TRUE(write_file(path("OTHER.CBF"), "other"));
-  file_handle* f = file_open(path("games.cbf").c_str(), "r+b");
+  file_handle* f = file_open(sink, path("games.cbf").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(file_seek(f, 2), 0);
 
@@ -262,7 +264,7 @@ TEST_F(FileTest, DirectoriesAreNeverOpened) {
   for (const char* mode : {"rb", "r+b", "w+b"}) {
     SCOPED_TRACE(mode);
     file_handle* f = nullptr;
-    std::string out = output_of([&] { f = file_open(path("d.cbf").c_str(), mode); });
+    std::string out = output_of([&] { f = file_open(sink, path("d.cbf").c_str(), mode); });
     EXPECT_EQ(f, nullptr);
     EXPECT_EQ(out, "error opening file \"" + path("d.cbf") + "\"\n");
   }
@@ -270,7 +272,7 @@ TEST_F(FileTest, DirectoriesAreNeverOpened) {
 
 TEST_F(FileTest, SeekAndTellAndTheirFailure) {
   ASSERT_TRUE(write_file(path("p.bin"), "abcdef"));
-  file_handle* f = file_open(path("p.bin").c_str(), "rb");
+  file_handle* f = file_open(sink, path("p.bin").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(file_seek(f, 4), 0);
   EXPECT_EQ(file_tell(f), 4);
@@ -283,7 +285,7 @@ TEST_F(FileTest, SeekAndTellAndTheirFailure) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   std::string name = path("pipe");
-  file_handle p{name.data(), ends[0], 0, nullptr};
+  file_handle p{name.data(), &sink, ends[0], 0, nullptr};
   const std::string msg = "error seeking file \"" + name + "\"\n";
   int r = 0;
   long pos = 0;
@@ -297,7 +299,7 @@ TEST_F(FileTest, SeekAndTellAndTheirFailure) {
 
 TEST_F(FileTest, SizeOfAnOpenFile) {
   ASSERT_TRUE(write_file(path("s.bin"), std::string(1234, 'x')));
-  file_handle* f = file_open(path("s.bin").c_str(), "rb");
+  file_handle* f = file_open(sink, path("s.bin").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(file_size(f), 1234);
   file_close(f);
@@ -310,10 +312,10 @@ TEST_F(FileTest, OnlyRegularFilesOpenAndAFifoNeverWaits) {
   ASSERT_EQ(mkdir(path("dir.cbf").c_str(), 0700), 0);
   for (const char* mode : {"rb", "r+b"}) {
     file_handle* f = nullptr;
-    std::string out = output_of([&] { f = file_open(path("pipe.cbf").c_str(), mode); });
+    std::string out = output_of([&] { f = file_open(sink, path("pipe.cbf").c_str(), mode); });
     EXPECT_EQ(f, nullptr) << mode;
     EXPECT_EQ(out, "error opening file \"" + path("pipe.cbf") + "\" (not a regular file)\n");
-    out = output_of([&] { f = file_open(path("dir.cbf").c_str(), mode); });
+    out = output_of([&] { f = file_open(sink, path("dir.cbf").c_str(), mode); });
     EXPECT_EQ(f, nullptr) << mode;
     EXPECT_EQ(out, "error opening file \"" + path("dir.cbf") + "\"\n");
   }
@@ -321,8 +323,8 @@ TEST_F(FileTest, OnlyRegularFilesOpenAndAFifoNeverWaits) {
 
 TEST_F(FileTest, LocksConflictBetweenOpenFilesAndEndWithThem) {
   ASSERT_TRUE(write_file(path("games.cbi"), "1234"));
-  file_handle* a = file_open(path("games.cbi").c_str(), "rb");
-  file_handle* b = file_open(path("games.cbi").c_str(), "rb");
+  file_handle* a = file_open(sink, path("games.cbi").c_str(), "rb");
+  file_handle* b = file_open(sink, path("games.cbi").c_str(), "rb");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   // Shared locks go together; an exclusive one goes with none.
@@ -331,7 +333,7 @@ TEST_F(FileTest, LocksConflictBetweenOpenFilesAndEndWithThem) {
   EXPECT_EQ(output_of([&] { EXPECT_EQ(file_lock(b, true), -1); }), "");
   file_close(a);
   EXPECT_EQ(file_lock(b, true), 0);
-  file_handle* c = file_open(path("games.cbi").c_str(), "rb");
+  file_handle* c = file_open(sink, path("games.cbi").c_str(), "rb");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(file_lock(c, false), -1);
   file_close(b);
@@ -343,14 +345,14 @@ TEST_F(FileTest, SameFileByDeviceAndInode) {
   ASSERT_TRUE(write_file(path("games.cbf"), "abc"));
   ASSERT_TRUE(write_file(path("other.cbf"), "abc"));
   ASSERT_EQ(symlink(path("games.cbf").c_str(), path("link.pgn").c_str()), 0);
-  file_handle* f = file_open(path("games.cbf").c_str(), "rb");
+  file_handle* f = file_open(sink, path("games.cbf").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(file_is(f, path("games.cbf").c_str()));
   EXPECT_TRUE(file_is(f, path("link.pgn").c_str()));
   EXPECT_FALSE(file_is(f, path("other.cbf").c_str()));
   EXPECT_FALSE(file_is(f, path("missing").c_str()));
   EXPECT_EQ(file_sync(f), 0);
-  EXPECT_EQ(file_sync_dir(f->name), 0);
+  EXPECT_EQ(file_sync_dir(sink, f->name), 0);
   file_close(f);
 }
 
@@ -374,7 +376,7 @@ TEST_F(FileTest, BufferedReadsGiveTheFilesBytesInAnyOrder) {
   for (const char* mode : {"rb", "r+b", "r+b unbuffered"}) {
     SCOPED_TRACE(mode);
     const bool unbuffered = std::string(mode) == "r+b unbuffered";
-    file_handle* f = file_open(path("big").c_str(), unbuffered ? "r+b" : mode);
+    file_handle* f = file_open(sink, path("big").c_str(), unbuffered ? "r+b" : mode);
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->buffer, nullptr);
     if (unbuffered) without_buffer(f);
@@ -421,8 +423,8 @@ class BufferedWrites : public FileTest {
   void run_both(const std::string& start, const std::vector<buffer_step>& steps) {
     ASSERT_TRUE(write_file(path("buffered"), start));
     ASSERT_TRUE(write_file(path("direct"), start));
-    file_handle* b = file_open(path("buffered").c_str(), "r+b");
-    file_handle* d = file_open(path("direct").c_str(), "r+b");
+    file_handle* b = file_open(sink, path("buffered").c_str(), "r+b");
+    file_handle* d = file_open(sink, path("direct").c_str(), "r+b");
     ASSERT_NE(b, nullptr);
     ASSERT_NE(d, nullptr);
     without_buffer(d);
@@ -543,7 +545,7 @@ TEST_F(BufferedWrites, AFailedWriteIsReportedWhereTheBufferIsWritten) {
   for (writer w : {writer::flush, writer::sync, writer::close, writer::next_write}) {
     SCOPED_TRACE(static_cast<int>(w));
     ASSERT_TRUE(write_file(path("f"), "0123456789"));
-    file_handle* f = file_open(path("f").c_str(), "r+b");
+    file_handle* f = file_open(sink, path("f").c_str(), "r+b");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(file_seek(f, 10), 0);
     ASSERT_EQ(output_of([&] { EXPECT_EQ(file_write(f, bytes.data(), bytes.size()), 8000); }), "");
@@ -586,7 +588,7 @@ TEST_F(BufferedWrites, AFailedWriteIsReportedWhereTheBufferIsWritten) {
 // The file is cut back, and bytes still unwritten are dropped with the rest.
 TEST_F(BufferedWrites, TruncateDropsUnwrittenBytes) {
   ASSERT_TRUE(write_file(path("t"), "0123456789"));
-  file_handle* f = file_open(path("t").c_str(), "r+b");
+  file_handle* f = file_open(sink, path("t").c_str(), "r+b");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(file_seek(f, 10), 0);
   ASSERT_EQ(file_write(f, "abcdef", 6), 6);

@@ -13,6 +13,7 @@ namespace {
 log_sink default_sink{nullptr, 0, nullptr, false};
 bool end_registered = false;
 thread_local log_capture* capture = nullptr;
+thread_local log_sink* routed = nullptr;
 
 void end_at_exit() { log_finish(default_sink); }
 
@@ -28,7 +29,7 @@ std::string format(const char* fmt, va_list ap) {
 
 int legacy(const char* fmt, va_list ap, bool newline) {
   const std::string s = format(fmt, ap);
-  log_sink& sink = default_sink;
+  log_sink& sink = log_default();
   if (capture != nullptr) {
     log_sink c = capture_sink(capture);
     return newline ? log_msg(c, "%s", s.c_str()) : log_out(c, "%s", s.c_str());
@@ -37,8 +38,10 @@ int legacy(const char* fmt, va_list ap, bool newline) {
 }
 }  // namespace
 
-log_sink& log_default() { return default_sink; }
-void log_to_stderr() { log_to_stderr(default_sink); }
+log_sink& log_default() { return routed != nullptr ? *routed : default_sink; }
+log_route::log_route(log_sink& sink) : was_(routed) { routed = &sink; }
+log_route::~log_route() { routed = was_; }
+void log_to_stderr() { log_to_stderr(log_default()); }
 void log_capture_begin(log_capture* c) { capture = c; }
 void log_capture_end() { capture = nullptr; }
 
@@ -65,9 +68,9 @@ int log_progress(const char* fmt, ...) {
   va_start(ap, fmt);
   const std::string s = format(fmt, ap);
   va_end(ap);
-  return log_progress(default_sink, "%s", s.c_str());
+  return log_progress(log_default(), "%s", s.c_str());
 }
 
 void log_replay(log_capture* c, void (*before)(void* context, long mark), void* context) {
-  log_replay(default_sink, c, before, context);
+  log_replay(log_default(), c, before, context);
 }

@@ -33,11 +33,11 @@ char* name_cut_db_ext(char* name) {
   return ext;
 }
 
-char* name_with_ext(const char* name, const char* ext) {
+char* name_with_ext(log_sink& sink, const char* name, const char* ext) {
   const char* old = name_db_ext(name);
   std::size_t base = old ? static_cast<std::size_t>(old - 1 - name) : std::strlen(name);
   std::size_t elen = std::strlen(ext);
-  char* out = static_cast<char*>(xalloc(base + elen + 1));
+  char* out = static_cast<char*>(xalloc(sink, base + elen + 1));
   if (out == nullptr) return nullptr;
   std::memcpy(out, name, base);
   std::memcpy(out + base, ext, elen + 1);

@@ -2,6 +2,8 @@
 // directories on this platform); drive colons are not separators.
 #pragma once
 
+struct log_sink;
+
 // True for the two path separators.
 inline bool is_path_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -23,8 +25,8 @@ char* name_cut_db_ext(char* name);
 
 // New string from xalloc: name without a database extension (see
 // name_db_ext) followed by ext (which includes its dot, ".cbf"). Null when
-// memory is short (after "memory exhausted").
-char* name_with_ext(const char* name, const char* ext);
+// memory is short (after "memory exhausted" on sink).
+char* name_with_ext(log_sink& sink, const char* name, const char* ext);
 
 // Length of the directory prefix of path including its last separator (0 when
 // there is none).

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ParseNumber, ValuesAndErrorState) {
+TEST(ParseNumber, ValuesAndErrorPlace) {
   struct Case {
     const char* text;
     int32_t value;
@@ -26,23 +26,23 @@ TEST(ParseNumber, ValuesAndErrorState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(parse_number(c.text), c.value);
-    if (c.error_at < 0) {
-      EXPECT_EQ(number_error, 0);
-      EXPECT_EQ(number_error_at, nullptr);
-    } else {
-      EXPECT_NE(number_error, 0);
-      EXPECT_EQ(number_error_at, c.text + c.error_at);
-    }
+    const parsed_number n = parse_number(c.text);
+    EXPECT_EQ(n.value, c.value);
+    if (c.error_at < 0)
+      EXPECT_EQ(n.error_at, nullptr);
+    else
+      EXPECT_EQ(n.error_at, c.text + c.error_at);
   }
 }
 
-TEST(ParseNumber, EveryParseResetsTheError) {
-  parse_number("x");
-  ASSERT_NE(number_error, 0);
-  EXPECT_EQ(parse_number("10"), 10);
-  EXPECT_EQ(number_error, 0);
-  EXPECT_EQ(number_error_at, nullptr);
+TEST(ParseNumber, EachResultIsItsOwn) {
+  // The results are values: a later parse leaves an earlier result as it was.
+  const char* bad = "x";
+  const parsed_number first = parse_number(bad);
+  const parsed_number second = parse_number("10");
+  EXPECT_EQ(first.error_at, bad);
+  EXPECT_EQ(second.value, 10);
+  EXPECT_EQ(second.error_at, nullptr);
 }
 
 }  // namespace

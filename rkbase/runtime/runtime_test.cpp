@@ -9,26 +9,53 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/runtime/strings.h"
+#include "testsupport/alloc_faults.h"
 
 TEST(Log, QuietSilencesOnlyLogMsg) {
+  log_sink sink;
   testing::internal::CaptureStdout();
-  log_quiet = 1;
-  int n = log_msg("hidden %d", 1);
-  log_out("shown %d|", 2);
-  log_quiet = 0;
-  int m = log_msg("line %s", "x");
+  int n = 0;
+  {
+    log_silence silence(sink);
+    n = log_msg(sink, "hidden %d", 1);
+    log_out(sink, "shown %d|", 2);
+  }
+  int m = log_msg(sink, "line %s", "x");
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(n, 0);
   EXPECT_EQ(m, 6);
   EXPECT_EQ(out, "shown 2|line x\n");
+  EXPECT_EQ(sink.quiet, 0);
+}
+
+TEST(Log, EachSinkHasItsOwnStreamAndSilence) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&data, &size);
+  ASSERT_NE(stream, nullptr);
+  log_sink to_stream;
+  to_stream.stream = stream;
+  log_sink to_stdout;
+  testing::internal::CaptureStdout();
+  {
+    log_silence silence(to_stdout);
+    log_msg(to_stream, "kept %d", 1);
+    log_msg(to_stdout, "silenced");
+  }
+  log_msg(to_stdout, "printed");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "printed\n");
+  std::fclose(stream);
+  EXPECT_EQ(std::string(data, size), "kept 1\n");
+  std::free(data);
 }
 
 TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
   // What log_msg and log_out print when not captured.
+  log_sink out;
   testing::internal::CaptureStdout();
-  log_msg("first %d", 1);
-  log_out("out|");
-  log_msg("%s", std::string(600, 'w').c_str());
+  log_msg(out, "first %d", 1);
+  log_out(out, "out|");
+  log_msg(out, "%s", std::string(600, 'w').c_str());
   const std::string printed = testing::internal::GetCapturedStdout();
 
   char* data = nullptr;
@@ -37,17 +64,18 @@ TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
   ASSERT_NE(beside, nullptr);
   log_capture c;
   c.beside = beside;
+  log_sink kept = capture_sink(&c);
   testing::internal::CaptureStdout();
-  log_capture_begin(&c);
   std::fputs("ab", beside);
-  const int n = log_msg("first %d", 1);
+  const int n = log_msg(kept, "first %d", 1);
   std::fputs("cde", beside);
-  log_out("out|");
-  log_quiet = 1;
-  const int silenced = log_msg("hidden");
-  log_quiet = 0;
-  const int long_one = log_msg("%s", std::string(600, 'w').c_str());
-  log_capture_end();
+  log_out(kept, "out|");
+  int silenced = 0;
+  {
+    log_silence silence(kept);
+    silenced = log_msg(kept, "hidden");
+  }
+  const int long_one = log_msg(kept, "%s", std::string(600, 'w').c_str());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(n, 7);
   EXPECT_EQ(silenced, 0);
@@ -56,7 +84,7 @@ TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
   std::string marks;
   testing::internal::CaptureStdout();
   log_replay(
-      &c,
+      out, &c,
       [](void* context, long mark) {
         *static_cast<std::string*>(context) += std::to_string(mark) + " ";
       },
@@ -69,27 +97,61 @@ TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
   std::free(data);
 }
 
-TEST(Alloc, ZeroFilledAndFailureCounted) {
-  auto* p = static_cast<unsigned char*>(xalloc(777));
+// Transitional (goes with the process-wide log): the calls not yet given a
+// sink reach the sink their thread routes them to, with its silencing and
+// capture, and the default one again once the route ends.
+TEST(Log, TransitionalCallsFollowTheRoute) {
+  log_capture c;
+  log_sink kept = capture_sink(&c);
+  testing::internal::CaptureStdout();
+  {
+    log_route route(kept);
+    EXPECT_EQ(&log_default(), &kept);
+    log_msg("routed %d", 1);
+    log_out("out|");
+    log_silence silence(kept);
+    log_msg("silenced");
+  }
+  log_msg("default");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "default\n");
+  EXPECT_EQ(c.text, "routed 1\nout|");
+  EXPECT_NE(&log_default(), &kept);
+}
+
+TEST(Alloc, ZeroFilledAndFailureReported) {
+  log_sink sink;
+  auto* p = static_cast<unsigned char*>(xalloc(sink, 777));
   ASSERT_NE(p, nullptr);
   for (int i = 0; i < 777; ++i) ASSERT_EQ(p[i], 0) << i;
   std::free(p);
 
-  int before = alloc_failures;
+  const int before = xalloc_failures_made();
   xalloc_fail_after(1, 1);
   testing::internal::CaptureStdout();
-  void* ok = xalloc(4);
-  char* bad = xstrdup("abc");
-  void* again = xalloc(4);
+  void* ok = xalloc(sink, 4);
+  char* bad = xstrdup(sink, "abc");
+  void* again = xalloc(sink, 4);
   std::string out = testing::internal::GetCapturedStdout();
   xalloc_fail_after(0, 0);
   EXPECT_NE(ok, nullptr);
   EXPECT_EQ(bad, nullptr);
   EXPECT_NE(again, nullptr);
-  EXPECT_EQ(alloc_failures, before + 1);
+  EXPECT_EQ(xalloc_failures_made(), before + 1);
   EXPECT_EQ(out, "memory exhausted\n");
   std::free(ok);
   std::free(again);
+}
+
+TEST(Alloc, FailureReportedOnTheCallersSink) {
+  log_capture c;
+  log_sink kept = capture_sink(&c);
+  xalloc_fail_after(0, 1);
+  testing::internal::CaptureStdout();
+  void* p = xalloc(kept, 4);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  xalloc_fail_after(0, 0);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(c.text, "memory exhausted\n");
 }
 
 TEST(ByteOrder, BigEndianBytes) {
@@ -125,6 +187,7 @@ TEST(Names, Extensions) {
       {"games.", "", "games.", "games..cbf"},
       {"a.b.c", "c", "a.b.c", "a.b.c.cbf"},
   };
+  log_sink sink;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const char* e = name_ext(c.name);
@@ -134,7 +197,7 @@ TEST(Names, Extensions) {
       ASSERT_NE(e, nullptr);
       EXPECT_STREQ(e, c.ext);
     }
-    char* w = name_with_ext(c.name, ".cbf");
+    char* w = name_with_ext(sink, c.name, ".cbf");
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(w, c.with_cbf);
     std::free(w);

@@ -19,10 +19,10 @@ TEST_F(StoreTest, AppendCountsEachGameOrLeavesTheCountToTheCaller) {
   for (const append_count when : {append_count::each_game, append_count::by_caller}) {
     temp_dir d;
     const std::string name = d.file("games");
-    game_db* db = db_create(name.c_str());
+    game_db* db = db_create(sink, name.c_str());
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(db_append_begin(db, nullptr), 0);
-    game_rec* g = game_new();
+    game_rec* g = game_new(sink);
     for (uint32_t n = 1; n <= 3; ++n) {
       game_clear(g);
       fill_game(g, 99, std::string(n, 'm'), "");
@@ -54,11 +54,11 @@ TEST_F(StoreTest, AGameIsInTheFilesBeforeTheCountUnlessTheDatabaseIsHidden) {
     SCOPED_TRACE(hidden ? "hidden" : "shown");
     temp_dir d;
     const std::string name = d.file("games");
-    game_db* db = db_create(name.c_str());
+    game_db* db = db_create(sink, name.c_str());
     ASSERT_NE(db, nullptr);
     db->hidden = hidden;
     ASSERT_EQ(db_append_begin(db, nullptr), 0);
-    game_rec* g = game_new();
+    game_rec* g = game_new(sink);
     for (uint32_t n = 1; n <= 3; ++n) {
       game_clear(g);
       fill_game(g, 99, std::string(10 * n, 'm'), "");
@@ -89,9 +89,9 @@ TEST_F(StoreTest, AGameIsInTheFilesBeforeTheCountUnlessTheDatabaseIsHidden) {
 }
 
 TEST_F(StoreTest, AppendBeginsAfterTheLastGameOrNotAtAll) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   fill_game(g, 1, "abcd", "");
   ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
   const uint32_t end = static_cast<uint32_t>(file_tell(db->games));
@@ -114,9 +114,9 @@ TEST_F(StoreTest, AppendBeginsAfterTheLastGameOrNotAtAll) {
 }
 
 TEST_F(StoreTest, FailedAppendKeepsCountAndPlaceForTheNextGame) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   fill_game(g, 1, "first", "");
   ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
   const std::string index = read_file(cbi());
@@ -124,7 +124,7 @@ TEST_F(StoreTest, FailedAppendKeepsCountAndPlaceForTheNextGame) {
 
   // A games file that refuses writes.
   file_handle* writable = db->games;
-  db->games = file_open(cbf().c_str(), "rb");
+  db->games = file_open(sink, cbf().c_str(), "rb");
   ASSERT_NE(db->games, nullptr);
   ASSERT_EQ(file_seek(db->games, end), 0);
   game_clear(g);

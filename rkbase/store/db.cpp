@@ -17,10 +17,10 @@ namespace {
 constexpr const char games_ext[] = ".cbf";
 constexpr const char index_ext[] = ".cbi";
 
-file_handle* open_with_ext(const char* name, const char* ext, const char* mode) {
-  char* path = name_with_ext(name, ext);
+file_handle* open_with_ext(log_sink& sink, const char* name, const char* ext, const char* mode) {
+  char* path = name_with_ext(sink, name, ext);
   if (path == nullptr) return nullptr;
-  file_handle* f = file_open(path, mode);
+  file_handle* f = file_open(sink, path, mode);
   std::free(path);
   return f;
 }
@@ -36,11 +36,11 @@ bool index_fits_count(game_db* db) {
 
 // A refusal is what the caller has to say, so it is printed even while the
 // caller silences the other messages of the open.
-void say_refusal(const std::string& text) {
-  const int was_quiet = log_quiet;
-  log_quiet = 0;
-  log_msg("%s", text.c_str());
-  log_quiet = was_quiet;
+void say_refusal(log_sink& sink, const std::string& text) {
+  const int was_quiet = sink.quiet;
+  sink.quiet = 0;
+  log_msg(sink, "%s", text.c_str());
+  sink.quiet = was_quiet;
 }
 
 std::string in_use_text(const char* name) {
@@ -55,7 +55,7 @@ std::string in_use_text(const char* name) {
 int lock_current(game_db* db, const char* name, bool exclusive, db_refusal* why) {
   int r = file_lock(db->index, exclusive);
   if (r == -1) {
-    say_refusal(in_use_text(name));
+    say_refusal(*db->log, in_use_text(name));
     *why = db_refusal::in_use;
     return -1;
   }
@@ -64,7 +64,7 @@ int lock_current(game_db* db, const char* name, bool exclusive, db_refusal* why)
   const replace_state state =
       replace_state_of(replace_paths_of(db->games->name, db->index->name));
   if (state != replace_state::none && state != replace_state::copy_left) {
-    say_refusal(replace_message(name, state));
+    say_refusal(*db->log, replace_message(*db->log, name, state));
     *why = db_refusal::interrupted;
     return -1;
   }
@@ -77,16 +77,17 @@ constexpr int reopen_attempts = 8;
 
 }  // namespace
 
-game_db* db_open(const char* name, db_mode mode, db_refusal* why) {
+game_db* db_open(log_sink& sink, const char* name, db_mode mode, db_refusal* why) {
   db_refusal ignored = db_refusal::none;
   if (why == nullptr) why = &ignored;
   *why = db_refusal::failed;
   const char* file_mode = mode == db_mode::read_only ? "rb" : "r+b";
   for (int attempt = 0; attempt < reopen_attempts; ++attempt) {
-    auto* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
+    auto* db = static_cast<game_db*>(xalloc(sink, sizeof(game_db)));
     if (db == nullptr) return nullptr;
-    db->games = open_with_ext(name, games_ext, file_mode);
-    if (db->games != nullptr) db->index = open_with_ext(name, index_ext, file_mode);
+    db->log = &sink;
+    db->games = open_with_ext(sink, name, games_ext, file_mode);
+    if (db->games != nullptr) db->index = open_with_ext(sink, name, index_ext, file_mode);
     if (db->index == nullptr) {
       db_close(db);
       return nullptr;
@@ -101,14 +102,14 @@ game_db* db_open(const char* name, db_mode mode, db_refusal* why) {
       return nullptr;
     }
     if (!index_fits_count(db)) {
-      log_msg("index file \"%s\" is damaged", db->index->name);
+      log_msg(sink, "index file \"%s\" is damaged", db->index->name);
       db_close(db);
       return nullptr;
     }
     *why = db_refusal::none;
     return db;
   }
-  say_refusal(in_use_text(name));
+  say_refusal(sink, in_use_text(name));
   *why = db_refusal::in_use;
   return nullptr;
 }
@@ -117,11 +118,12 @@ namespace {
 
 // Creates both files ("w+b", or "w+bx" to create only files not there yet)
 // and locks the index before anything is written, then writes the empty index.
-game_db* create(const char* name, const char* file_mode) {
-  auto* db = static_cast<game_db*>(xalloc(sizeof(game_db)));
+game_db* create(log_sink& sink, const char* name, const char* file_mode) {
+  auto* db = static_cast<game_db*>(xalloc(sink, sizeof(game_db)));
   if (db == nullptr) return nullptr;
-  db->games = open_with_ext(name, games_ext, file_mode);
-  if (db->games != nullptr) db->index = open_with_ext(name, index_ext, file_mode);
+  db->log = &sink;
+  db->games = open_with_ext(sink, name, games_ext, file_mode);
+  if (db->games != nullptr) db->index = open_with_ext(sink, name, index_ext, file_mode);
   if (db->index == nullptr || file_lock(db->index, true) != 0) {
     db_close(db);
     return nullptr;
@@ -136,37 +138,39 @@ game_db* create(const char* name, const char* file_mode) {
 
 }  // namespace
 
-game_db* db_create(const char* name) { return create(name, "w+b"); }
+game_db* db_create(log_sink& sink, const char* name) { return create(sink, name, "w+b"); }
 
-game_db* db_open_or_create(const char* name, bool quiet) {
+game_db* db_open_or_create(log_sink& sink, const char* name, bool quiet) {
   bool lost_race = false;
   for (int attempt = 0; attempt < reopen_attempts; ++attempt) {
-    const int was_quiet = log_quiet;
-    log_quiet = 1;
     db_refusal why = db_refusal::none;
-    game_db* db = db_open(name, db_mode::read_write, &why);
-    log_quiet = was_quiet;
+    game_db* db = nullptr;
+    {
+      log_silence silence(sink);
+      db = db_open(sink, name, db_mode::read_write, &why);
+    }
     if (db != nullptr) return db;
     if (why != db_refusal::failed) return nullptr;
-    if (db_exists_any(name)) {
+    if (db_exists_any(sink, name)) {
       // Another program is creating it: once it holds the index, it is in use.
       if (lost_race && attempt + 1 < reopen_attempts) {
         usleep(10000);
         continue;
       }
-      log_msg("error opening database %s", name);
+      log_msg(sink, "error opening database %s", name);
       return nullptr;
     }
-    if (!quiet && attempt == 0) log_out("creating database %s\n", name);
-    log_quiet = 1;
-    db = create(name, "w+bx");
-    log_quiet = was_quiet;
+    if (!quiet && attempt == 0) log_out(sink, "creating database %s\n", name);
+    {
+      log_silence silence(sink);
+      db = create(sink, name, "w+bx");
+    }
     if (db != nullptr) return db;
     // No file appeared: the failure is this run's own; say it.
-    if (!db_exists_any(name)) return create(name, "w+bx");
+    if (!db_exists_any(sink, name)) return create(sink, name, "w+bx");
     lost_race = true;
   }
-  say_refusal(in_use_text(name));
+  say_refusal(sink, in_use_text(name));
   return nullptr;
 }
 
@@ -183,7 +187,7 @@ int db_close(game_db* db) {
 }
 
 int db_rename(game_db* db, const char* new_base) {
-  char* old_games = xstrdup(db->games->name);
+  char* old_games = xstrdup(*db->log, db->games->name);
   if (old_games == nullptr) return -1;
   int result = file_rename(db->games, new_base);
   if (result == 0 && file_rename(db->index, new_base) != 0) {
@@ -205,13 +209,19 @@ int db_delete(game_db* db) {
   return result;
 }
 
-bool db_exists_any(const char* name) {
-  char* games = name_with_ext(name, games_ext);
-  char* index = name_with_ext(name, index_ext);
+bool db_exists_any(log_sink& sink, const char* name) {
+  char* games = name_with_ext(sink, name, games_ext);
+  char* index = name_with_ext(sink, name, index_ext);
   // Without memory the question cannot be answered; "exists" keeps files safe.
   bool any = games == nullptr || index == nullptr || file_exists_any_case(games) ||
              file_exists_any_case(index);
   std::free(games);
   std::free(index);
   return any;
+}
+
+void db_report_to(game_db* db, log_sink& sink) {
+  db->log = &sink;
+  db->games->log = &sink;
+  db->index->log = &sink;
 }

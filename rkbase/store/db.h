@@ -4,8 +4,9 @@
 // value on failure (-1; -2 where a second kind of failure is told apart, such as
 // a checksum error); a call that gives a pointer gives null on failure, one that
 // gives an offset index_no_offset. Every failure has been reported (log_msg)
-// before the call returns, so callers add only their own words. Byte layouts
-// are in layout.h and move_data.h.
+// before the call returns, so callers add only their own words: on the sink
+// the database was opened with (game_db::log), or the sink the call takes.
+// Byte layouts are in layout.h and move_data.h.
 //
 // db_open, db_create and db_open_or_create are the only ways to get a game_db.
 #pragma once
@@ -14,8 +15,11 @@
 
 #include "rkbase/runtime/file.h"
 
+struct log_sink;
+
 struct game_db {
   uint32_t count;      // number of games, numbered 1..count; written back with index_write_count
+  log_sink* log;       // where the calls on the database report: the sink it was opened with
   file_handle* games;  // N.cbf, owned
   file_handle* index;  // N.cbi, owned
   // False for every database a program opens or creates: each game written
@@ -58,10 +62,13 @@ enum class db_refusal {
 //       than 8 bytes or entry 0 claims more games than the index holds entries
 //       for (count + 2 entries are needed),
 //   "memory exhausted".
-// The two refusals (in use, interrupted sort) are printed even while log_quiet
-// silences the others: they are what the caller has to say. *why (when not
-// null) tells the failures apart. Nothing is written on failure.
-game_db* db_open(const char* name, db_mode mode, db_refusal* why = nullptr);
+// The messages go to sink, which the database keeps for every later call on
+// it (and its files on theirs). The two refusals (in use, interrupted sort)
+// are printed even while sink.quiet silences the others: they are what the
+// caller has to say. *why (when not null) tells the failures apart. Nothing
+// is written on failure.
+// REQUIRES: sink outlives the database.
+game_db* db_open(log_sink& sink, const char* name, db_mode mode, db_refusal* why = nullptr);
 
 // Creates name.cbf and name.cbi ("w+b": existing files of exactly these names are
 // emptied), locks it exclusively (as db_open read_write) and writes the empty
@@ -69,8 +76,8 @@ game_db* db_open(const char* name, db_mode mode, db_refusal* why = nullptr);
 // Callers that must not empty an existing database use db_open_or_create, or
 // test db_exists_any first.
 // Returns a new game_db (release with db_close) or null after the messages of
-// file_open/file_write.
-game_db* db_create(const char* name);
+// file_open/file_write. Messages and the sink kept as db_open.
+game_db* db_create(log_sink& sink, const char* name);
 
 // Opens name for reading and writing (db_open), or creates it when neither of
 // its files exists, so that a games file whose index is missing or damaged is
@@ -81,8 +88,8 @@ game_db* db_create(const char* name);
 // one of its files exists, the one message is "error opening database %s"
 // (name as given). Before creating, prints "creating database %s\n" unless
 // quiet. Returns a new game_db (release with db_close) or null after those
-// messages or the creation's.
-game_db* db_open_or_create(const char* name, bool quiet);
+// messages or the creation's. Messages and the sink kept as db_open.
+game_db* db_open_or_create(log_sink& sink, const char* name, bool quiet);
 
 // True when path names one of db's own two files (same device and inode,
 // however the path is spelt). No message. Programs that write a text or book
@@ -106,6 +113,12 @@ int db_rename(game_db* db, const char* new_base);
 int db_delete(game_db* db);
 
 // True when name.cbf or name.cbi exists, whatever the letter case of its name
-// (file_exists_any_case). No message. A database may be created only when this is
-// false, so that a games file whose index is missing or damaged is never emptied.
-bool db_exists_any(const char* name);
+// (file_exists_any_case). No message but "memory exhausted" on sink (the
+// answer is then true). A database may be created only when this is false,
+// so that a games file whose index is missing or damaged is never emptied.
+bool db_exists_any(log_sink& sink, const char* name);
+
+// Makes db and its two files report on sink from now on: for a database a
+// thread other than its opener's uses for a while (the threaded export's
+// reader), which gives it back with the sink it had.
+void db_report_to(game_db* db, log_sink& sink);

@@ -22,7 +22,7 @@ TEST_F(StoreTest, OpensTheFilesWhateverTheCaseOfTheirNames) {
     for (const char* name : {"GAMES", "games", "Games.cbi", "gAmEs.CBF"}) {
       SCOPED_TRACE(name);
       game_db* db = nullptr;
-      std::string out = output_of([&] { db = db_open(dir.file(name).c_str(), mode); });
+      std::string out = output_of([&] { db = db_open(sink, dir.file(name).c_str(), mode); });
       ASSERT_NE(db, nullptr);
       EXPECT_EQ(out, "");
       EXPECT_EQ(db->count, 1u);
@@ -62,7 +62,7 @@ TEST_F(StoreTest, MissingOrUnreadableFilesGiveOneMessageAndWriteNothing) {
       bool games_plain = c.games != nullptr && std::string(c.games) != "/";
       std::string games_before = games_plain ? read_file(d.file("games.cbf")) : "";
       game_db* db = nullptr;
-      std::string out = output_of([&] { db = db_open(d.file("games").c_str(), mode); });
+      std::string out = output_of([&] { db = db_open(sink, d.file("games").c_str(), mode); });
       EXPECT_EQ(db, nullptr);
       EXPECT_EQ(out, "error opening file \"" + d.file(c.failing) + "\"\n");
       if (games_plain) {
@@ -76,9 +76,10 @@ TEST_F(StoreTest, MissingOrUnreadableFilesGiveOneMessageAndWriteNothing) {
       }
 
       // A program that reports the failure in its own words silences the library.
-      log_quiet = 1;
-      out = output_of([&] { db = db_open(d.file("games").c_str(), mode); });
-      log_quiet = 0;
+      {
+        log_silence silence(sink);
+        out = output_of([&] { db = db_open(sink, d.file("games").c_str(), mode); });
+      }
       EXPECT_EQ(db, nullptr);
       EXPECT_EQ(out, "");
     }
@@ -107,7 +108,7 @@ TEST_F(StoreTest, IndexThatCannotDescribeItsCountIsRefused) {
       ASSERT_TRUE(write_file(cbf(), "games"));
       ASSERT_TRUE(write_file(cbi(), c.index));
       game_db* db = nullptr;
-      std::string out = output_of([&] { db = db_open(base().c_str(), mode); });
+      std::string out = output_of([&] { db = db_open(sink, base().c_str(), mode); });
       if (c.opens) {
         ASSERT_NE(db, nullptr);
         EXPECT_EQ(out, "");
@@ -125,7 +126,7 @@ TEST_F(StoreTest, IndexThatCannotDescribeItsCountIsRefused) {
 TEST_F(StoreTest, ReadOnlyOpeningWritesNothing) {
   ASSERT_TRUE(write_file(cbf(), "G"));
   ASSERT_TRUE(write_file(cbi(), index_bytes({0, 1})));
-  game_db* db = db_open(base().c_str(), db_mode::read_only);
+  game_db* db = db_open(sink, base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   db->count = 5;
   int r = 0;
@@ -168,7 +169,7 @@ TEST_F(StoreTest, OpenOrCreateCreatesOnlyWhereNeitherFileExists) {
       ASSERT_TRUE(write_file(name + ".cbi", c.index));
     }
     game_db* db = nullptr;
-    const std::string out = output_of([&] { db = db_open_or_create(name.c_str(), c.quiet); });
+    const std::string out = output_of([&] { db = db_open_or_create(sink, name.c_str(), c.quiet); });
     std::string expected = c.out;
     if (auto at = expected.find("NAME"); at != std::string::npos) expected.replace(at, 4, name);
     EXPECT_EQ(out, expected);
@@ -188,21 +189,21 @@ TEST_F(StoreTest, OpenOrCreateCreatesOnlyWhereNeitherFileExists) {
 }
 
 TEST_F(StoreTest, ExistsAnyWhateverTheCase) {
-  EXPECT_FALSE(db_exists_any(base().c_str()));
+  EXPECT_FALSE(db_exists_any(sink, base().c_str()));
   ASSERT_TRUE(write_file(dir.file("Games.CBF"), "x"));
-  EXPECT_TRUE(db_exists_any(dir.file("GAMES").c_str()));
-  EXPECT_TRUE(db_exists_any(dir.file("games.cbi").c_str()));
-  EXPECT_FALSE(db_exists_any(dir.file("games.pgn").c_str())) << "games.pgn.cbf is another database";
+  EXPECT_TRUE(db_exists_any(sink, dir.file("GAMES").c_str()));
+  EXPECT_TRUE(db_exists_any(sink, dir.file("games.cbi").c_str()));
+  EXPECT_FALSE(db_exists_any(sink, dir.file("games.pgn").c_str())) << "games.pgn.cbf is another database";
   ASSERT_EQ(unlink(dir.file("Games.CBF").c_str()), 0);
   ASSERT_TRUE(write_file(dir.file("games.cbi"), ""));
-  EXPECT_TRUE(db_exists_any(dir.file("GAMES").c_str()));
-  EXPECT_FALSE(db_exists_any(dir.file("other").c_str()));
+  EXPECT_TRUE(db_exists_any(sink, dir.file("GAMES").c_str()));
+  EXPECT_FALSE(db_exists_any(sink, dir.file("other").c_str()));
 }
 
 TEST_F(StoreTest, CreateWritesTheEmptyIndexOverExistingFiles) {
   ASSERT_TRUE(write_file(cbf(), "old games"));
   ASSERT_TRUE(write_file(cbi(), be32(5) + be32(2)));
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->count, 0u);
   db_close(db);
@@ -210,13 +211,13 @@ TEST_F(StoreTest, CreateWritesTheEmptyIndexOverExistingFiles) {
   EXPECT_EQ(read_file(cbi()), be32(1) + be32(2));
 
   std::string missing_dir = dir.file("no/such");
-  std::string out = output_of([&] { db = db_create(missing_dir.c_str()); });
+  std::string out = output_of([&] { db = db_create(sink, missing_dir.c_str()); });
   EXPECT_EQ(db, nullptr);
   EXPECT_EQ(out, "error opening file \"" + missing_dir + ".cbf\"\n");
 }
 
 TEST_F(StoreTest, RenameKeepsBothFilesOpenAndTogether) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(file_write(db->games, "abc", 3), 3);
   ASSERT_EQ(db_rename(db, "backup"), 0);
@@ -224,7 +225,7 @@ TEST_F(StoreTest, RenameKeepsBothFilesOpenAndTogether) {
   EXPECT_EQ(std::string(db->index->name), dir.file("backup.cbi"));
   EXPECT_EQ(file_tell(db->games), 3);
   EXPECT_EQ(file_tell(db->index), 8);
-  EXPECT_FALSE(db_exists_any(base().c_str()));
+  EXPECT_FALSE(db_exists_any(sink, base().c_str()));
 
   // Only the index name is taken: the games file must not stay renamed alone.
   ASSERT_TRUE(write_file(dir.file("OLD.CBI"), "someone else's"));

@@ -11,17 +11,14 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
 
-namespace {
-
-// The rest of game_read after the header and texts.
-int read_body(game_db* db, game_rec* g) {
+int game_read_body(game_db* db, game_rec* g) {
   if (g->moves_len != 0) {
-    g->moves = static_cast<uint8_t*>(xalloc(g->moves_len));
+    g->moves = static_cast<uint8_t*>(xalloc(*db->log, g->moves_len));
     if (g->moves == nullptr || file_read_exact(db->games, g->moves, g->moves_len) != 0) return -1;
     moves_scramble(g->moves, g->moves_len);
   }
   if (g->comments_len != 0) {
-    g->comments = static_cast<uint8_t*>(xalloc(g->comments_len));
+    g->comments = static_cast<uint8_t*>(xalloc(*db->log, g->comments_len));
     if (g->comments == nullptr || file_read_exact(db->games, g->comments, g->comments_len) != 0)
       return -1;
   }
@@ -45,10 +42,12 @@ int read_body(game_db* db, game_rec* g) {
   return 0;
 }
 
+namespace {
+
 // Writes the body after the header and texts; 0 or -1 after a message.
 int write_body(game_db* db, game_rec* g) {
   if (g->moves_len != 0) {
-    auto* copy = static_cast<uint8_t*>(xalloc(g->moves_len));
+    auto* copy = static_cast<uint8_t*>(xalloc(*db->log, g->moves_len));
     if (copy == nullptr) return -1;
     std::memcpy(copy, g->moves, g->moves_len);
     moves_scramble(copy, g->moves_len);
@@ -72,12 +71,12 @@ int write_body(game_db* db, game_rec* g) {
 
 int game_read(game_db* db, game_rec* g) {
   const int r = game_read_header(db, g);
-  return r != 0 ? r : read_body(db, g);
+  return r != 0 ? r : game_read_body(db, g);
 }
 
 int game_read_at(game_db* db, game_rec* g, uint32_t offset) {
   const int r = game_read_header_at(db, g, offset);
-  return r != 0 ? r : read_body(db, g);
+  return r != 0 ? r : game_read_body(db, g);
 }
 
 int game_write(game_db* db, game_rec* g) {
@@ -93,7 +92,7 @@ int game_write(game_db* db, game_rec* g) {
       r = -1;
     } else if (end >= static_cast<long>(index_no_offset)) {
       // The index holds 32-bit offsets; a game ending beyond them cannot be recorded.
-      log_msg("error writing file \"%s\"", db->games->name);
+      log_msg(*db->log, "error writing file \"%s\"", db->games->name);
       r = -1;
     } else {
       r = index_write_entry(db, g->number + 1, static_cast<uint32_t>(end));

@@ -8,6 +8,7 @@
 #include "rkbase/store/layout.h"
 
 struct game_db;
+struct log_sink;
 
 struct game_rec {
   uint32_t number;                  // game number; set by the caller before a read or write
@@ -39,8 +40,8 @@ struct game_rec {
 static_assert(std::is_trivial_v<game_rec> && std::is_standard_layout_v<game_rec>);
 
 // A new zero-filled record from xalloc (release with game_free), or null after
-// "memory exhausted".
-game_rec* game_new();
+// "memory exhausted" on sink.
+game_rec* game_new(log_sink& sink);
 
 // Releases moves and comments and sets every field (number included) to zero.
 // Null is ignored.
@@ -77,6 +78,13 @@ int game_write_header(game_db* db, game_rec* g);
 // game whose offset or lengths reach beyond the end of the file fails this
 // way). The buffers read so far stay in g and are released by game_clear.
 int game_read(game_db* db, game_rec* g);
+
+// The part of game_read after a successful game_read_header of g: the move
+// data, the comment data and the start position. For a caller that must tell
+// a shortage of memory from a game that cannot be read: after a failure,
+// moves (comments) is null while moves_len (comments_len) is not only when
+// memory was short. Results, messages and requirements as game_read.
+int game_read_body(game_db* db, game_rec* g);
 
 // game_read of game g->number at offset, read from the index by the caller
 // (header_read_at, also for index_no_offset): a program that reads games in

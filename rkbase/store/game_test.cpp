@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "rkbase/runtime/alloc.h"
 #include "rkbase/store/append.h"
 #include "rkbase/store/body.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/index.h"
+#include "testsupport/alloc_faults.h"
 #include "testsupport/db/store_testing.h"
 
 namespace {
@@ -56,9 +56,9 @@ uint32_t entry(const std::string& index, uint32_t k) {
 }
 
 TEST_F(StoreTest, BodyBytesAsStored) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   fill_game(g, 1, bytes({0x0B, 0x0C, 0x21}), "");
   ASSERT_EQ(game_write(db, g), 0);
   // The record's move data is not changed by writing.
@@ -75,20 +75,20 @@ TEST_F(StoreTest, BodyBytesAsStored) {
 }
 
 TEST_F(StoreTest, EmptyDatabaseAndAppendArithmetic) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
   db_close(db);
   EXPECT_EQ(read_file(cbf()), "");
   EXPECT_EQ(read_file(cbi()), bytes({0, 0, 0, 1, 0, 0, 0, 2}));
 
-  db = db_open(base().c_str(), db_mode::read_write);
+  db = db_open(sink, base().c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->count, 0u);
   EXPECT_EQ(index_game_offset(db, 1), 0u);
   uint32_t at = 1;
   ASSERT_EQ(db_append_begin(db, &at), 0);
   EXPECT_EQ(at, 0u);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   fill_game(g, 7, "abcdef", "");
   ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
   EXPECT_EQ(g->number, 1u);
@@ -105,9 +105,9 @@ TEST_F(StoreTest, EmptyDatabaseAndAppendArithmetic) {
 }
 
 TEST_F(StoreTest, AppendingGameFiveWritesEntrySixOnly) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   for (uint32_t n = 1; n <= 4; ++n) {
     game_clear(g);
     fill_game(g, n, std::string(n, 'm'), "");
@@ -117,7 +117,7 @@ TEST_F(StoreTest, AppendingGameFiveWritesEntrySixOnly) {
   index_write_count(db);
   db_close(db);
 
-  db = db_open(base().c_str(), db_mode::read_write);
+  db = db_open(sink, base().c_str(), db_mode::read_write);
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->count, 4u);
   ASSERT_EQ(file_seek(db->games, index_game_offset(db, 5)), 0);
@@ -141,9 +141,9 @@ TEST_F(StoreTest, MoveNumberByteAndStartPly) {
   } cases[] = {{1, 0}, {80, 39}, {2, 0}, {255, 127}, {300, 149}, {512, 255}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start_ply);
-    game_db* db = db_create(base().c_str());
+    game_db* db = db_create(sink, base().c_str());
     ASSERT_NE(db, nullptr);
-    game_rec* g = game_new();
+    game_rec* g = game_new(sink);
     fill_game(g, 1, "a", "");
     g->header[hb_flags] = hf_start;
     g->start_board = initial_board;
@@ -204,10 +204,10 @@ TEST_F(StoreTest, WholeGamesRoundTrip) {
   pos[square_of(7, 7)] = king | black_flag;
   pos[square_of(3, 4)] = pawn | black_flag;
 
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
   game_rec* in[4];
-  for (int i = 0; i < 4; ++i) in[i] = game_new();
+  for (int i = 0; i < 4; ++i) in[i] = game_new(sink);
   fill_game(in[0], 1, bytes({12, 255, 3, 128, 0x85, 7}), "");
   fill_game(in[1], 2, bytes({5, 6, 7, 8}), bytes({255, 0, 0, 0, 0, 'g', 'o', 254, 'o', 'd', 255}));
   fill_game(in[2], 3, bytes({1}), bytes({255, 1, 255}));
@@ -236,10 +236,10 @@ TEST_F(StoreTest, WholeGamesRoundTrip) {
   index_write_count(db);
   db_close(db);
 
-  db = db_open(base().c_str(), db_mode::read_only);
+  db = db_open(sink, base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->count, 4u);
-  game_rec* out = game_new();
+  game_rec* out = game_new(sink);
   for (int i = 3; i >= 0; --i) {  // any order: every read finds its game through the index
     SCOPED_TRACE(i);
     out->number = static_cast<uint32_t>(i + 1);
@@ -256,10 +256,10 @@ TEST_F(StoreTest, WholeGamesRoundTrip) {
 // The next game goes where entry count + 1 says, unless that would overwrite
 // the last game: a damaged end entry must not cost a stored game.
 TEST_F(StoreTest, AppendOffsetNeverLiesInsideTheLastGame) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(index_append_offset(db), 0u);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   for (uint32_t n = 1; n <= 2; ++n) {
     game_clear(g);
     fill_game(g, n, "abcd", "");
@@ -295,7 +295,7 @@ TEST_F(StoreTest, AppendOffsetNeverLiesInsideTheLastGame) {
     ix.replace(12, 4, be32(c.end_entry + 3 + 1));
     ASSERT_TRUE(write_file(cbi(), ix));
     ASSERT_TRUE(write_file(cbf(), *c.games));
-    db = db_open(base().c_str(), db_mode::read_only);
+    db = db_open(sink, base().c_str(), db_mode::read_only);
     ASSERT_NE(db, nullptr);
     uint32_t r = 0;
     std::string out = output_of([&] { r = index_append_offset(db); });
@@ -306,9 +306,9 @@ TEST_F(StoreTest, AppendOffsetNeverLiesInsideTheLastGame) {
 }
 
 TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   fill_game(g, 1, "0123456789", bytes({255, 0, 0, 0, 0, 'c', 255}));
   g->header[hb_flags] = hf_start;
   g->start_board = initial_board;
@@ -336,7 +336,7 @@ TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keep);
     ASSERT_TRUE(write_file(cbf(), whole.substr(0, c.keep)));
-    db = db_open(base().c_str(), db_mode::read_only);
+    db = db_open(sink, base().c_str(), db_mode::read_only);
     ASSERT_NE(db, nullptr);
     game_clear(g);
     g->number = 1;
@@ -353,9 +353,9 @@ TEST_F(StoreTest, DamagedGamesFailTheirReadWithOneMessage) {
 }
 
 TEST_F(StoreTest, FailedAppendLeavesIndexAndPositionForTheNextGame) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   fill_game(g, 1, "first", "");
   ASSERT_EQ(game_write(db, g), 0);
   db->count = 1;
@@ -365,7 +365,7 @@ TEST_F(StoreTest, FailedAppendLeavesIndexAndPositionForTheNextGame) {
 
   // A games file that refuses writes: the header write fails.
   file_handle* writable = db->games;
-  db->games = file_open(cbf().c_str(), "rb");
+  db->games = file_open(sink, cbf().c_str(), "rb");
   ASSERT_NE(db->games, nullptr);
   ASSERT_EQ(file_seek(db->games, end), 0);
   game_clear(g);
@@ -393,7 +393,7 @@ TEST_F(StoreTest, FailedAppendLeavesIndexAndPositionForTheNextGame) {
   index_write_count(db);
   db_close(db);
 
-  db = db_open(base().c_str(), db_mode::read_only);
+  db = db_open(sink, base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   game_clear(g);
   g->number = 2;

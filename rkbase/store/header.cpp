@@ -13,7 +13,7 @@ int read_here(game_db* db, game_rec* g) {
   if (file_read_exact(db->games, g->header, header_size) != 0) return -1;
   header_unscramble(g->header);
   if (!header_checksum_ok(g->header)) {
-    log_msg("game %lu: checksum error", static_cast<unsigned long>(g->number));
+    log_msg(*db->log, "game %lu: checksum error", static_cast<unsigned long>(g->number));
     return -2;
   }
   return 0;

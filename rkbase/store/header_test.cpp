@@ -40,9 +40,9 @@ void fill_example(game_rec* g) {
 }
 
 TEST_F(StoreTest, WorkedExampleThroughTheDatabase) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   ASSERT_NE(g, nullptr);
   fill_example(g);
   ASSERT_EQ(game_write_header(db, g), 0);
@@ -53,7 +53,7 @@ TEST_F(StoreTest, WorkedExampleThroughTheDatabase) {
   ASSERT_EQ(file.size(), 14u + 30u);
   EXPECT_EQ(hex(file.substr(0, 14)), "62 17 07 84 5B 8F D7 9D 6B 5F 95 E1 3B CC");
 
-  db = db_open(base().c_str(), db_mode::read_only);
+  db = db_open(sink, base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   game_clear(g);
   g->number = 1;
@@ -76,9 +76,9 @@ TEST_F(StoreTest, WorkedExampleThroughTheDatabase) {
 }
 
 TEST_F(StoreTest, PlayersTextAbcIsStoredScrambled) {
-  game_db* db = db_create(base().c_str());
+  game_db* db = db_create(sink, base().c_str());
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   g->number = 1;
   std::strcpy(g->players, "abc");
   g->players_len = 3;
@@ -90,7 +90,8 @@ TEST_F(StoreTest, PlayersTextAbcIsStoredScrambled) {
 
 // Writes g as game 1 of a new database, reads it back into r (cleared first).
 int write_and_read_header(const std::string& base, game_rec* g, game_rec* r) {
-  game_db* db = db_create(base.c_str());
+  log_sink sink;
+  game_db* db = db_create(sink, base.c_str());
   if (db == nullptr || game_write_header(db, g) != 0) return -9;
   game_clear(r);
   r->number = 1;
@@ -103,8 +104,8 @@ TEST_F(StoreTest, YearsOutsideTheStoredRangeBecomeUnknown) {
   // One signed byte holds 1772..2026; any other year would come back as a
   // different year.
   const int years[] = {1750, 1771, 2027, 2028, 2100};
-  game_rec* g = game_new();
-  game_rec* r = game_new();
+  game_rec* g = game_new(sink);
+  game_rec* r = game_new(sink);
   for (int year : years) {
     SCOPED_TRACE(year);
     game_clear(g);
@@ -134,8 +135,8 @@ TEST_F(StoreTest, FieldEncodingsRoundTrip) {
       {2026, 126, 'C', 44, 64, 2503, 0xB4, 2500},
       {1772, 128, 'D', 5, 63, 1600, 0, 0},  // 1600 has the "no rating" code
   };
-  game_rec* g = game_new();
-  game_rec* r = game_new();
+  game_rec* g = game_new(sink);
+  game_rec* r = game_new(sink);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.year);
     game_clear(g);
@@ -183,8 +184,8 @@ TEST_F(StoreTest, RatingOutsideTheByteIsStoredAsNone) {
       {2503, 180, 2500}, {2875, 255, 2875}, {2876, 255, 2875}, {2879, 255, 2875},
       {2880, 0, 0},      {2885, 0, 0},      {3000, 0, 0},      {65535, 0, 0},
   };
-  game_rec* g = game_new();
-  game_rec* r = game_new();
+  game_rec* g = game_new(sink);
+  game_rec* r = game_new(sink);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elo);
     game_clear(g);
@@ -202,8 +203,8 @@ TEST_F(StoreTest, RatingOutsideTheByteIsStoredAsNone) {
 }
 
 TEST_F(StoreTest, StartPositionHeaderCarriesSideCastlingAndEpFile) {
-  game_rec* g = game_new();
-  game_rec* r = game_new();
+  game_rec* g = game_new(sink);
+  game_rec* r = game_new(sink);
   g->number = 1;
   g->header[hb_flags] = hf_start | hf_castle_wk | hf_castle_bq;
   g->eco_letter = 'C';  // not stored with a start position
@@ -226,8 +227,8 @@ TEST_F(StoreTest, StartPositionHeaderCarriesSideCastlingAndEpFile) {
 }
 
 TEST_F(StoreTest, BitsNoFieldOwnsAreKept) {
-  game_rec* g = game_new();
-  game_rec* r = game_new();
+  game_rec* g = game_new(sink);
+  game_rec* r = game_new(sink);
   g->number = 1;
   g->header[hb_result] = 77;
   g->header[hb_flags] = hf_deleted | 0x40;
@@ -239,8 +240,8 @@ TEST_F(StoreTest, BitsNoFieldOwnsAreKept) {
 }
 
 TEST_F(StoreTest, LongTextsAreCutTo47Bytes) {
-  game_rec* g = game_new();
-  game_rec* r = game_new();
+  game_rec* g = game_new(sink);
+  game_rec* r = game_new(sink);
   g->number = 1;
   std::string p50(50, 'p'), s50(50, 's');
   std::strcpy(g->players, p50.c_str());
@@ -271,16 +272,16 @@ TEST_F(StoreTest, FirstChecksumFormIsAcceptedAndSecondWritten) {
   ASSERT_TRUE(write_file(cbf(), game));
   ASSERT_TRUE(write_file(cbi(), index_bytes({0, static_cast<uint32_t>(game.size())})));
 
-  game_db* db = db_open(base().c_str(), db_mode::read_only);
+  game_db* db = db_open(sink, base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   g->number = 1;
   ASSERT_EQ(game_read_header(db, g), 0);
   EXPECT_EQ(std::string(g->players), "xyz");
   db_close(db);
 
   temp_dir other;
-  db = db_create(other.file("out").c_str());
+  db = db_create(sink, other.file("out").c_str());
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(game_write_header(db, g), 0);
   db_close(db);
@@ -303,9 +304,9 @@ TEST_F(StoreTest, ChecksumErrorAndShortReads) {
   // Game 3 lies beyond the end of the file.
   ASSERT_TRUE(write_file(cbi(), index_bytes({0, 14, 5000, 5000})));
 
-  game_db* db = db_open(base().c_str(), db_mode::read_only);
+  game_db* db = db_open(sink, base().c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   int r = 0;
   g->number = 1;
   std::string out = output_of([&] { r = game_read_header(db, g); });

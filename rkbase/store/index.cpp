@@ -64,7 +64,7 @@ uint32_t index_append_offset(game_db* db) {
   header_unscramble(h);
   if (!header_checksum_ok(h)) return end;
   if (end < uint64_t{last} + header_record_size(h)) {
-    log_msg("index file \"%s\" is damaged", db->index->name);
+    log_msg(*db->log, "index file \"%s\" is damaged", db->index->name);
     return index_no_offset;
   }
   return end;

@@ -22,7 +22,7 @@ class IndexRuns : public StoreTest {
     for (uint32_t n = 1; n <= games + 1; ++n) index += be32(3 * (n - 1) + n + 1);
     EXPECT_TRUE(write_file(cbi(), index));
     EXPECT_TRUE(write_file(cbf(), std::string(3 * games, 'g')));
-    return db_open(base().c_str(), db_mode::read_write);
+    return db_open(sink, base().c_str(), db_mode::read_write);
   }
 };
 

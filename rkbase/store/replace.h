@@ -32,11 +32,13 @@
 #include "rkbase/store/replace_state.h"
 
 struct game_db;
+struct log_sink;
 
 // Creates the empty copy .B.new beside db (open for reading and writing,
 // exclusively locked so that after the switch the database stays locked
-// until this run ends, and hidden: see game_db), after removing a left-over
-// copy or second names of an earlier run.
+// until this run ends, and hidden: see game_db; it reports on db's sink),
+// after removing a left-over copy or second names of an earlier run.
+// Messages go to db's sink, here and in replace_commit and replace_abandon.
 // REQUIRES: db is open for writing (its exclusive lock held) and no marker
 // exists. Returns the copy (release with replace_commit or replace_abandon),
 // or null after a message.
@@ -59,4 +61,5 @@ void replace_abandon(game_db* copy, const replace_paths& paths);
 // Returns 0 when nothing was there, 1 when something was finished or removed
 // (after a line saying what, unless quiet), -1 after a message (the database
 // is in use, or a step failed: the files stay as they were for the next run).
-int replace_finish(const char* name, bool quiet);
+// Messages go to sink.
+int replace_finish(log_sink& sink, const char* name, bool quiet);

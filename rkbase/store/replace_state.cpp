@@ -16,11 +16,11 @@ bool exists(const std::string& path) {
 
 // Real name of name with ext, or the name with ext as it would be created when
 // no such file exists.
-std::string real_path(const char* name, const char* ext) {
-  char* path = name_with_ext(name, ext);
+std::string real_path(log_sink& sink, const char* name, const char* ext) {
+  char* path = name_with_ext(sink, name, ext);
   if (path == nullptr) return std::string(name) + ext;
   std::string result = path;
-  if (char* real = file_real_name(path)) {
+  if (char* real = file_real_name(sink, path)) {
     result = real;
     std::free(real);
   }
@@ -67,15 +67,17 @@ replace_state replace_state_of(const replace_paths& p) {
   return replace_state::switching;
 }
 
-replace_paths replace_paths_for(const char* name) {
-  std::string games = real_path(name, ".cbf");
-  std::string index = real_path(name, ".cbi");
+replace_paths replace_paths_for(log_sink& sink, const char* name) {
+  std::string games = real_path(sink, name, ".cbf");
+  std::string index = real_path(sink, name, ".cbi");
   return replace_paths_of(games.c_str(), index.c_str());
 }
 
-replace_state replace_state_of(const char* name) { return replace_state_of(replace_paths_for(name)); }
+replace_state replace_state_of(log_sink& sink, const char* name) {
+  return replace_state_of(replace_paths_for(sink, name));
+}
 
-std::string replace_message(const char* name, replace_state state) {
+std::string replace_message(log_sink& sink, const char* name, replace_state state) {
   const std::string db = std::string("database \"") + name + "\"";
   switch (state) {
     case replace_state::none:
@@ -86,7 +88,7 @@ std::string replace_message(const char* name, replace_state state) {
     case replace_state::started:
       return db + ": a sort was interrupted before it changed the database; rkorder finishes it";
     case replace_state::switching: {
-      replace_paths p = replace_paths_for(name);
+      replace_paths p = replace_paths_for(sink, name);
       return db + ": a sort was interrupted while it put the sorted games in place (the original is "
                   "whole in \"" + p.old_games + "\" and \"" + p.old_index +
              "\"); rkorder finishes it";

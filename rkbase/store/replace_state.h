@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct log_sink;
+
 // Paths of the files above for one database.
 struct replace_paths {
   std::string games;        // dir/B.cbf, the real name
@@ -29,13 +31,15 @@ enum class replace_state {
 };
 
 // State of a replacement of the database name (a name as db_open takes it),
-// found from the files that exist. No message.
-replace_state replace_state_of(const char* name);
-// The paths for the database name: its files' real names where they exist.
-replace_paths replace_paths_for(const char* name);
+// found from the files that exist. No message but "memory exhausted" on sink.
+replace_state replace_state_of(log_sink& sink, const char* name);
+// The paths for the database name: its files' real names where they exist
+// (the names as given when memory is short, after "memory exhausted" on sink).
+replace_paths replace_paths_for(log_sink& sink, const char* name);
 replace_state replace_state_of(const replace_paths& p);
 
 // One line (no newline) saying what the state means for the database name and
-// what to do, for db_open's refusal and for the checker.
-std::string replace_message(const char* name, replace_state state);
+// what to do, for db_open's refusal and for the checker. Its paths are looked
+// up as by replace_paths_for (sink).
+std::string replace_message(log_sink& sink, const char* name, replace_state state);
 

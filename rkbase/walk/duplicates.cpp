@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/header.h"
 #include "rkbase/store/header_codec.h"
@@ -35,8 +36,7 @@ void write_and_flush(const duplicate_side& a, const duplicate_side& b, void* con
 
 int reference_pairs(game_db* db, const game_rec* a, game_rec* candidate, uint32_t last,
                     dup_pair_fn pair, void* context) {
-  const int saved_quiet = log_quiet;
-  log_quiet = 1;
+  log_silence silence(*db->log);
   const bool screen = a->eco_letter != 0;
   int found = 0;
   for (uint32_t m = a->number; m < last;) {
@@ -51,7 +51,6 @@ int reference_pairs(game_db* db, const game_rec* a, game_rec* candidate, uint32_
     if (game_read(db, candidate) == 0) found += match_duplicate(a, candidate, pair, context);
   }
   game_clear(candidate);
-  log_quiet = saved_quiet;
   return found;
 }
 

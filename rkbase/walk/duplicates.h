@@ -37,7 +37,7 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 // by its header (header_read, candidate_may_match) and read whole only when it
 // passes; when a has none, every later game is read and compared, deleted and
 // set-up games included. A candidate that cannot be read is passed over.
-// Messages are silenced for the whole search (log_quiet). candidate is a
+// Messages are silenced for the whole search (db's sink). candidate is a
 // working record; it is left cleared. Returns the lines written.
 // The reference for the indexed search, and its stand-in when the index could
 // not be built.

@@ -6,6 +6,7 @@
 
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/header_codec.h"
 #include "rkbase/store/layout.h"
@@ -26,12 +27,12 @@ struct main_lines {
 
 // Makes room for n more bytes; false when memory is short or the offsets
 // would not fit 32 bits.
-bool reserve(main_lines* m, std::size_t n) {
+bool reserve(log_sink& sink, main_lines* m, std::size_t n) {
   if (m->used + n <= m->size) return true;
   std::size_t size = std::max(m->size * 2, m->used + n);
   if (size > UINT32_MAX) size = UINT32_MAX;
   if (m->used + n > size) return false;
-  auto* bytes = static_cast<uint8_t*>(xalloc(size));
+  auto* bytes = static_cast<uint8_t*>(xalloc(sink, size));
   if (bytes == nullptr) return false;
   if (m->used > 0) std::memcpy(bytes, m->bytes, m->used);
   std::free(m->bytes);
@@ -58,7 +59,7 @@ bool line_starts(const main_lines& m, uint32_t i, uint32_t j) {
 // Reads every game of the range and keeps its record and main line.
 // False when memory is short.
 bool read_games(dup_index* x, main_lines* m, game_db* db) {
-  game_rec* g = game_new();
+  game_rec* g = game_new(*db->log);
   if (g == nullptr) return false;
   bool ok = true;
   for (uint32_t i = 0; i < x->count && ok; ++i) {
@@ -66,11 +67,12 @@ bool read_games(dup_index* x, main_lines* m, game_db* db) {
     g->number = x->first + i;
     dup_game& d = x->games[i];
     d.group = dup_no_group;
-    const int failures = alloc_failures;
-    if (game_read(db, g) != 0) {
+    if (game_read_header(db, g) != 0) continue;
+    if (game_read_body(db, g) != 0) {
       // A game left unread for want of memory would be missing from the
       // search; only games that cannot be read at all are passed over.
-      ok = alloc_failures == failures;
+      ok = !(g->moves == nullptr && g->moves_len != 0) &&
+           !(g->comments == nullptr && g->comments_len != 0);
       continue;
     }
     d.state = dup_readable;
@@ -82,7 +84,7 @@ bool read_games(dup_index* x, main_lines* m, game_db* db) {
     if (g->moves_len == 0) continue;
     if (std::memchr(g->moves, md_variation_start, g->moves_len) != nullptr)
       d.state |= dup_variations;
-    if (!reserve(m, g->moves_len)) {
+    if (!reserve(*db->log, m, g->moves_len)) {
       ok = false;
       break;
     }
@@ -164,29 +166,29 @@ int dup_main_line(const uint8_t* moves, int len, uint8_t* out) {
 dup_index* dup_index_build(game_db* db, uint32_t first, uint32_t last) {
   // Nothing is printed: messages about the games are the checker's to give, and
   // a shortage of memory only means the search goes on without the index.
-  const int saved_quiet = log_quiet;
-  log_quiet = 1;
-  auto* x = static_cast<dup_index*>(xalloc(sizeof(dup_index)));
+  log_sink& sink = *db->log;
+  log_silence silence(sink);
+  auto* x = static_cast<dup_index*>(xalloc(sink, sizeof(dup_index)));
   main_lines m{};
   bool ok = x != nullptr;
   if (ok) {
     x->first = first;
     x->count = last - first + 1;
-    x->games = static_cast<dup_game*>(xalloc(std::size_t{x->count} * sizeof(dup_game)));
-    m.at = static_cast<uint32_t*>(xalloc(std::size_t{x->count} * sizeof(uint32_t)));
-    m.len = static_cast<uint16_t*>(xalloc(std::size_t{x->count} * sizeof(uint16_t)));
-    ok = x->games != nullptr && m.at != nullptr && m.len != nullptr && reserve(&m, 1) &&
+    x->games = static_cast<dup_game*>(xalloc(sink, std::size_t{x->count} * sizeof(dup_game)));
+    m.at = static_cast<uint32_t*>(xalloc(sink, std::size_t{x->count} * sizeof(uint32_t)));
+    m.len = static_cast<uint16_t*>(xalloc(sink, std::size_t{x->count} * sizeof(uint16_t)));
+    ok = x->games != nullptr && m.at != nullptr && m.len != nullptr && reserve(sink, &m, 1) &&
          read_games(x, &m, db);
   }
   if (ok) {
     const std::size_t n = std::max<uint32_t>(x->sorted, 1);
-    x->order = static_cast<uint32_t*>(xalloc(n * sizeof(uint32_t)));
-    x->up = static_cast<uint32_t*>(xalloc(n * sizeof(uint32_t)));
-    x->group_end = static_cast<uint32_t*>(xalloc(n * sizeof(uint32_t)));
-    x->block_end = static_cast<uint32_t*>(xalloc(n * sizeof(uint32_t)));
-    x->found = static_cast<uint32_t*>(xalloc(n * sizeof(uint32_t)));
+    x->order = static_cast<uint32_t*>(xalloc(sink, n * sizeof(uint32_t)));
+    x->up = static_cast<uint32_t*>(xalloc(sink, n * sizeof(uint32_t)));
+    x->group_end = static_cast<uint32_t*>(xalloc(sink, n * sizeof(uint32_t)));
+    x->block_end = static_cast<uint32_t*>(xalloc(sink, n * sizeof(uint32_t)));
+    x->found = static_cast<uint32_t*>(xalloc(sink, n * sizeof(uint32_t)));
     x->block_max =
-        static_cast<uint32_t*>(xalloc((n + dup_block - 1) / dup_block * sizeof(uint32_t)));
+        static_cast<uint32_t*>(xalloc(sink, (n + dup_block - 1) / dup_block * sizeof(uint32_t)));
     ok = x->order != nullptr && x->up != nullptr && x->group_end != nullptr &&
          x->block_end != nullptr && x->found != nullptr && x->block_max != nullptr;
   }
@@ -198,7 +200,6 @@ dup_index* dup_index_build(game_db* db, uint32_t first, uint32_t last) {
     dup_index_free(x);
     x = nullptr;
   }
-  log_quiet = saved_quiet;
   return x;
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 // New copy of the n characters at from, blanks written over first..last
 // (both included) in the text.
-char* take_between(char* first, char* from, std::size_t n, char* last) {
-  char* copy = static_cast<char*>(xalloc(n + 1));
+char* take_between(log_sink& sink, char* first, char* from, std::size_t n, char* last) {
+  char* copy = static_cast<char*>(xalloc(sink, n + 1));
   if (copy != nullptr) std::memcpy(copy, from, n);
   std::memset(first, ' ', static_cast<std::size_t>(last - first) + 1);
   return copy;
@@ -19,24 +19,24 @@ bool is_round_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
 
-char* take_round(char* text) {
+char* take_round(log_sink& sink, char* text) {
   char* p = text;
   while ((p = std::strchr(p, '(')) != nullptr) {
     char* q = p + 1;
     while (is_round_char(*q)) ++q;
-    if (*q == ')' && q > p + 1) return take_between(p, p + 1, q - p - 1, q);
+    if (*q == ')' && q > p + 1) return take_between(sink, p, p + 1, q - p - 1, q);
     if (*q == '\0') break;
     p = q + 1;
   }
   return nullptr;
 }
 
-char* take_annotator(char* text) {
+char* take_annotator(log_sink& sink, char* text) {
   char* p = text;
   while ((p = std::strchr(p, '[')) != nullptr) {
     char* q = std::strchr(p + 1, ']');
     if (q == nullptr) break;
-    if (q > p + 1) return take_between(p, p + 1, q - p - 1, q);
+    if (q > p + 1) return take_between(sink, p, p + 1, q - p - 1, q);
     p = q + 1;
   }
   return nullptr;

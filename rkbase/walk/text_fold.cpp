@@ -54,12 +54,12 @@ std::size_t fold_stored(const char* text, std::size_t length, char* out) {
   return n;
 }
 
-int fold_pattern(const char* typed, char* out, std::size_t out_size) {
+int fold_pattern(log_sink& sink, const char* typed, char* out, std::size_t out_size) {
   const std::size_t typed_len = std::strlen(typed);
   // The stored form is at most stored_text_growth bytes per byte typed, and
   // its fold at most fold_growth bytes per stored byte.
   const std::size_t stored_size = stored_text_growth * typed_len + 1;
-  auto* stored = static_cast<char*>(xalloc(stored_size));
+  auto* stored = static_cast<char*>(xalloc(sink, stored_size));
   if (stored == nullptr) return -1;
   const std::size_t stored_len = stored_from_text(typed, stored, stored_size);
   int n = -1;

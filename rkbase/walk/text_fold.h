@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+struct log_sink;
+
 // Most folded bytes one stored byte can become: "ß" and "æ" give two letters.
 inline constexpr std::size_t fold_growth = 2;
 
@@ -21,5 +23,5 @@ std::size_t fold_stored(const char* text, std::size_t length, char* out);
 // fold_stored; letters the stored set lacks fold to their plain letters too.
 // Writes at most out_size - 1 bytes and a terminator.
 // Returns the bytes written, or -1 when out_size is too small for the
-// whole folded pattern or memory is short (after "memory exhausted").
-int fold_pattern(const char* typed, char* out, std::size_t out_size);
+// whole folded pattern or memory is short (after "memory exhausted" on sink).
+int fold_pattern(log_sink& sink, const char* typed, char* out, std::size_t out_size);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "rkbase/runtime/log.h"
 #include "rkbase/walk/stored_text.h"
 
 namespace {
@@ -17,7 +18,8 @@ std::string fold_of_stored(const std::string& stored) {
 
 std::string fold_of_typed(const char* typed) {
   char out[64];
-  const int n = fold_pattern(typed, out, sizeof out);
+  log_sink sink;
+  const int n = fold_pattern(sink, typed, out, sizeof out);
   return n < 0 ? "<failed>" : std::string(out, static_cast<std::size_t>(n));
 }
 
@@ -74,9 +76,10 @@ TEST(TextFold, TypedPatterns) {
 
 TEST(TextFold, PatternTooLongForTheBufferFails) {
   char out[4];
-  EXPECT_EQ(fold_pattern("abcdef", out, sizeof out), -1);
-  EXPECT_EQ(fold_pattern("ab", out, sizeof out), -1);  // two bytes may fold to four
-  EXPECT_EQ(fold_pattern("a", out, sizeof out), 1);
+  log_sink sink;
+  EXPECT_EQ(fold_pattern(sink, "abcdef", out, sizeof out), -1);
+  EXPECT_EQ(fold_pattern(sink, "ab", out, sizeof out), -1);  // two bytes may fold to four
+  EXPECT_EQ(fold_pattern(sink, "a", out, sizeof out), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 
 namespace {
@@ -16,9 +17,10 @@ namespace {
 // A game record holding the given move data, from the initial position unless
 // a board is given.
 struct walk_fixture {
+  log_sink sink;
   game_rec* g;
   explicit walk_fixture(const std::vector<uint8_t>& data, int start_ply = 1) {
-    g = game_new();
+    g = game_new(sink);
     g->number = 17;
     g->start_board = initial_board;
     g->start_ply = static_cast<uint16_t>(start_ply);

@@ -12,6 +12,7 @@ namespace {
 
 class Damage : public testing::Test {
  protected:
+  log_sink sink;
   void SetUp() override {
     fixture_game a;
     a.players = "Aldo,J-Berg,K";
@@ -25,9 +26,11 @@ class Damage : public testing::Test {
   }
   // game_read of game n: 0, -1 or -2; *g keeps what was read.
   int read_game(uint32_t n, game_rec* g) {
-    log_quiet = 1;
-    game_db* d = db_open(db.c_str(), db_mode::read_only);
-    log_quiet = 0;
+    game_db* d = nullptr;
+    {
+      log_silence silence(sink);
+      d = db_open(sink, db.c_str(), db_mode::read_only);
+    }
     if (d == nullptr) return -9;
     g->number = n;
     testing::internal::CaptureStdout();
@@ -55,7 +58,7 @@ TEST_F(Damage, LayoutNamesEveryPartOfEveryGame) {
 }
 
 TEST_F(Damage, HeaderFlipFailsTheChecksumUnlessFixed) {
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   ASSERT_TRUE(damage_header(db, 1, 0, 0x05, false));
   EXPECT_EQ(read_game(1, g), -2);
   game_clear(g);
@@ -71,7 +74,7 @@ TEST_F(Damage, HeaderFlipFailsTheChecksumUnlessFixed) {
 TEST_F(Damage, FlippedMoveByteReadsBackFlipped) {
   std::vector<game_parts> p = game_layout(db);
   ASSERT_TRUE(damage_flip(db + ".cbf", p[0].moves + 1, 0x40));
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   ASSERT_EQ(read_game(1, g), 0);
   ASSERT_EQ(g->moves_len, 3);
   EXPECT_EQ(g->moves[1], 0x0B ^ 0x40);
@@ -90,9 +93,10 @@ TEST_F(Damage, IndexEntriesAndCount) {
   ASSERT_TRUE(index_entry(db, 2, &v));
   EXPECT_EQ(v, 100003u);
   ASSERT_TRUE(damage_set_count(db, 40));
-  log_quiet = 1;
-  EXPECT_EQ(db_open(db.c_str(), db_mode::read_only), nullptr);  // 40 games need 42 entries
-  log_quiet = 0;
+  {
+    log_silence silence(sink);
+    EXPECT_EQ(db_open(sink, db.c_str(), db_mode::read_only), nullptr);  // 40 games need 42 entries
+  }
   EXPECT_FALSE(damage_set_entry(db, 4, 0));  // entries 0..3 only
   EXPECT_FALSE(index_entry(db, 4, &v));
 }
@@ -105,7 +109,7 @@ TEST_F(Damage, FilesCutAndEmptied) {
   // Into the start block of game 2 (its last 33 bytes).
   ASSERT_TRUE(damage_truncate(cbf, size - 2));
   EXPECT_EQ(read_file(cbf).size(), size - 2);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   EXPECT_EQ(read_game(2, g), -1);
   game_free(g);
   ASSERT_TRUE(damage_zero_length(db + ".cbi"));

@@ -8,6 +8,7 @@
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/append.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
@@ -160,13 +161,14 @@ std::string write_games(const std::string& name, const std::vector<corpus_game>&
                         seeded_random& r) {
   std::remove((name + ".cbf").c_str());
   std::remove((name + ".cbi").c_str());
-  game_db* db = db_create(name.c_str());
+  log_sink sink;
+  game_db* db = db_create(sink, name.c_str());
   if (db == nullptr) return "cannot create " + name;
   if (db_append_begin(db, nullptr) != 0) {
     db_close(db);
     return "cannot append to " + name;
   }
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   std::string problem;
   for (const corpus_game& c : games) {
     game_clear(g);
@@ -188,7 +190,7 @@ std::string write_games(const std::string& name, const std::vector<corpus_game>&
     g->move_count = static_cast<uint16_t>(c.move_count);
     g->moves_len = static_cast<uint16_t>(c.moves.size());
     if (!c.moves.empty()) {
-      g->moves = static_cast<uint8_t*>(xalloc(c.moves.size()));
+      g->moves = static_cast<uint8_t*>(xalloc(sink, c.moves.size()));
       std::memcpy(g->moves, c.moves.data(), c.moves.size());
     }
     if (db_append_game(db, g, append_count::by_caller) != 0) {

@@ -181,9 +181,9 @@ int main_line_move_count(const std::vector<uint8_t>& data, int start_ply) {
   return (last + 1) / 2 - (start_ply + 1) / 2 + 1;
 }
 
-uint8_t* copy_bytes(const std::vector<uint8_t>& v) {
+uint8_t* copy_bytes(log_sink& sink, const std::vector<uint8_t>& v) {
   if (v.empty()) return nullptr;
-  auto* p = static_cast<uint8_t*>(xalloc(v.size()));
+  auto* p = static_cast<uint8_t*>(xalloc(sink, v.size()));
   std::memcpy(p, v.data(), v.size());
   return p;
 }
@@ -193,13 +193,14 @@ uint8_t* copy_bytes(const std::vector<uint8_t>& v) {
 std::string write_fixture_db(const std::string& name, const std::vector<fixture_game>& games) {
   std::remove((name + ".cbf").c_str());
   std::remove((name + ".cbi").c_str());
-  game_db* db = db_create(name.c_str());
+  log_sink sink;
+  game_db* db = db_create(sink, name.c_str());
   if (db == nullptr) return "cannot create " + name;
   if (db_append_begin(db, nullptr) != 0) {
     db_close(db);
     return "cannot append to " + name;
   }
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   std::string problem;
   for (const auto& fg : games) {
     game_clear(g);
@@ -234,9 +235,9 @@ std::string write_fixture_db(const std::string& name, const std::vector<fixture_
     if (!problem.empty()) break;
     std::vector<uint8_t> cd = fg.raw_comments.empty() ? encode_comments(fg.comments) : fg.raw_comments;
     g->moves_len = static_cast<uint16_t>(md.size());
-    g->moves = copy_bytes(md);
+    g->moves = copy_bytes(sink, md);
     g->comments_len = static_cast<uint16_t>(cd.size());
-    g->comments = copy_bytes(cd);
+    g->comments = copy_bytes(sink, cd);
     g->move_count = static_cast<uint16_t>(fg.move_count >= 0 ? fg.move_count : main_line_move_count(md, start_ply));
     if (db_append_game(db, g, append_count::by_caller) != 0) {
       problem = "game_write failed";

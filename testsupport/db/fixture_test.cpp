@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/walker.h"
@@ -39,10 +40,11 @@ TEST(Fixture, DatabaseReadsBackAsDescribed) {
   b.deleted = true;
   ASSERT_EQ(write_fixture_db(dir.file("games"), {a, b}), "");
 
-  game_db* db = db_open(dir.file("games").c_str(), db_mode::read_only);
+  log_sink sink;
+  game_db* db = db_open(sink, dir.file("games").c_str(), db_mode::read_only);
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->count, 2u);
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   g->number = 1;
   ASSERT_EQ(game_read(db, g), 0);
   EXPECT_STREQ(g->players, "Aldo,J-Berg,K");

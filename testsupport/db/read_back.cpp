@@ -91,12 +91,13 @@ std::string entry_text(const std::string& bytes) {
 
 std::vector<read_game> read_games(const std::string& name) {
   std::vector<read_game> out;
-  game_db* db = db_open(name.c_str(), db_mode::read_only);
+  log_sink sink;
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
   if (db == nullptr) {
     ADD_FAILURE() << "cannot open " << name;
     return out;
   }
-  game_rec* g = game_new();
+  game_rec* g = game_new(sink);
   for (uint32_t n = 1; n <= db->count; ++n) {
     g->number = n;
     if (game_read(db, g) != 0) {

@@ -9,7 +9,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "rkbase/runtime/alloc.h"
+#include <cstdlib>
+
+#include "rkbase/runtime/log.h"
 #include "rkbase/runtime/byteorder.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
@@ -63,12 +65,12 @@ inline void fill_game(game_rec* g, uint32_t number, const std::string& moves,
   g->source_len = 5;
   g->moves_len = static_cast<uint16_t>(moves.size());
   if (!moves.empty()) {
-    g->moves = static_cast<uint8_t*>(xalloc(moves.size()));
+    g->moves = static_cast<uint8_t*>(std::malloc(moves.size()));
     std::memcpy(g->moves, moves.data(), moves.size());
   }
   g->comments_len = static_cast<uint16_t>(comments.size());
   if (!comments.empty()) {
-    g->comments = static_cast<uint8_t*>(xalloc(comments.size()));
+    g->comments = static_cast<uint8_t*>(std::malloc(comments.size()));
     std::memcpy(g->comments, comments.data(), comments.size());
   }
   g->move_count = static_cast<uint16_t>((moves.size() + 1) / 2);
@@ -89,6 +91,7 @@ std::string output_of(F f) {
 
 class StoreTest : public testing::Test {
  protected:
+  log_sink sink;  // the databases' messages: standard output
   temp_dir dir;
   std::string base() const { return dir.file("games"); }
   std::string cbf() const { return dir.file("games.cbf"); }

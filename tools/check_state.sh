@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# Checks that the libraries hold no mutable global state: lists, with
+# objdump -t, the symbols of each static library given (librkbase.a and the
+# programs' lib*_core.a) that live in a writable data or thread-local section
+# (.data, .bss, .tdata, .tbss and their sub-sections, and common symbols),
+# and fails when one is found that the allow-list below does not name.
+#
+#   tools/check_state.sh LIBRARY.a...
+#
+# ctest runs it with the libraries of the build (tools/CMakeLists.txt).
+#
+# Not state, and so not listed:
+#   - .data.rel.ro and its sub-sections: constant data that holds addresses
+#     (a table of strings, a constexpr array of structs with pointers). In
+#     position-independent code the loader writes the addresses once, then
+#     makes the pages read-only (RELRO); nothing can change them at run time.
+#     A table not declared const lands in .data.rel instead, and is listed.
+#   - what the compiler and the sanitizers make for themselves: guard
+#     variables of local statics (_ZGV...), the TLS guard (__tls_guard), the
+#     personality routine's reference (DW.ref.__gxx_personality_v0), and the
+#     instrumentation of AddressSanitizer, UndefinedBehaviorSanitizer and the
+#     fuzzer's coverage (__asan_*, __odr_asan*, __ubsan_*, __sancov_*).
+#   - section symbols.
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 LIBRARY.a..." >&2
+  exit 2
+fi
+
+# The symbols still allowed: each the object it is defined in and its name
+# (demangled), with the work that owns it. Every one goes when that work is
+# merged; the list ends empty.
+allowed=$(
+  cat <<'EOF'
+# The transitional log (rkbase/runtime/log.h, log_legacy.cpp): the process
+# default sink and the route of the code not yet given a sink. Deleted once
+# every branch is merged and no caller is left.
+log_legacy.cpp.o log_quiet
+log_legacy.cpp.o (anonymous namespace)::default_sink
+log_legacy.cpp.o (anonymous namespace)::end_registered
+log_legacy.cpp.o (anonymous namespace)::capture
+log_legacy.cpp.o (anonymous namespace)::routed
+
+# The chess rules and the walker (rkbase/chess/*, rkbase/walk/walker.*,
+# rkbase/walk/translate.*): turned into values on their own branch.
+make_move.cpp.o last_move
+make_move.cpp.o last_move_captured
+make_move.cpp.o last_move_ep_before
+make_move.cpp.o last_move_flags
+make_move.cpp.o last_move_index
+move_text.cpp.o coord_text(int, int, int)::text
+move_text.cpp.o move_number_text(int)::text
+movegen.cpp.o attack_count
+movegen.cpp.o attack_square
+movegen.cpp.o move_list
+position.cpp.o current_board
+position.cpp.o ep_state
+san_write.cpp.o san_text(int)::text
+translate.cpp.o (anonymous namespace)::byte_table
+translate.cpp.o (anonymous namespace)::text_127
+translate.cpp.o (anonymous namespace)::translated
+walker.cpp.o (anonymous namespace)::lines
+walker.cpp.o (anonymous namespace)::walk_cb
+walker.cpp.o last_move_annotated
+walker.cpp.o walk_depth
+walker.cpp.o walk_game
+walker.cpp.o walk_pos
+walker.cpp.o walk_result
+# The state of a walk's callback, which walk_moves calls without a context:
+# it goes when the walker (above) hands its callbacks one.
+rk.cpp.o (anonymous namespace)::walk
+export_moves.cpp.o movetext
+
+# rktext's PGN scanner, game parser, importer and annotation reader
+# (rktext/pgn_scan.*, parse_game.*, import_game.*, annotation.*): turned into
+# objects on their own branch.
+pgn_scan.cpp.o (anonymous namespace)::at_line_start
+pgn_scan.cpp.o (anonymous namespace)::buffer
+pgn_scan.cpp.o (anonymous namespace)::capacity
+pgn_scan.cpp.o (anonymous namespace)::consumed
+pgn_scan.cpp.o (anonymous namespace)::end
+pgn_scan.cpp.o (anonymous namespace)::end_returned
+pgn_scan.cpp.o (anonymous namespace)::end_seen
+pgn_scan.cpp.o (anonymous namespace)::failure
+pgn_scan.cpp.o (anonymous namespace)::fixed_buffer
+pgn_scan.cpp.o (anonymous namespace)::held_cr
+pgn_scan.cpp.o (anonymous namespace)::input
+pgn_scan.cpp.o (anonymous namespace)::input_done
+pgn_scan.cpp.o (anonymous namespace)::mark_checked
+pgn_scan.cpp.o (anonymous namespace)::near_cache
+pgn_scan.cpp.o (anonymous namespace)::pos
+pgn_scan.cpp.o (anonymous namespace)::reading_leniently
+pgn_scan.cpp.o (anonymous namespace)::source_left
+pgn_scan.cpp.o (anonymous namespace)::source_text
+pgn_scan.cpp.o (anonymous namespace)::unclosed_before
+pgn_scan.cpp.o lenient_code
+pgn_scan.cpp.o lenient_text
+pgn_scan.cpp.o line_number
+pgn_scan.cpp.o pgn_file_name
+pgn_scan.cpp.o token_cut
+pgn_scan.cpp.o token_length
+pgn_scan.cpp.o token_text
+parse_game.cpp.o (anonymous namespace)::carried
+parse_game.cpp.o (anonymous namespace)::carried_code
+parse_game.cpp.o (anonymous namespace)::carried_length
+parse_game.cpp.o (anonymous namespace)::carried_text
+parse_game.cpp.o (anonymous namespace)::skip_tag_section
+parse_game.cpp.o (anonymous namespace)::stored_comment_text()::text
+import_game.cpp.o game
+annotation.cpp.o (anonymous namespace)::game_comment
+annotation.cpp.o (anonymous namespace)::game_comment_given
+
+# rkopening, rkpos and rkfind beyond their main and options: their global
+# state is removed on their own branch.
+book_line.cpp.o (anonymous namespace)::comment_pos
+book_line.cpp.o (anonymous namespace)::comments
+book_line.cpp.o (anonymous namespace)::comments_len
+book_line.cpp.o (anonymous namespace)::current
+book_line.cpp.o (anonymous namespace)::line_options
+book_line.cpp.o (anonymous namespace)::rep_capacity
+book_line.cpp.o (anonymous namespace)::rep_list
+book_line.cpp.o (anonymous namespace)::rep_used
+book_line.cpp.o book_memory_short
+book_tree.cpp.o book_root
+position_stack.cpp.o (anonymous namespace)::depth
+position_stack.cpp.o (anonymous namespace)::stack
+position_stack.cpp.o position_stack_errors
+position_stack.cpp.o search_board
+trans_index.cpp.o (anonymous namespace)::bucket_mask
+trans_index.cpp.o (anonymous namespace)::buckets
+trans_index.cpp.o (anonymous namespace)::candidates
+trans_index.cpp.o (anonymous namespace)::capacity
+trans_index.cpp.o (anonymous namespace)::count
+trans_index.cpp.o (anonymous namespace)::deepest_push
+trans_index.cpp.o (anonymous namespace)::frames
+trans_index.cpp.o (anonymous namespace)::infos
+trans_index.cpp.o (anonymous namespace)::mode
+trans_index.cpp.o (anonymous namespace)::path
+trans_index.cpp.o (anonymous namespace)::stamp
+trans_index.cpp.o (anonymous namespace)::work
+trans_index.cpp.o trans_mismatches
+trans_search.cpp.o (anonymous namespace)::search_failed
+epd_ops.cpp.o (anonymous namespace)::acs_value
+epd_ops.cpp.o (anonymous namespace)::ce_value
+epd_ops.cpp.o (anonymous namespace)::dm_value
+epd_ops.cpp.o (anonymous namespace)::fmvn_value
+epd_ops.cpp.o (anonymous namespace)::id_value
+epd_ops.cpp.o (anonymous namespace)::pm_value
+epd_ops.cpp.o (anonymous namespace)::pv_full
+epd_ops.cpp.o (anonymous namespace)::pv_value
+epd_ops.cpp.o (anonymous namespace)::sm_value
+epd_export.cpp.o (anonymous namespace)::export_game
+epd_export.cpp.o (anonymous namespace)::export_options
+epd_import.cpp.o (anonymous namespace)::st
+position_search.cpp.o (anonymous namespace)::open_lines
+position_search.cpp.o (anonymous namespace)::walk_target
+EOF
+)
+
+# "object<TAB>name" of every allowed symbol.
+allowed_keys=$(printf '%s\n' "$allowed" | sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/ /\t/')
+
+# "library<TAB>object<TAB>section<TAB>mangled name" of the writable symbols.
+writable_symbols() {
+  local lib=$1
+  objdump -t "$lib" | awk -v lib="$(basename "$lib")" '
+    / file format / { object = $1; sub(/:$/, "", object); next }
+    index($0, "\t") == 0 { next }
+    {
+      split($0, halves, "\t")
+      nf = split(halves[1], left, " ")
+      section = left[nf]
+      flags = substr(halves[1], 18, 7)
+      rest = halves[2]
+      sub(/^[0-9a-fA-F]+ +/, "", rest)
+      sub(/^\.hidden +/, "", rest)
+      name = rest
+      if (flags ~ /d/) next
+      if (section == "*COM*") { print lib "\t" object "\t" section "\t" name; next }
+      if (section !~ /^\.(data|bss|tdata|tbss)(\.|$)/) next
+      if (section ~ /^\.data\.rel\.ro(\.|$)/) next
+      if (name ~ /^_ZGV/ || name == "__tls_guard" || name == "DW.ref.__gxx_personality_v0") next
+      if (name ~ /^(__asan_|___asan_|__odr_asan|__ubsan_|__sancov_)/) next
+      print lib "\t" object "\t" section "\t" name
+    }'
+}
+
+found=""
+members=""
+for lib in "$@"; do
+  if [ ! -f "$lib" ]; then
+    echo "check_state: no library $lib" >&2
+    exit 2
+  fi
+  found+=$(writable_symbols "$lib")$'\n'
+  members+=$(ar t "$lib")$'\n'
+done
+
+# Demangled names, one a line in the order of found.
+names=$(printf '%s' "$found" | sed '/^$/d' | cut -f4 | c++filt)
+listed=$(paste <(printf '%s' "$found" | sed '/^$/d' | cut -f1-3) <(printf '%s\n' "$names"))
+
+bad=""
+seen_keys=""
+while IFS=$'\t' read -r lib object section name; do
+  [ -n "$lib" ] || continue
+  key="$object"$'\t'"$name"
+  if grep -qxF -- "$key" <<<"$allowed_keys"; then
+    seen_keys+="$key"$'\n'
+  else
+    bad+="  $lib $object ($section): $name"$'\n'
+  fi
+done <<<"$listed"
+
+# Entries of the objects checked that no longer hold the symbol: the work that
+# owned it is done, and the entry goes from the list.
+stale=""
+while IFS= read -r key; do
+  [ -n "$key" ] || continue
+  grep -qxF -- "${key%%$'\t'*}" <<<"$members" || continue
+  grep -qxF -- "$key" <<<"$seen_keys" || stale+="  ${key/$'\t'/ }"$'\n'
+done <<<"$allowed_keys"
+
+allowed_count=$(printf '%s\n' "$allowed_keys" | sed '/^$/d' | wc -l)
+if [ -n "$stale" ]; then
+  echo "check_state: allowed but no longer found (remove them from the allow-list):"
+  printf '%s' "$stale"
+fi
+if [ -n "$bad" ]; then
+  echo "check_state: mutable global or thread-local state in the libraries:"
+  printf '%s' "$bad"
+  echo "Keep the state in values the callers own (or make a constant table const)."
+  exit 1
+fi
+echo "check_state: no state outside the allow-list ($allowed_count symbols still allowed) in $# libraries"
