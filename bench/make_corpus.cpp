@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   if (argc != 4 || !parse_unsigned(argv[1], 0xFFFFFFFFull, &games) || games == 0 ||
       !parse_unsigned(argv[2], ~0ull, &seed)) {
     log_msg(sink, "usage: rk_make_corpus games seed out-name");
-    log_msg(sink, "  writes out-name.cbf and out-name.cbi (replacing them) with games random games");
+    log_msg(sink,
+            "  writes out-name.cbf and out-name.cbi (replacing them) with games random games");
     return 1;
   }
   const char* name = argv[3];
@@ -144,12 +145,12 @@ int main(int argc, char** argv) {
   uint32_t written = db->count;
   game_free(rec);
   if (db_close(db) != 0) status = 1;
-  log_msg(
-      sink, "%s: %lu games (%lu duplicates, %lu with comment data, %lu variations, %lu set-up "
-      "positions, %.1f move bytes a game)",
-      name, static_cast<unsigned long>(written), static_cast<unsigned long>(counts.duplicates),
-      static_cast<unsigned long>(counts.commented), static_cast<unsigned long>(counts.variations),
-      static_cast<unsigned long>(counts.starts),
-      written == 0 ? 0.0 : static_cast<double>(counts.plies) / static_cast<double>(written));
+  log_msg(sink,
+          "%s: %lu games (%lu duplicates, %lu with comment data, %lu variations, %lu set-up "
+          "positions, %.1f move bytes a game)",
+          name, static_cast<unsigned long>(written), static_cast<unsigned long>(counts.duplicates),
+          static_cast<unsigned long>(counts.commented),
+          static_cast<unsigned long>(counts.variations), static_cast<unsigned long>(counts.starts),
+          written == 0 ? 0.0 : static_cast<double>(counts.plies) / static_cast<double>(written));
   return status;
 }

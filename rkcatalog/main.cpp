@@ -28,8 +28,8 @@ constexpr std::array<const char*, 5> usage_lines = {
 };
 
 // Lists games first..last of db (a range already clamped to it and not empty).
-void list_games(log_sink& sink, game_db* db, game_rec* g, uint32_t first, uint32_t last,
-                bool pager, bool utf8) {
+void list_games(log_sink& sink, game_db* db, game_rec* g, uint32_t first, uint32_t last, bool pager,
+                bool utf8) {
   int lines = 0;
   char line[256];
   for (uint32_t n = first;; ++n) {

@@ -101,9 +101,8 @@ int run_join(log_sink& sink, int argc, char* argv[]) {
   // no database and a list file that cannot be opened have been reported, and
   // fail the run like a source that cannot be opened.
   database_loop loop{operand_kind::patterns, on_failure::next_operand};
-  const int walked =
-      for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc), list_name,
-                        &loop, merge, &run);
+  const int walked = for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc),
+                                       list_name, &loop, merge, &run);
   std::free(run.buffer);
   db_close(run.output);
   if (walked == each_database_no_expansion) return 1;

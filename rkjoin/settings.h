@@ -22,7 +22,7 @@ inline constexpr std::size_t join_block_size = 24576;
 // One run of the merger. main opens the output and, for a fast merge,
 // allocates the buffer; it releases both at the end.
 struct join_run {
-  log_sink* log = nullptr;            // where the run prints
+  log_sink* log = nullptr;  // where the run prints
   const join_options* options = nullptr;
   const char* output_name = nullptr;  // "-o", extension cut off
   game_db* output = nullptr;          // the open output database

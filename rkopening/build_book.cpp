@@ -113,7 +113,8 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
       }
       if (options->verbose > 0) log_out("\n");
       if (show_progress)
-        progress_show(*run.log, &progress, percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
+        progress_show(*run.log, &progress,
+                      percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
     }
     game_clear(g);
     if (n == last) return 0;

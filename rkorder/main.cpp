@@ -72,9 +72,8 @@ int run_sorts(log_sink& sink, int argc, char* argv[]) {
   // the run; a list file that cannot be opened has been reported and fails it.
   database_loop loop{operand_kind::names, on_failure::stop};
   order_run run{&sink, &options};
-  const int walked =
-      for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc), list_name,
-                        &loop, sort, &run);
+  const int walked = for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc),
+                                       list_name, &loop, sort, &run);
   return loop.failures != 0 || walked == each_database_no_list ? 1 : 0;
 }
 

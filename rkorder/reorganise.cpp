@@ -22,9 +22,9 @@ namespace {
 int copy_games(log_sink& sink, const order_options* options, game_db* from, game_db* to,
                uint32_t first, uint32_t last, const uint32_t* order) {
   game_rec* g = game_new(sink);
-  auto* offsets = g == nullptr ? nullptr
-                               : static_cast<uint32_t*>(
-                                     xalloc(sink, sizeof(uint32_t) * (from->count + 1)));
+  auto* offsets = g == nullptr
+                      ? nullptr
+                      : static_cast<uint32_t*>(xalloc(sink, sizeof(uint32_t) * (from->count + 1)));
   if (offsets == nullptr || db_append_begin(to, nullptr) != 0) {
     std::free(offsets);
     game_free(g);

@@ -43,8 +43,7 @@ int set_mode(log_sink& sink, pos_options* options, pos_mode_t mode) {
 // Opens the database; for an import a missing one is created, but never over
 // a games or index file that is already there.
 game_db* open_database(log_sink& sink, const pos_options* options, const char* name) {
-  if (options->mode == pos_mode_import)
-    return db_open_or_create(sink, name, options->quiet != 0);
+  if (options->mode == pos_mode_import) return db_open_or_create(sink, name, options->quiet != 0);
   db_refusal why = db_refusal::none;
   game_db* db = nullptr;
   {

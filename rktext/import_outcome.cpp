@@ -98,8 +98,8 @@ void print_summary(log_sink& sink, const text_options& o, const import_state& st
   }
   const char* verb = o.test_mode ? "would be stored" : "stored";
   if (o.ignore_errors)
-    log_out(sink, "%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored), verb,
-            static_cast<unsigned>(t.skipped));
+    log_out(sink, "%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored),
+            verb, static_cast<unsigned>(t.skipped));
   else if (state.stopped)
     log_out(sink, "import stopped at game %u: %u game%s %s, the rest of %s not read\n",
             static_cast<unsigned>(ordinal + 1), static_cast<unsigned>(t.stored), plural(t.stored),

@@ -65,7 +65,8 @@ int check_database(log_sink& sink, const verify_options* options, const char* na
     log_msg(sink, "%s", replace_message(sink, name, replace_state::copy_left).c_str());
   if (options->duplicates != nullptr) {
     if (db_owns_file(s.db, options->duplicates)) {
-      log_msg(sink, "refusing to write \"%s\": it is a file of database %s", options->duplicates, name);
+      log_msg(sink, "refusing to write \"%s\": it is a file of database %s", options->duplicates,
+              name);
       db_close(s.db);
       return -1;
     }

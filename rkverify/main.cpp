@@ -75,9 +75,8 @@ int run_checks(log_sink& sink, int argc, char* argv[]) {
   if (!options.quiet) print_banner(sink, program_id::verify, __DATE__, __TIME__);
   verify_run run{&sink, &options};
   database_loop loop{operand_kind::patterns, on_failure::go_on};
-  const int walked =
-      for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc), list_name,
-                        &loop, check, &run);
+  const int walked = for_each_database(sink, std::span<char* const>(argv + scan.index, argv + argc),
+                                       list_name, &loop, check, &run);
   if (walked == each_database_no_expansion) return 1;
   // A pattern that named nothing and a list file that cannot be opened have
   // been reported; like a database that could not be checked, each fails the

@@ -43,8 +43,8 @@ void copy_text(char* out, std::size_t size, const char* stored, std::size_t leng
 // 0 when db holds game number, else -1 after a message.
 int check_number(rk_db* db, uint32_t number) {
   if (number >= 1 && number <= db->db->count) return 0;
-  log_msg(db->log, "game %lu: no such game (the database holds %lu)", static_cast<unsigned long>(number),
-          static_cast<unsigned long>(db->db->count));
+  log_msg(db->log, "game %lu: no such game (the database holds %lu)",
+          static_cast<unsigned long>(number), static_cast<unsigned long>(db->db->count));
   return -1;
 }
 

@@ -193,7 +193,8 @@ TEST_F(StoreTest, ExistsAnyWhateverTheCase) {
   ASSERT_TRUE(write_file(dir.file("Games.CBF"), "x"));
   EXPECT_TRUE(db_exists_any(sink, dir.file("GAMES").c_str()));
   EXPECT_TRUE(db_exists_any(sink, dir.file("games.cbi").c_str()));
-  EXPECT_FALSE(db_exists_any(sink, dir.file("games.pgn").c_str())) << "games.pgn.cbf is another database";
+  EXPECT_FALSE(db_exists_any(sink, dir.file("games.pgn").c_str()))
+      << "games.pgn.cbf is another database";
   ASSERT_EQ(unlink(dir.file("Games.CBF").c_str()), 0);
   ASSERT_TRUE(write_file(dir.file("games.cbi"), ""));
   EXPECT_TRUE(db_exists_any(sink, dir.file("GAMES").c_str()));

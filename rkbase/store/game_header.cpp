@@ -34,7 +34,9 @@ void cut_text(uint16_t* len, char* text) {
 
 }  // namespace
 
-game_rec* game_new(log_sink& sink) { return static_cast<game_rec*>(xalloc(sink, sizeof(game_rec))); }
+game_rec* game_new(log_sink& sink) {
+  return static_cast<game_rec*>(xalloc(sink, sizeof(game_rec)));
+}
 
 void game_clear(game_rec* g) {
   if (g == nullptr) return;

@@ -167,7 +167,8 @@ int replace_finish(log_sink& sink, const char* name, bool quiet) {
                  ? 1
                  : -1;
     if (result == 1 && !quiet)
-      log_out(sink, "removed the unfinished copy of an interrupted sort of %s; it is as it was\n", name);
+      log_out(sink, "removed the unfinished copy of an interrupted sort of %s; it is as it was\n",
+              name);
   } else if (result == 0 && state != replace_state::none) {
     result = switch_names(sink, p) == 0 ? 1 : -1;
     if (result == 1 && !quiet) log_out(sink, "finished the interrupted sort of %s\n", name);

@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
-#include <cstdlib>
-
-#include "rkbase/runtime/log.h"
 #include "rkbase/runtime/byteorder.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "testsupport/tmpdir.h"
