@@ -154,7 +154,7 @@ int book_callback(int h) {
   }
   current = node;
   if (line_options->verbose > 0)
-    log_out("%s%s ", label, coord_text(last_move.from, last_move.to, last_move.promotion));
+    log_out("%s%s ", label, coord_text(last_move.from, last_move.to, last_move.promotion).c_str());
 
   if (known || !line_options->trans_search) return 0;
   book_node* found = trans_find(node, h, current_board);

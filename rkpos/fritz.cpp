@@ -165,7 +165,7 @@ int fritz_parse_pv(const char** cursor, const game_rec* g) {
     }
     if (index < 0 || move_leaves_check(mover, move_list.entries[index]) != 0) {
       log_msg("game %lu: illegal move \"%s\" in Fritz comment",
-              static_cast<unsigned long>(g->number), coord_text(from, to, promotion));
+              static_cast<unsigned long>(g->number), coord_text(from, to, promotion).c_str());
       return fail(cursor);
     }
 
