@@ -141,22 +141,13 @@ int walk_step(position_search& s, int ply) {
              : 0;
 }
 
-// The search whose game the walker is replaying: its callback has no other
-// way to reach it.
-thread_local position_search* walking = nullptr;
-
-int on_walk(int ply) { return walk_step(*walking, ply); }
-
-int all_lines_reach(position_search& s, const game_rec* g) {
+int all_lines_reach(position_search& s, walker& w, const game_rec* g) {
   current_board = g->start_board;
   ep_state = g->ep_file;
   const uint8_t rights = start_rights(g);
   if (same_position(s.target, (g->start_ply & 1) == 0, rights, g->ep_file)) return 1;
   s.open_lines.assign(1, line_rights{rights, rights});
-  walking = &s;
-  const int r = walk_moves(g, on_walk);
-  walking = nullptr;
-  return r;
+  return w.walk(g, [&s](walker&, int ply) { return walk_step(s, ply); });
 }
 
 }  // namespace
@@ -167,6 +158,6 @@ int position_target_parse(const char* text, fen_position* target, const char** w
   return 0;
 }
 
-int game_reaches(position_search& s, const game_rec* g) {
-  return s.variations ? all_lines_reach(s, g) : main_line_reaches(g, s.target);
+int game_reaches(position_search& s, walker& w, const game_rec* g) {
+  return s.variations ? all_lines_reach(s, w, g) : main_line_reaches(g, s.target);
 }

@@ -9,6 +9,7 @@
 
 #include "rkbase/chess/fen_parse.h"
 
+class walker;
 struct game_rec;
 
 // The castling rights of one line open while a game is walked with its variations.
@@ -43,5 +44,5 @@ int position_target_parse(const char* text, fen_position* target, const char** w
 // Returns 1 when reached, 0 when not, -1 after the message of damaged move
 // data ("game %lu (h=%d, v=%d): move number (%d) out of range", as the walker
 // gives it; positions before the damage have been compared and did not match).
-// Uses current_board, ep_state and move_list.
-int game_reaches(position_search& s, const game_rec* g);
+// Uses current_board, ep_state and move_list; walks with w when s.variations.
+int game_reaches(position_search& s, walker& w, const game_rec* g);

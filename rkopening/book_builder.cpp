@@ -27,12 +27,6 @@ void verbose(const book_builder& b, const char* text) {
   if (b.options->verbose > 0) log_out("%s", text);
 }
 
-// The builder whose game the walker is replaying: its callback has no other
-// way to reach it.
-thread_local book_builder* walking = nullptr;
-
-int walk_step(int h) { return book_add_move(*walking, h, walk_depth, last_move_annotated); }
-
 }  // namespace
 
 int book_builder_init(book_builder& b, const opening_options* options, trans_mode search) {
@@ -114,12 +108,12 @@ int book_add_move(book_builder& b, int h, int depth, int annotated) {
   return 0;
 }
 
-int book_add_game(book_builder& b, const game_rec* g) {
+int book_add_game(book_builder& b, walker& w, const game_rec* g) {
   book_line_start(b.line, &b.root, g);
   b.stack.errors = 0;
-  walking = &b;
-  const int r = walk_moves(g, walk_step);
-  walking = nullptr;
+  const int r = w.walk(g, [&b](walker& at, int h) {
+    return book_add_move(b, h, at.depth(), at.annotated());
+  });
   // A walk that stopped on a failure reported it (a defect of the move data)
   // or set memory_short; a search that overflowed the stack only reported it.
   if (r < 0 || b.stack.errors != 0) return -1;

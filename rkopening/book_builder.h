@@ -8,6 +8,7 @@
 #include "rkopening/position_stack.h"
 #include "rkopening/trans_index.h"
 
+class walker;
 struct game_rec;
 struct opening_options;
 
@@ -43,8 +44,9 @@ void book_builder_free(book_builder& b);
 // (b.memory_short set).
 int book_add_move(book_builder& b, int h, int depth, int annotated);
 
-// Enters game g's main line (g read whole; it must stay alive meanwhile).
-// 0 when done; -1 when the run must stop reading: memory ran out
-// (b.memory_short set; the tree stays valid), the move data is defective or
-// the transposition search overflowed its position stack (each reported).
-int book_add_game(book_builder& b, const game_rec* g);
+// Enters game g's main line (g read whole; it must stay alive meanwhile),
+// replaying it with w. 0 when done; -1 when the run must stop reading: memory
+// ran out (b.memory_short set; the tree stays valid), the move data is
+// defective (reported through w's sink) or the transposition search
+// overflowed its position stack (reported).
+int book_add_game(book_builder& b, walker& w, const game_rec* g);

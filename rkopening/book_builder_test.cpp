@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "rkbase/runtime/file.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
+#include "rkbase/walk/walker.h"
 #include "rkopening/book_file.h"
 #include "rkopening/build_book.h"
 #include "rkopening/settings.h"
@@ -78,13 +80,15 @@ TEST(RkopeningBuilder, TwoBuildersFedInTurnGiveTheBooksOfSeparateRuns) {
     dbs[k] = db_open(names[k].c_str(), db_mode::read_only);
     ASSERT_NE(dbs[k], nullptr);
   }
+  log_sink log;
+  walker w(log);
   testing::internal::CaptureStdout();
   for (uint32_t n = 1; n <= 4; ++n) {
     for (int k = 0; k < 2; ++k) {
       SCOPED_TRACE(k);
       g->number = n;
       ASSERT_EQ(game_read(dbs[k], g), 0);
-      EXPECT_EQ(book_add_game(builders[k], g), 0);
+      EXPECT_EQ(book_add_game(builders[k], w, g), 0);
       game_clear(g);
     }
   }

@@ -15,6 +15,7 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/walk/walker.h"
 #include "rkopening/book_builder.h"
 #include "rkopening/book_file.h"
 #include "rkopening/settings.h"
@@ -86,13 +87,14 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
   const opening_options* options = run.options;
   const bool show_progress = options->quiet <= 0 && options->verbose <= 0;
   progress_state progress;
+  walker w(log_legacy());
   for (uint32_t n = first;; ++n) {
     game_rec* g = run.game;
     g->number = n;
     if (game_read(run.db, g) == 0 && !(g->header[hb_flags] & (hf_start | hf_deleted))) {
       if (options->verbose > 0)
         log_out("[%lu/%lu]\n", static_cast<unsigned long>(n), static_cast<unsigned long>(last));
-      if (book_add_game(run.builder, g) != 0) {
+      if (book_add_game(run.builder, w, g) != 0) {
         game_clear(g);
         // A node that could not be allocated ends the reading but keeps the
         // book collected so far; a defect in the move data or an overflow of

@@ -56,12 +56,6 @@ int export_move(epd_exporter& x, int ply, int depth, int annotated) {
   return 0;
 }
 
-// The export whose game the walker is replaying: its callback has no other
-// way to reach it.
-thread_local epd_exporter* walking = nullptr;
-
-int walk_step(int ply) { return export_move(*walking, ply, walk_depth, last_move_annotated); }
-
 }  // namespace
 
 int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t first,
@@ -70,6 +64,7 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
   if (g == nullptr) return -1;
   epd_exporter x{options, g, {}};
   epd_ops& ops = x.ops;
+  walker w(log_legacy());
   // An empty database gives first = last = 0: there is no game 0 to read.
   for (uint32_t n = first; n >= 1 && n <= last && last <= db->count; ++n) {
     epd_ops_clear(ops);
@@ -83,9 +78,7 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
       if (move >= 2) epd_op_number(ops, op_fmvn, move);
       if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
         epd_op_set(ops, op_id, translate_cstring(g->players + sizeof id_prefix - 1));
-      walking = &x;
-      walk_moves(g, walk_step);
-      walking = nullptr;
+      w.walk(g, [&x](walker& at, int ply) { return export_move(x, ply, at.depth(), at.annotated()); });
 
       const char* sm = epd_op_value(ops, op_sm);
       if (sm[0] != '\0' && std::strncmp(epd_op_value(ops, op_pm), sm, std::strlen(sm)) == 0)
