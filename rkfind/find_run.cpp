@@ -26,7 +26,7 @@ struct find_state {
   uint8_t* lost;  // -D: per game of the range, 1 when it loses a duplicate pair
   game_rec* game;
   position_search search;  // -P
-  walker* walk;             // -P -V: replays the games
+  walker* walk;            // -P -V: replays the games
   uint32_t selected;
   uint32_t unreadable;
   bool write_failed;

@@ -21,7 +21,7 @@ struct line_rights {
 // A search for one target position, made by its caller and kept for all the
 // games it examines. Searches share nothing: any number can be in use at once.
 struct position_search {
-  fen_position target{};   // in the form position_target_parse gives
+  fen_position target{};    // in the form position_target_parse gives
   bool variations = false;  // look inside variations too
   // The rights of the lines open while a game is walked with its variations,
   // kept between games so that a game allocates nothing once the deepest

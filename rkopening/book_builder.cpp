@@ -111,9 +111,8 @@ int book_add_move(book_builder& b, int h, int depth, int annotated) {
 int book_add_game(book_builder& b, walker& w, const game_rec* g) {
   book_line_start(b.line, &b.root, g);
   b.stack.errors = 0;
-  const int r = w.walk(g, [&b](walker& at, int h) {
-    return book_add_move(b, h, at.depth(), at.annotated());
-  });
+  const int r = w.walk(
+      g, [&b](walker& at, int h) { return book_add_move(b, h, at.depth(), at.annotated()); });
   // A walk that stopped on a failure reported it (a defect of the move data)
   // or set memory_short; a search that overflowed the stack only reported it.
   if (r < 0 || b.stack.errors != 0) return -1;

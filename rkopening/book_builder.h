@@ -14,10 +14,10 @@ struct opening_options;
 
 struct book_builder {
   const opening_options* options = nullptr;  // the run's, from book_builder_init
-  book_node root{};        // the tree, owned through its root
-  position_stack stack;    // the reference transposition search's
-  trans_index index;       // filed only when options->trans_search
-  book_line line;          // the game being entered
+  book_node root{};                          // the tree, owned through its root
+  position_stack stack;                      // the reference transposition search's
+  trans_index index;                         // filed only when options->trans_search
+  book_line line;                            // the game being entered
   bool memory_short = false;  // set when a node could not be allocated ("memory exhausted")
 };
 

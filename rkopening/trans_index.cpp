@@ -138,8 +138,7 @@ bool leads_to(trans_index& x, uint32_t id, int h, const board& target) {
   const trans_node_info* infos = x.infos;
   std::vector<uint32_t>& path = x.path;
   path.clear();
-  for (uint32_t at = id; at != root_id; at = infos[infos[at].list].first_entry)
-    path.push_back(at);
+  for (uint32_t at = id; at != root_id; at = infos[infos[at].list].first_entry) path.push_back(at);
   if (((path.size() ^ static_cast<std::size_t>(h)) & 1) != 0) return false;
   board b;
   set_initial_position(b);

@@ -65,15 +65,15 @@ struct trans_walk_frame {
 // trans_index_init starts it, trans_index_free releases its tables.
 struct trans_index {
   trans_mode mode = trans_mode::index;
-  book_node* root = nullptr;           // the tree's root, id 0
-  trans_node_info* infos = nullptr;    // by id, count in use of capacity
+  book_node* root = nullptr;         // the tree's root, id 0
+  trans_node_info* infos = nullptr;  // by id, count in use of capacity
   uint32_t count = 0;
   uint32_t capacity = 0;
-  uint32_t* buckets = nullptr;         // first id of each key bucket; bucket_mask + 1 of them
+  uint32_t* buckets = nullptr;  // first id of each key bucket; bucket_mask + 1 of them
   uint32_t bucket_mask = 0;
-  uint32_t stamp = 0;                  // the current search's mark in the infos
-  uint32_t deepest_push = 0;           // the largest max_push of any list
-  long mismatches = 0;                 // disagreements with the reference in "check" mode
+  uint32_t stamp = 0;         // the current search's mark in the infos
+  uint32_t deepest_push = 0;  // the largest max_push of any list
+  long mismatches = 0;        // disagreements with the reference in "check" mode
   // Work lists of the searches, kept between calls so that a search does not
   // allocate.
   std::vector<uint32_t> work;

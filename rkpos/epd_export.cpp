@@ -78,7 +78,8 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
       if (move >= 2) epd_op_number(ops, op_fmvn, move);
       if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
         epd_op_set(ops, op_id, translate_cstring(g->players + sizeof id_prefix - 1));
-      w.walk(g, [&x](walker& at, int ply) { return export_move(x, ply, at.depth(), at.annotated()); });
+      w.walk(g,
+             [&x](walker& at, int ply) { return export_move(x, ply, at.depth(), at.annotated()); });
 
       const char* sm = epd_op_value(ops, op_sm);
       if (sm[0] != '\0' && std::strncmp(epd_op_value(ops, op_pm), sm, std::strlen(sm)) == 0)

@@ -25,8 +25,7 @@ constexpr std::size_t op_pv_size = 512;
 
 // The names of the eight operations, by epd_op_index, which is the order they
 // are written in.
-constexpr const char* epd_op_names[op_count] = {"acs", "ce", "dm", "fmvn",
-                                                "id",  "pm", "pv", "sm"};
+constexpr const char* epd_op_names[op_count] = {"acs", "ce", "dm", "fmvn", "id", "pm", "pv", "sm"};
 
 // The operation values of one line: each a NUL-terminated text, empty when
 // the line has none.
