@@ -192,7 +192,7 @@ int take_move_number(line_state& line, int t) {
   }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
   if (ply != line.ply && !lenient) {
-    import_msg("expected \"%s\" rather than \"%s\"%s", move_number_text(line.ply), token_text,
+    import_msg("expected \"%s\" rather than \"%s\"%s", move_number_text(line.ply).c_str(), token_text,
                lenient_hint);
     return -1;
   }
@@ -226,7 +226,7 @@ int take_move(int t, int a) {
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
     import_msg("move \"%s%s\" cannot be stored: its list position %d is above %d",
-               move_number_text(a), token_text, k, md_max_list_position);
+               move_number_text(a).c_str(), token_text, k, md_max_list_position);
     return -1;
   }
   last_move = move_list.entries[static_cast<std::size_t>(k)];
@@ -271,7 +271,7 @@ int take_null_move(line_state& line) {
   flush_symbols();
   if (!line.options.quiet)
     import_msg("warning: null move \"%s%s\" cannot be stored; dropping the rest of the %s",
-               move_number_text(line.ply), token_text, game.depth == 0 ? "main-line" : "variation");
+               move_number_text(line.ply).c_str(), token_text, game.depth == 0 ? "main-line" : "variation");
   line.truncating = true;
   ++game.null_cuts;
   if (game.depth > 0 && line.line_moves == 0) {

@@ -41,32 +41,26 @@ log_legacy.cpp.o (anonymous namespace)::default_sink
 log_legacy.cpp.o (anonymous namespace)::end_registered
 log_legacy.cpp.o (anonymous namespace)::capture
 log_legacy.cpp.o (anonymous namespace)::routed
+log_legacy.cpp.o log_legacy()::captured
 
 # The chess rules and the walker (rkbase/chess/*, rkbase/walk/walker.*,
-# rkbase/walk/translate.*): turned into values on their own branch.
-make_move.cpp.o last_move
-make_move.cpp.o last_move_captured
-make_move.cpp.o last_move_ep_before
-make_move.cpp.o last_move_flags
-make_move.cpp.o last_move_index
-move_text.cpp.o coord_text(int, int, int)::text
-move_text.cpp.o move_number_text(int)::text
-movegen.cpp.o attack_count
-movegen.cpp.o attack_square
-movegen.cpp.o move_list
-position.cpp.o current_board
-position.cpp.o ep_state
-san_write.cpp.o san_text(int)::text
+# rkbase/walk/translate.*): the per-thread position and the plain-callback
+# walk kept on top of the values for the callers not yet moved, and the
+# translation's tables.
+current_position.cpp.o current_position
+current_position.cpp.o last_move
+current_position.cpp.o last_move_captured
+current_position.cpp.o last_move_ep_before
+current_position.cpp.o last_move_flags
+current_position.cpp.o last_move_index
+current_position.cpp.o move_list
+current_position.cpp.o san_text(int)::text
 translate.cpp.o (anonymous namespace)::byte_table
 translate.cpp.o (anonymous namespace)::text_127
 translate.cpp.o (anonymous namespace)::translated
-walker.cpp.o (anonymous namespace)::lines
-walker.cpp.o (anonymous namespace)::walk_cb
 walker.cpp.o last_move_annotated
 walker.cpp.o walk_depth
 walker.cpp.o walk_game
-walker.cpp.o walk_pos
-walker.cpp.o walk_result
 # The state of a walk's callback, which walk_moves calls without a context:
 # it goes when the walker (above) hands its callbacks one.
 rk.cpp.o (anonymous namespace)::walk
@@ -111,50 +105,6 @@ import_game.cpp.o game
 annotation.cpp.o (anonymous namespace)::game_comment
 annotation.cpp.o (anonymous namespace)::game_comment_given
 
-# rkopening, rkpos and rkfind beyond their main and options: their global
-# state is removed on their own branch.
-book_line.cpp.o (anonymous namespace)::comment_pos
-book_line.cpp.o (anonymous namespace)::comments
-book_line.cpp.o (anonymous namespace)::comments_len
-book_line.cpp.o (anonymous namespace)::current
-book_line.cpp.o (anonymous namespace)::line_options
-book_line.cpp.o (anonymous namespace)::rep_capacity
-book_line.cpp.o (anonymous namespace)::rep_list
-book_line.cpp.o (anonymous namespace)::rep_used
-book_line.cpp.o book_memory_short
-book_tree.cpp.o book_root
-position_stack.cpp.o (anonymous namespace)::depth
-position_stack.cpp.o (anonymous namespace)::stack
-position_stack.cpp.o position_stack_errors
-position_stack.cpp.o search_board
-trans_index.cpp.o (anonymous namespace)::bucket_mask
-trans_index.cpp.o (anonymous namespace)::buckets
-trans_index.cpp.o (anonymous namespace)::candidates
-trans_index.cpp.o (anonymous namespace)::capacity
-trans_index.cpp.o (anonymous namespace)::count
-trans_index.cpp.o (anonymous namespace)::deepest_push
-trans_index.cpp.o (anonymous namespace)::frames
-trans_index.cpp.o (anonymous namespace)::infos
-trans_index.cpp.o (anonymous namespace)::mode
-trans_index.cpp.o (anonymous namespace)::path
-trans_index.cpp.o (anonymous namespace)::stamp
-trans_index.cpp.o (anonymous namespace)::work
-trans_index.cpp.o trans_mismatches
-trans_search.cpp.o (anonymous namespace)::search_failed
-epd_ops.cpp.o (anonymous namespace)::acs_value
-epd_ops.cpp.o (anonymous namespace)::ce_value
-epd_ops.cpp.o (anonymous namespace)::dm_value
-epd_ops.cpp.o (anonymous namespace)::fmvn_value
-epd_ops.cpp.o (anonymous namespace)::id_value
-epd_ops.cpp.o (anonymous namespace)::pm_value
-epd_ops.cpp.o (anonymous namespace)::pv_full
-epd_ops.cpp.o (anonymous namespace)::pv_value
-epd_ops.cpp.o (anonymous namespace)::sm_value
-epd_export.cpp.o (anonymous namespace)::export_game
-epd_export.cpp.o (anonymous namespace)::export_options
-epd_import.cpp.o (anonymous namespace)::st
-position_search.cpp.o (anonymous namespace)::open_lines
-position_search.cpp.o (anonymous namespace)::walk_target
 EOF
 )
 

@@ -111,6 +111,10 @@ class log_route {
  private:
   log_sink* was_;
 };
+// The sink the sink-less calls of this thread print through now (its
+// capture, else the sink it routes them to, else the default sink), with
+// log_quiet applied.
+log_sink& log_legacy();
 void log_to_stderr();
 void log_capture_begin(log_capture* capture);
 void log_capture_end();

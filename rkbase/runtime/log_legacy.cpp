@@ -30,6 +30,10 @@ std::string format(const char* fmt, va_list ap) {
 int legacy(const char* fmt, va_list ap, bool newline) {
   const std::string s = format(fmt, ap);
   log_sink& sink = log_default();
+  // log_legacy leaves log_quiet's value of its time in the default sink;
+  // here log_quiet has been checked already and rules as it is now. A routed
+  // sink keeps its own silence, which its owner counts.
+  if (&sink == &default_sink) sink.quiet = log_quiet;
   if (capture != nullptr) {
     log_sink c = capture_sink(capture);
     return newline ? log_msg(c, "%s", s.c_str()) : log_out(c, "%s", s.c_str());
@@ -41,6 +45,24 @@ int legacy(const char* fmt, va_list ap, bool newline) {
 log_sink& log_default() { return routed != nullptr ? *routed : default_sink; }
 log_route::log_route(log_sink& sink) : was_(routed) { routed = &sink; }
 log_route::~log_route() { routed = was_; }
+
+log_sink& log_legacy() {
+  thread_local log_sink captured;
+  if (capture != nullptr) {
+    captured = capture_sink(capture);
+    captured.quiet = log_quiet;
+    return captured;
+  }
+  if (routed != nullptr) {
+    if (log_quiet == 0) return *routed;
+    // Silenced by log_quiet as well: a silent copy, on the same stream.
+    captured = *routed;
+    captured.quiet = 1;
+    return captured;
+  }
+  default_sink.quiet = log_quiet;
+  return default_sink;
+}
 void log_to_stderr() { log_to_stderr(log_default()); }
 void log_capture_begin(log_capture* c) { capture = c; }
 void log_capture_end() { capture = nullptr; }
