@@ -21,23 +21,23 @@ namespace {
 // The comment on the game as a whole stands before its first move. It is
 // written even for a game without moves, whose comment data can hold nothing
 // else.
-void write_game_comment(const game_rec* g) {
-  if (g->comments_len == 0 || g->comments == nullptr || movetext.options->strip_comments) return;
+void write_game_comment(movetext_state& m, const game_rec* g) {
+  if (g->comments_len == 0 || g->comments == nullptr || m.options->strip_comments) return;
   const int entry = game_comment_entry(g);
   if (entry < 0) return;
-  const movetext_state saved = movetext;
-  const int text = read_annotation(entry);
-  const bool has_text = movetext.has_text;
+  const movetext_state saved = m;
+  const int text = read_annotation(m, entry);
+  const bool has_text = m.has_text;
   // The entry's symbols belong to no move.
-  movetext = saved;
-  if (has_text) write_comment_text(text, true);
+  m = saved;
+  if (has_text) write_comment_text(m, text, true);
 }
 
-void write_result(const game_rec* g) {
+void write_result(movetext_state& m, const game_rec* g) {
   const int code = g->header[hb_result];
-  const bool cb = movetext.options->format == format_cb;
+  const bool cb = m.options->format == format_cb;
   const char* result = cb ? result_text(code) : pgn_result_text(code);
-  text_line& out = movetext.line;
+  text_line& out = m.line;
   if (static_cast<int>(std::strlen(result)) + out.column + 1 < wrap_column)
     out_char(out, ' ');
   else
@@ -49,10 +49,11 @@ void write_result(const game_rec* g) {
 
 void export_game(log_sink& sink, game_rec* g, const text_options& o, std::FILE* out) {
   write_game_header(sink, g, o.format, out);
-  movetext_begin(g, o, out);
-  write_game_comment(g);
-  walk_moves(g, export_move);
-  write_result(g);
+  movetext_state m = movetext_begin(g, o, out);
+  write_game_comment(m, g);
+  walker w(sink);
+  w.walk(g, [&m](walker& walk, int event) { return export_move(m, walk, event); });
+  write_result(m, g);
 }
 
 int export_games(log_sink& sink, const text_options& o, const text_run& run) {

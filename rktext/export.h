@@ -27,6 +27,5 @@ int export_games(log_sink& sink, const text_options& options, const text_run& ru
 
 // Writes the text of game g (read, not yet exported) to out: header, movetext
 // and result with its blank line. Its players and source texts are changed in
-// place (write_game_header). Messages go to sink; the moves' still go to the
-// transitional log (walk_moves), which the caller routes to the same sink.
+// place (write_game_header). Messages, the walk's included, go to sink.
 void export_game(log_sink& sink, game_rec* g, const text_options& options, std::FILE* out);

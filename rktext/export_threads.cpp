@@ -88,7 +88,8 @@ void make_texts(void* context, int slot) {
     if (b.readable && !s.text_failed) {
       b.messages.beside = s.text;
       log_sink messages = capture_sink(&b.messages);
-      // Transitional: the code not yet given a sink (the walk) prints there too.
+      // Transitional: the chess rules the walk plays on the thread's position
+      // print through the sink-less log, routed here too.
       log_route route(messages);
       export_game(messages, b.rec, *e.options, s.text);
     }

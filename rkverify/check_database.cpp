@@ -32,12 +32,13 @@ struct check_state {
 void check_games(check_state* s, uint32_t first, uint32_t last) {
   progress_state progress;
   game_rec* g = s->game;
+  walker w(*s->log);
   for (uint32_t n = first;; ++n) {
     g->number = n;
     if (game_read(s->db, g) < 0) {
       ++s->errors;
     } else if ((g->header[hb_flags] & hf_deleted) == 0) {
-      if (walk_moves(g, nullptr) < 0) ++s->errors;
+      if (w.walk(g) < 0) ++s->errors;
       const bool start = (g->header[hb_flags] & hf_start) != 0;
       if (s->duplicates != nullptr && !start)
         find_duplicates(s->duplicates, s->index, s->db, g, s->candidate, last);

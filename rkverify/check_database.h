@@ -9,7 +9,7 @@ struct verify_options;
 // Checks games options->first..options->last (clamped to the database) of the
 // database name: a game counts one error when it cannot be read (read error,
 // checksum error, short block) and one when its move data does not replay
-// (walk_moves); games marked deleted are skipped. With options->duplicates
+// (walker::walk); games marked deleted are skipped. With options->duplicates
 // set, appends the name and the duplicate pairs found (find_duplicates) to that
 // file; with the indexed search the games of the range are first read once,
 // silently, into the duplicate index (dup_index_build), and the lines of each

@@ -61,10 +61,6 @@ translate.cpp.o (anonymous namespace)::translated
 walker.cpp.o last_move_annotated
 walker.cpp.o walk_depth
 walker.cpp.o walk_game
-# The state of a walk's callback, which walk_moves calls without a context:
-# it goes when the walker (above) hands its callbacks one.
-rk.cpp.o (anonymous namespace)::walk
-export_moves.cpp.o movetext
 
 # rktext's PGN scanner, game parser, importer and annotation reader
 # (rktext/pgn_scan.*, parse_game.*, import_game.*, annotation.*): turned into

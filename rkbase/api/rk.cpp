@@ -56,14 +56,13 @@ int read_whole(rk_db* db, uint32_t number) {
   return game_read(db->db, db->game);
 }
 
-// The walk in progress: the walker calls back through a plain function.
+// The walk in progress, which the walker's visitor carries.
 struct walk_state {
   const game_rec* game;
   rk_visitor visit;
   void* context;
   int cursor;  // the comment-data entry the next annotated move takes, or -1
 };
-walk_state walk;
 
 int entry_end(const game_rec* g, int p) {
   while (p < g->comments_len && g->comments[p] != comment_mark) ++p;
@@ -94,10 +93,10 @@ int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comm
   return end;
 }
 
-int visit_step(int event) {
+int visit_step(walk_state& walk, const walker& w, int event) {
   rk_move m{};
   std::string symbols, comment;
-  m.depth = walk_depth;
+  m.depth = w.depth();
   m.san = "";
   if (event == -1) {
     m.step = rk_step::variation_start;
@@ -108,7 +107,7 @@ int visit_step(int event) {
     m.ply = event;
     m.san = san_text(event % 2 != 0 ? 0 : 1);
     const game_rec* g = walk.game;
-    if (last_move_annotated && walk.cursor >= 0 && walk.cursor < g->comments_len &&
+    if (w.annotated() && walk.cursor >= 0 && walk.cursor < g->comments_len &&
         g->comments[walk.cursor] == comment_mark)
       walk.cursor = read_entry(g, walk.cursor, &symbols, &comment);
   }
@@ -180,8 +179,7 @@ int rk_read_info(rk_db* db, uint32_t number, rk_game_info* info) {
 int rk_walk_game(rk_db* db, uint32_t number, rk_visitor visit, void* context) {
   if (int r = read_whole(db, number); r != 0) return r;
   const game_rec* g = db->game;
-  walk = walk_state{g, visit, context,
-                    g->comments_len != 0 && g->comments != nullptr ? 0 : -1};
+  walk_state walk{g, visit, context, g->comments_len != 0 && g->comments != nullptr ? 0 : -1};
   if (int entry = g->comments ? game_comment_entry(g) : -1; entry >= 0) {
     std::string symbols, comment;
     read_entry(g, entry, &symbols, &comment);
@@ -193,7 +191,10 @@ int rk_walk_game(rk_db* db, uint32_t number, rk_visitor visit, void* context) {
       if (int r = visit(&m, context); r != 0) return r;
     }
   }
-  return walk_moves(g, visit_step);
+  walker w(db->log);
+  return w.walk(g, [&walk](walker& walking, int event) {
+    return visit_step(walk, walking, event);
+  });
 }
 
 int rk_append_copy(rk_db* to, rk_db* from, uint32_t number) {
