@@ -95,6 +95,9 @@ class log_silence {
 // of its own. Removed once every caller passes its sink.
 extern int log_quiet;
 log_sink& log_default();
+// The sink the sink-less calls of this thread print through now (its capture,
+// else the default sink), with log_quiet applied.
+log_sink& log_legacy();
 void log_to_stderr();
 void log_capture_begin(log_capture* capture);
 void log_capture_end();

@@ -38,6 +38,17 @@ int legacy(const char* fmt, va_list ap, bool newline) {
 }  // namespace
 
 log_sink& log_default() { return default_sink; }
+
+log_sink& log_legacy() {
+  thread_local log_sink captured;
+  if (capture != nullptr) {
+    captured = capture_sink(capture);
+    captured.quiet = log_quiet;
+    return captured;
+  }
+  default_sink.quiet = log_quiet;
+  return default_sink;
+}
 void log_to_stderr() { log_to_stderr(default_sink); }
 void log_capture_begin(log_capture* c) { capture = c; }
 void log_capture_end() { capture = nullptr; }

@@ -7,58 +7,35 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/move_data.h"
 
-thread_local const game_rec* walk_game = nullptr;
-thread_local int walk_pos = 0;
-thread_local int walk_depth = 0;
-thread_local int walk_result = 0;
-thread_local int last_move_annotated = 0;
-
 namespace {
+unsigned long game_number(const game_rec* g) { return g ? g->number : 0UL; }
+}  // namespace
 
-thread_local walk_callback walk_cb = nullptr;
-
-// One open line. before/before_ep: the position before the last move played on
-// the line (on entry, the line's starting position), which a variation on that
-// move starts from. resume/resume_ep: the position to return to when the
-// variation opened from this line ends.
-struct line_frame {
-  board before;
-  int before_ep;
-  board resume;
-  int resume_ep;
-  int ply;
-};
-
-// The lines are kept on an explicit stack rather than the call stack: move data
-// comes from files and may nest variations thousands deep.
-thread_local std::vector<line_frame> lines;
-
-int call_back(int arg) {
-  if (walk_cb == nullptr) return 0;
-  walk_result = walk_cb(arg);
-  return walk_result;
+int walker::call_back(int arg) {
+  if (call_ == nullptr) return 0;
+  result_ = call_(visit_, *this, arg);
+  return result_;
 }
-
-unsigned long game_number() { return walk_game ? walk_game->number : 0UL; }
 
 // Plays the main line from the current board at ply h, descending into
 // variations as they come.
-int walk_line(int h) {
+int walker::walk_line(int h) {
+  std::vector<line_frame>& lines = lines_;
   lines.clear();
   lines.push_back(line_frame{current_board, ep_state, {}, 0, h});
-  const uint8_t* data = walk_game->moves;
-  const int n = walk_game->moves_len;
-  while (walk_pos < n) {
+  const uint8_t* data = game_->moves;
+  const int n = game_->moves_len;
+  while (pos_ < n) {
     line_frame& line = lines.back();
-    const uint8_t b = data[walk_pos++];
+    const uint8_t b = data[pos_++];
     if (b == md_variation_end) {
-      if (walk_depth == 0) {
-        log_msg("game %lu (h=%d, v=%d): spurious variation-end marker", game_number(), line.ply,
-                walk_depth);
+      if (depth_ == 0) {
+        log_msg(log_, "game %lu (h=%d, v=%d): spurious variation-end marker", game_number(game_),
+                line.ply, depth_);
         return -1;
       }
       if (int r = call_back(-2)) return r;
-      --walk_depth;
+      --depth_;
       lines.pop_back();
       line_frame& parent = lines.back();
       current_board = parent.resume;
@@ -73,14 +50,14 @@ int walk_line(int h) {
       line.resume_ep = ep_state;
       current_board = line.before;
       ep_state = line.before_ep;
-      ++walk_depth;
+      ++depth_;
       const int child_ply = line.ply - 1;
       lines.push_back(line_frame{current_board, ep_state, {}, 0, child_ply});
       continue;
     }
     line.before = current_board;
     line.before_ep = ep_state;
-    last_move_annotated = b & md_annotated;
+    annotated_ = b & md_annotated;
     // Only the list up to the stored entry is made: nothing after it changes
     // which move that is (the list is made whole when it could be cut).
     const int pos = (b & md_move_mask) - 1;
@@ -88,13 +65,15 @@ int walk_line(int h) {
     // An entry whose destination lies off the board can never have been a
     // real move: it is a defect of the data like a position past the list.
     if (pos < 0 || pos >= move_list.count || move_off_board(move_list.entries[pos])) {
-      log_msg("game %lu (h=%d, v=%d): move number (%d) out of range", game_number(), line.ply,
-              walk_depth, pos);
+      log_msg(log_, "game %lu (h=%d, v=%d): move number (%d) out of range", game_number(game_),
+              line.ply, depth_, pos);
       return -1;
     }
-    last_move = move_list.entries[pos];
+    move_ = move_list.entries[pos];
+    move_index_ = pos;
+    last_move = move_;
     last_move_index = pos;
-    make_move(last_move);
+    make_move(move_);
     if (int r = call_back(line.ply)) return r;
     ++line.ply;
   }
@@ -108,14 +87,14 @@ int walk_line(int h) {
   return 0;
 }
 
-}  // namespace
-
-int walk_moves(const game_rec* g, walk_callback callback) {
-  walk_game = g;
-  walk_cb = callback;
-  walk_pos = 0;
-  walk_depth = 0;
-  walk_result = 0;
+int walker::run(const game_rec* g, thunk call, void* visit) {
+  game_ = g;
+  call_ = call;
+  visit_ = visit;
+  pos_ = 0;
+  depth_ = 0;
+  result_ = 0;
+  annotated_ = 0;
   current_board = g->start_board;
   ep_state = g->ep_file;
   if (g->moves == nullptr) return 0;
@@ -149,4 +128,20 @@ int main_line_equal(const uint8_t* a, int a_len, const uint8_t* b, int b_len) {
     if (ma != mb) return 0;
     if (a_len == 0 || b_len == 0) return 1;
   }
+}
+
+thread_local const game_rec* walk_game = nullptr;
+thread_local int walk_depth = 0;
+thread_local int last_move_annotated = 0;
+
+int walk_moves(const game_rec* g, walk_callback callback) {
+  walker w(log_legacy());
+  walk_game = g;
+  walk_depth = 0;
+  last_move_annotated = 0;
+  return w.walk(g, [callback](walker& wk, int ply) {
+    walk_depth = wk.depth();
+    last_move_annotated = wk.annotated();
+    return callback != nullptr ? callback(ply) : 0;
+  });
 }

@@ -1,37 +1,97 @@
-// Replays a game's move data on the current board, main line and variations
-// in stored order, calling back after each move and at each variation start
-// and end. Also the duplicate finder's comparison of two main lines.
+// Replays a game's move data, main line and variations in stored order,
+// calling a visitor after each move and at each variation start and end. Also
+// the duplicate finder's comparison of two main lines.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "rkbase/chess/make_move.h"
+#include "rkbase/runtime/board.h"
 
 struct game_rec;
+struct log_sink;
 
-// Called with the ply of the move just played (odd: White, even: Black), -1
-// at a variation start and -2 at a variation end. When called with a ply the
-// move has been made on current_board, and move_list holds the start of the
-// list it was taken from, up to that entry at least (gen_moves_prefix). A result other than 0 stops the
-// walk, which then returns that result. The callback must leave current_board
-// and ep_state as it found them.
-using walk_callback = int (*)(int ply);
+// One replay of move data at a time; the walker keeps the state of the walk in
+// progress (the game, the place in its data, the open lines) and reports the
+// defects of the data through the sink it was made with. Walkers are
+// independent of each other: any number may walk games at once, one per
+// thread or several in one thread, as long as each walk is done on its own
+// walker. The visitor reads the walk's state through the walker it is given.
+class walker {
+ public:
+  // REQUIRES: log outlives the walker.
+  explicit walker(log_sink& log) : log_(log) {}
+  walker(const walker&) = delete;
+  walker& operator=(const walker&) = delete;
 
-// Walker state, readable by a callback while a walk runs.
-extern thread_local const game_rec* walk_game;  // the game being walked
-extern thread_local int walk_pos;              // bytes of move data consumed so far
-extern thread_local int walk_depth;            // 0 on the main line, n inside n nested variations
-extern thread_local int walk_result;           // the last callback result
-extern thread_local int last_move_annotated;   // 0x80 when the move just played has a comment entry, else 0
+  // Replays g's move data from its start_board, ep_file and start_ply,
+  // calling visit(*this, arg) (an int result) with the ply of the move just
+  // played (odd: White, even: Black), -1 at a variation start and -2 at a
+  // variation end. When called with a ply the move has been made on the
+  // current board, and the move list holds the start of the list it was
+  // taken from, up to that entry at least (gen_moves_prefix). A result other
+  // than 0 stops the walk, which then returns that result. The visitor must
+  // leave the current board and ep_state as it found them.
+  // Returns 0 when the data was walked to its end (variations still open at
+  // the end are not reported), -1 after reporting a defect ("game %lu (h=%d,
+  // v=%d): spurious variation-end marker" or "game %lu (h=%d, v=%d): move
+  // number (%d) out of range"), or the first non-zero visitor result. The
+  // board is left as after the last move played on the line the walk ended in
+  // (lines still open at the end of the data are closed, restoring their
+  // parents). A visitor must not start another walk on the same walker.
+  template <class Visit>
+  int walk(const game_rec* g, Visit&& visit) {
+    return run(g, [](void* v, walker& w, int arg) { return (*static_cast<Visit*>(v))(w, arg); },
+               &visit);
+  }
 
-// Replays g's move data from its start_board, ep_file and start_ply, calling
-// callback (may be null: then the data is only checked).
-// Returns 0 when the data was walked to its end (variations still open at the
-// end are not reported), -1 after reporting a defect ("game %lu (h=%d, v=%d):
-// spurious variation-end marker" or "game %lu (h=%d, v=%d): move number (%d)
-// out of range"), or the first non-zero callback result. current_board and
-// ep_state are left as after the last move played on the line the walk ended in
-// (lines still open at the end of the data are closed, restoring their parents).
-// Not re-entrant.
-int walk_moves(const game_rec* g, walk_callback callback);
+  // Replays g only to check its data: walk with a visitor that does nothing.
+  int walk(const game_rec* g) { return run(g, nullptr, nullptr); }
+
+  const game_rec* game() const { return game_; }  // the game being walked
+  int data_pos() const { return pos_; }  // bytes of move data consumed so far
+  int depth() const { return depth_; }   // 0 on the main line, n inside n nested variations
+  int result() const { return result_; } // the last visitor result
+  int annotated() const { return annotated_; }  // 0x80 when the move just played has a comment entry, else 0
+  const move_entry& move() const { return move_; }  // the move just played
+  int move_index() const { return move_index_; }    // its position in its list
+  log_sink& log() const { return log_; }
+
+ private:
+  using thunk = int (*)(void* visit, walker& w, int arg);
+
+  // One open line. before/before_ep: the position before the last move played
+  // on the line (on entry, the line's starting position), which a variation on
+  // that move starts from. resume/resume_ep: the position to return to when
+  // the variation opened from this line ends.
+  struct line_frame {
+    board before;
+    int before_ep;
+    board resume;
+    int resume_ep;
+    int ply;
+  };
+
+  int run(const game_rec* g, thunk call, void* visit);
+  int walk_line(int h);
+  int call_back(int arg);
+
+  log_sink& log_;
+  thunk call_ = nullptr;
+  void* visit_ = nullptr;
+  const game_rec* game_ = nullptr;
+  int pos_ = 0;
+  int depth_ = 0;
+  int result_ = 0;
+  int annotated_ = 0;
+  move_entry move_{};
+  int move_index_ = 0;
+  // The lines are kept on an explicit stack rather than the call stack: move
+  // data comes from files and may nest variations thousands deep. Kept
+  // between walks, so that a walker reused for many games allocates once.
+  std::vector<line_frame> lines_;
+};
 
 // The next main-line move of the move data at *data with *remaining bytes left:
 // variations standing at the current place are skipped. Returns the move's
@@ -43,3 +103,11 @@ int next_main_line_move(const uint8_t** data, int* remaining);
 // shorter one goes (so a prefix compares equal, as does a string that runs out
 // inside a variation), else 0. REQUIRES: both lengths are at least 1.
 int main_line_equal(const uint8_t* a, int a_len, const uint8_t* b, int b_len);
+
+// ---- Transitional: the walk of a plain callback reading the walk's state
+// from these variables, for callers not yet given a walker.
+using walk_callback = int (*)(int ply);
+extern thread_local const game_rec* walk_game;
+extern thread_local int walk_depth;
+extern thread_local int last_move_annotated;
+int walk_moves(const game_rec* g, walk_callback callback);

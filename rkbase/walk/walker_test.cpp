@@ -9,6 +9,7 @@
 
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 
 namespace {
@@ -63,9 +64,13 @@ board after(std::initializer_list<const char*> moves) {
   return b;
 }
 
-std::string capture_walk(const game_rec* g, walk_callback cb, int* result) {
+// One walker for every test, reporting on standard output.
+log_sink test_log;
+walker test_walker(test_log);
+
+std::string capture_walk(const game_rec* g, int (*cb)(int ply), int* result) {
   testing::internal::CaptureStdout();
-  *result = walk_moves(g, cb);
+  *result = test_walker.walk(g, [cb](walker&, int ply) { return cb(ply); });
   return testing::internal::GetCapturedStdout();
 }
 
@@ -92,7 +97,7 @@ TEST(Walker, VariationReplacesTheLastMove) {
   EXPECT_EQ(boards[1], after({"e2e4"}));  // variation start: still after 1.e4
   EXPECT_EQ(boards[2], after({"f2f4"}));  // 1.f4 from the initial position
   EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
-  EXPECT_EQ(walk_depth, 0);
+  EXPECT_EQ(test_walker.depth(), 0);
 }
 
 TEST(Walker, TwoVariationsInARowStartFromTheSamePosition) {
@@ -177,9 +182,9 @@ TEST(Walker, CallbackResultStopsTheWalk) {
   int r = 0;
   capture_walk(f.g, record, &r);
   EXPECT_EQ(r, 5);
-  EXPECT_EQ(walk_result, 5);
+  EXPECT_EQ(test_walker.result(), 5);
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(walk_pos, 3);
+  EXPECT_EQ(test_walker.data_pos(), 3);
 }
 
 TEST(Walker, BlackToMoveStartsWithBlack) {
@@ -197,10 +202,8 @@ TEST(Walker, AnnotationBitIsReportedAndIgnoredForTheMove) {
   reset_recording();
   walk_fixture f({0x8B, 0x0B});
   std::vector<int> seen;
-  static std::vector<int>* out = nullptr;
-  out = &seen;
-  int r = walk_moves(f.g, [](int) {
-    out->push_back(last_move_annotated);
+  int r = test_walker.walk(f.g, [&seen](walker& w, int) {
+    seen.push_back(w.annotated());
     return 0;
   });
   EXPECT_EQ(r, 0);
@@ -213,7 +216,7 @@ TEST(Walker, DataEndingInsideVariationsRestoresTheMainLine) {
   int r = 0;
   EXPECT_EQ(capture_walk(f.g, record, &r), "");
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(walk_depth, 2);
+  EXPECT_EQ(test_walker.depth(), 2);
   EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
 }
 
@@ -223,15 +226,15 @@ TEST(Walker, DeepNestingNeedsNoCallStack) {
   std::vector<uint8_t> data(60000, 0xFF);
   data.insert(data.begin(), 0x0B);
   walk_fixture f(data);
-  EXPECT_EQ(walk_moves(f.g, nullptr), 0);
-  EXPECT_EQ(walk_depth, 60000);
+  EXPECT_EQ(test_walker.walk(f.g), 0);
+  EXPECT_EQ(test_walker.depth(), 60000);
   EXPECT_EQ(current_board, after({"e2e4"}));
 }
 
 TEST(Walker, NoMovesLeavesTheStartPosition) {
   walk_fixture f({});
   current_board = board{};
-  EXPECT_EQ(walk_moves(f.g, nullptr), 0);
+  EXPECT_EQ(test_walker.walk(f.g), 0);
   EXPECT_EQ(current_board, initial_board);
 }
 
