@@ -59,6 +59,6 @@ bool parse_at_run_start(const parse_carry& carry);
 // failed in its tag section, the rest of that section is passed over first,
 // and when it failed at a tag line inside a variation, that line begins the
 // next game.
-// Only the importer's scanner, game and carry are read and changed (and the
+// Of the import's state only the importer's is read and changed (besides the
 // chess position of this thread, which the moves are played on).
 int parse_game(pgn_importer& importer, const text_options& options, import_progress& progress);
