@@ -12,6 +12,7 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
 #include "rkbase/walk/list_line.h"
+#include "rkbase/walk/walker.h"
 #include "rkfind/duplicate_losers.h"
 #include "rkfind/position_search.h"
 #include "rkfind/settings.h"
@@ -24,6 +25,8 @@ struct find_state {
   game_db* out;   // -o, else null
   uint8_t* lost;  // -D: per game of the range, 1 when it loses a duplicate pair
   game_rec* game;
+  position_search search;  // -P
+  walker* walk;            // -P -V: replays the games
   uint32_t selected;
   uint32_t unreadable;
   bool write_failed;
@@ -53,7 +56,7 @@ int selects(find_state* s, uint32_t n, uint32_t first) {
   bool match = header_matches(o->header, g);
   if (match && s->lost != nullptr && s->lost[n - first] != 0) match = false;
   if (match && o->position) {
-    const int r = game_reaches(g, o->target, o->variations);
+    const int r = game_reaches(s->search, *s->walk, g);
     if (r < 0) return -1;
     match = r == 1;
   }
@@ -89,6 +92,10 @@ void examine(find_state* s, uint32_t first, uint32_t last) {
 int find_run(const find_options* options, const char* name) {
   find_state s{};
   s.options = options;
+  s.search.target = options->target;
+  s.search.variations = options->variations;
+  walker w(log_legacy());
+  s.walk = &w;
   s.db = db_open(name, db_mode::read_only);
   if (s.db == nullptr) return 1;
   if (options->output != nullptr && output_is_source(s.db, options->output)) {

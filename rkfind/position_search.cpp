@@ -120,16 +120,11 @@ int main_line_reaches(const game_rec* g, const fen_position& target) {
   return 0;
 }
 
-// The walk with variations: its callback has no context, so the target and
-// the castling rights of the open lines live here while one walk runs.
-struct line_rights {
-  uint8_t now;     // after the last move of the line
-  uint8_t before;  // before it: where a variation on that move starts
-};
-const fen_position* walk_target = nullptr;
-std::vector<line_rights> open_lines;
-
-int on_walk(int ply) {
+// The walk step of a search with variations, for the move just made at ply
+// (-1 and -2 at a variation's start and end): 1 when the position after it
+// is the target.
+int walk_step(position_search& s, int ply) {
+  std::vector<line_rights>& open_lines = s.open_lines;
   if (ply == -1) {
     open_lines.push_back({open_lines.back().before, open_lines.back().before});
     return 0;
@@ -141,22 +136,18 @@ int on_walk(int ply) {
   line_rights& line = open_lines.back();
   line.before = line.now;
   line.now = rights_after(line.now, last_move.from, last_move.to);
-  return same_position(*walk_target, (ply & 1) != 0, line.now,
-                       ep_after(last_move.from, last_move.to))
+  return same_position(s.target, (ply & 1) != 0, line.now, ep_after(last_move.from, last_move.to))
              ? 1
              : 0;
 }
 
-int all_lines_reach(const game_rec* g, const fen_position& target) {
+int all_lines_reach(position_search& s, walker& w, const game_rec* g) {
   current_board = g->start_board;
   ep_state = g->ep_file;
   const uint8_t rights = start_rights(g);
-  if (same_position(target, (g->start_ply & 1) == 0, rights, g->ep_file)) return 1;
-  walk_target = &target;
-  open_lines.assign(1, line_rights{rights, rights});
-  const int r = walk_moves(g, on_walk);
-  walk_target = nullptr;
-  return r;
+  if (same_position(s.target, (g->start_ply & 1) == 0, rights, g->ep_file)) return 1;
+  s.open_lines.assign(1, line_rights{rights, rights});
+  return w.walk(g, [&s](walker&, int ply) { return walk_step(s, ply); });
 }
 
 }  // namespace
@@ -167,6 +158,6 @@ int position_target_parse(const char* text, fen_position* target, const char** w
   return 0;
 }
 
-int game_reaches(const game_rec* g, const fen_position& target, bool variations) {
-  return variations ? all_lines_reach(g, target) : main_line_reaches(g, target);
+int game_reaches(position_search& s, walker& w, const game_rec* g) {
+  return s.variations ? all_lines_reach(s, w, g) : main_line_reaches(g, s.target);
 }

@@ -6,8 +6,6 @@
 #include "rkbase/chess/make_move.h"
 #include "rkbase/runtime/alloc.h"
 
-book_node book_root{};
-
 book_node* node_new(int h, int w) {
   auto* n = static_cast<book_node*>(xalloc(sizeof(book_node)));
   if (n == nullptr) return nullptr;
@@ -36,11 +34,11 @@ book_node* list_last(book_node* head) {
   return head;
 }
 
-void tree_free() {
+void tree_free(book_node& root) {
   // Lines can be hundreds of plies deep; an explicit stack keeps the release
   // off the call stack.
   std::vector<book_node*> lists;
-  if (book_root.child != nullptr) lists.push_back(book_root.child);
+  if (root.child != nullptr) lists.push_back(root.child);
   while (!lists.empty()) {
     book_node* n = lists.back();
     lists.pop_back();
@@ -51,5 +49,5 @@ void tree_free() {
       n = next;
     }
   }
-  book_root = book_node{};
+  root = book_node{};
 }

@@ -1,6 +1,9 @@
 // The opening tree: one node per distinct move in a position. The moves that
 // follow a node are its child list; the alternatives of a list are chained by
-// next links from the head, the node added first.
+// next links from the head, the node added first. A tree is held by its root,
+// a node that stands for the initial position: its child is the list of first
+// moves; its squares, weight and special bits are unused. Whoever builds the
+// tree owns the root and, through it, every node.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +31,6 @@ struct book_node {
   book_node* next;   // next alternative in this node's list; null = last
 };
 
-// Stands for the initial position: its child is the list of first moves. Its
-// squares, weight and special bits are unused.
-extern book_node book_root;
-
 // A new zero-filled node (xalloc) for last_move, played at ply h, with weight
 // w and the special bits of last_move_flags: en passant, then king-side and
 // queen-side castling, with the bits of White for odd h and of Black for even
@@ -45,7 +44,7 @@ book_node* find_move(book_node* head);
 // The last node of the list at head (which must not be null).
 book_node* list_last(book_node* head);
 
-// Releases every node below book_root and clears book_root. A node with the
+// Releases every node below root and clears root. A node with the
 // transposition mark does not own its child list, so shared lists are
 // released once, by their owner.
-void tree_free();
+void tree_free(book_node& root);

@@ -16,12 +16,9 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/walker.h"
+#include "rkopening/book_builder.h"
 #include "rkopening/book_file.h"
-#include "rkopening/book_line.h"
-#include "rkopening/book_tree.h"
-#include "rkopening/position_stack.h"
 #include "rkopening/settings.h"
-#include "rkopening/trans_index.h"
 
 namespace {
 
@@ -35,6 +32,7 @@ struct book_run {
   file_handle* book = nullptr;  // the new book, at book_path
   std::string book_path;        // the new book while it is written; "" once in place
   game_rec* game = nullptr;
+  book_builder builder;
 };
 
 // Where the new book is written: beside the book's real file (a symbolic
@@ -74,10 +72,7 @@ int put_book_in_place(book_run& run) {
 }
 
 void release(book_run& run) {
-  book_line_free();
-  trans_index_free();
-  position_stack_free();
-  tree_free();
+  book_builder_free(run.builder);
   game_free(run.game);
   std::free(run.book_name);
   if (run.book != nullptr) file_close(run.book);
@@ -92,23 +87,19 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
   const opening_options* options = run.options;
   const bool show_progress = options->quiet <= 0 && options->verbose <= 0;
   progress_state progress;
+  walker w(log_legacy());
   for (uint32_t n = first;; ++n) {
     game_rec* g = run.game;
     g->number = n;
     if (game_read(run.db, g) == 0 && !(g->header[hb_flags] & (hf_start | hf_deleted))) {
-      book_line_start(g);
       if (options->verbose > 0)
         log_out("[%lu/%lu]\n", static_cast<unsigned long>(n), static_cast<unsigned long>(last));
-      position_stack_errors = 0;
-      if (walk_moves(g, book_callback) < 0) {
+      if (book_add_game(run.builder, w, g) != 0) {
         game_clear(g);
         // A node that could not be allocated ends the reading but keeps the
-        // book collected so far; a defect in the move data fails the run.
-        return book_memory_short ? 0 : status_failed;
-      }
-      if (position_stack_errors != 0) {
-        game_clear(g);
-        return status_failed;
+        // book collected so far; a defect in the move data or an overflow of
+        // the position stack fails the run.
+        return run.builder.memory_short ? 0 : status_failed;
       }
       if (options->verbose > 0) log_out("\n");
       if (show_progress)
@@ -127,7 +118,9 @@ void print_advice(const char* name) {
 
 }  // namespace
 
-int build_book(const opening_options* options, const char* name, trans_mode search) {
+int build_book(const opening_options* options, const char* name, trans_mode search,
+               book_report* report) {
+  if (report != nullptr) *report = book_report{};
   book_run run;
   run.options = options;
   run.db = db_open(name, db_mode::read_only);
@@ -166,20 +159,22 @@ int build_book(const opening_options* options, const char* name, trans_mode sear
     return status_failed;
   }
 
-  book_root = book_node{};
-  book_memory_short = 0;
   run.game = game_new();
-  if (run.game == nullptr || position_stack_init() != 0 || book_line_init(options) != 0 ||
-      (options->trans_search && trans_index_init(search) != 0)) {
+  if (run.game == nullptr || book_builder_init(run.builder, options, search) != 0) {
     release(run);
     return status_failed;
   }
 
   int status = selected != 0 ? read_games(run, first, last) : 0;
-  if (status == 0 && book_write(run.book, book_root.child, options->eliminate != 0) != 0)
+  if (status == 0 && book_write(run.book, run.builder.root.child, options->eliminate != 0) != 0)
     status = status_failed;
   if (status == 0 && put_book_in_place(run) != 0) status = status_failed;
   release(run);
+  if (report != nullptr) {
+    report->memory_short = run.builder.memory_short;
+    report->may_overflow = trans_index_may_overflow(run.builder.index);
+    report->mismatches = run.builder.index.mismatches;
+  }
   if (status == 0 && options->quiet <= 0) print_advice(name);
   return status;
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "rkbase/runtime/alloc.h"
-#include "rkopening/book_line.h"
 #include "rkopening/settings.h"
 #include "testsupport/db/fixture.h"
 #include "testsupport/tmpdir.h"
@@ -41,12 +40,13 @@ TEST(RkopeningRun, MemoryShortageKeepsWhatWasCollected) {
     std::remove((name + ".fbk").c_str());
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);
-    const int status = build_book(&options, name.c_str());
+    book_report report;
+    const int status = build_book(&options, name.c_str(), trans_mode::index, &report);
     xalloc_fail_after(0, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string book = read_file(name + ".fbk");
     EXPECT_TRUE(status == 0 || status == 1 || status == 255) << status;
-    if (book_memory_short) {
+    if (report.memory_short) {
       // Reading stopped at the node that could not be made; the rest was written.
       EXPECT_EQ(status, 0);
       EXPECT_EQ(out, "memory exhausted\n");

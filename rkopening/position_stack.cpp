@@ -5,57 +5,49 @@
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/runtime/log.h"
 
-board search_board{};
-int position_stack_errors = 0;
-
 namespace {
 
-board* stack = nullptr;
-int depth = 0;
-
-int underflow() {
+int underflow(position_stack& s) {
   log_msg("position-stack underflow");
-  ++position_stack_errors;
+  ++s.errors;
   return -1;
 }
 
 }  // namespace
 
-int position_stack_init() {
-  std::free(stack);
-  stack = static_cast<board*>(xalloc(position_stack_size * sizeof(board)));
-  depth = 0;
-  return stack == nullptr ? -1 : 0;
+int position_stack_init(position_stack& s) {
+  std::free(s.boards);
+  s.boards = static_cast<board*>(xalloc(position_stack_size * sizeof(board)));
+  s.depth = 0;
+  return s.boards == nullptr ? -1 : 0;
 }
 
-void position_stack_free() {
-  std::free(stack);
-  stack = nullptr;
-  depth = 0;
+void position_stack_free(position_stack& s) {
+  std::free(s.boards);
+  s.boards = nullptr;
+  s.depth = 0;
 }
 
-void position_stack_clear() { depth = 0; }
+void position_stack_clear(position_stack& s) { s.depth = 0; }
 
-int position_stack_depth() { return depth; }
-
-int position_push() {
-  if (depth >= position_stack_size || stack == nullptr) {
+int position_push(position_stack& s) {
+  if (s.depth >= position_stack_size || s.boards == nullptr) {
     log_msg("position-stack overflow");
-    ++position_stack_errors;
+    ++s.errors;
     return -1;
   }
-  stack[depth++] = search_board;
+  s.boards[s.depth++] = s.search_board;
   return 0;
 }
 
-int position_peek() {
-  if (depth == 0) return underflow();
-  search_board = stack[depth - 1];
+int position_peek(position_stack& s) {
+  if (s.depth == 0) return underflow(s);
+  s.search_board = s.boards[s.depth - 1];
   return 0;
 }
 
-int position_pop() {
-  if (depth == 0) return underflow();
-  search_board = stack[--depth];
+int position_pop(position_stack& s) {
+  if (s.depth == 0) return underflow(s);
+  s.search_board = s.boards[--s.depth];
   return 0;
 }

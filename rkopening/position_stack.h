@@ -1,37 +1,41 @@
 // The transposition search's board and its stack of saved positions: at most
-// position_stack_size boards, allocated once per run.
+// position_stack_size boards, allocated once per run. One stack per search
+// that runs at a time; nothing is shared between stacks.
 #pragma once
 
 #include "rkbase/runtime/board.h"
 
 constexpr int position_stack_size = 511;
 
-// The board the search replays the tree on, apart from the current board.
-extern board search_board;
+struct position_stack {
+  // The board the search replays the tree on, apart from the current board.
+  board search_board{};
+  // Failed pushes, peeks and pops since the count was last cleared.
+  int errors = 0;
+  // position_stack_size boards from position_stack_init (null before and
+  // after), of which the first depth are in use.
+  board* boards = nullptr;
+  int depth = 0;
+};
 
-// Failed pushes, peeks and pops since the count was last cleared.
-extern int position_stack_errors;
+// Allocates s's boards (s empty, errors kept). 0, or -1 after "memory exhausted".
+int position_stack_init(position_stack& s);
 
-// Allocates the stack (empty). 0, or -1 after "memory exhausted".
-int position_stack_init();
+// Releases s's boards; s is empty again.
+void position_stack_free(position_stack& s);
 
-// Releases the stack.
-void position_stack_free();
+// Empties s.
+void position_stack_clear(position_stack& s);
 
-// Empties the stack.
-void position_stack_clear();
+// Copies s.search_board on top. 0; -1 after "position-stack overflow" when
+// position_stack_size boards are on the stack already or it has no boards
+// (errors raised by 1).
+int position_push(position_stack& s);
 
-// Boards on the stack.
-int position_stack_depth();
+// Copies the top board back into s.search_board, leaving it on the stack. 0;
+// -1 after "position-stack underflow" when the stack is empty (errors raised by 1).
+int position_peek(position_stack& s);
 
-// Copies search_board on top. 0; -1 after "position-stack overflow" when
-// position_stack_size boards are on the stack already (errors raised by 1).
-int position_push();
-
-// Copies the top board back into search_board, leaving it on the stack. 0; -1
-// after "position-stack underflow" when the stack is empty (errors raised by 1).
-int position_peek();
-
-// Removes the top board and copies it into search_board. 0; -1 after
+// Removes the top board and copies it into s.search_board. 0; -1 after
 // "position-stack underflow" when the stack is empty (errors raised by 1).
-int position_pop();
+int position_pop(position_stack& s);

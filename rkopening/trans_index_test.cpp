@@ -83,6 +83,7 @@ struct book_result {
   int status = -1;
   std::string out;
   std::string book;
+  book_report report;
 };
 
 // One run of the builder in this process with the given search, verbose
@@ -97,7 +98,7 @@ book_result build(const temp_dir& dir, const book_options& o, trans_mode search,
   options.eliminate = o.eliminate;
   book_result r;
   testing::internal::CaptureStdout();
-  r.status = build_book(&options, dir.file("games").c_str(), search);
+  r.status = build_book(&options, dir.file("games").c_str(), search, &r.report);
   r.out = testing::internal::GetCapturedStdout();
   r.book = read_file(dir.file("games.fbk"));
   return r;
@@ -108,9 +109,8 @@ book_result build(const temp_dir& dir, const book_options& o, trans_mode search,
 book_result expect_same_runs(const temp_dir& dir, const book_options& o) {
   SCOPED_TRACE(o.name);
   const book_result reference = build(dir, o, trans_mode::reference);
-  trans_mismatches = 0;
   const book_result checked = build(dir, o, trans_mode::check);
-  EXPECT_EQ(trans_mismatches, 0);
+  EXPECT_EQ(checked.report.mismatches, 0);
   const book_result fast = build(dir, o, trans_mode::index);
   EXPECT_EQ(fast.status, reference.status);
   EXPECT_EQ(fast.out, reference.out);
@@ -137,7 +137,7 @@ TEST(RkopeningIndex, GeneratedOpeningsGiveTheReferenceBook) {
       if (o.trans_search) {
         EXPECT_NE(fast.out.find("<trans>"), std::string::npos);
       }
-      EXPECT_FALSE(trans_index_may_overflow());
+      EXPECT_FALSE(fast.report.may_overflow);
     }
   }
 }
@@ -237,7 +237,7 @@ TEST(RkopeningIndex, StackLimitIsReportedWhereTheReferenceMeetsIt) {
     const book_result fast = expect_same_runs(dir, unlimited);
     EXPECT_EQ(fast.status, c.status);
     EXPECT_EQ(fast.out.find("position-stack overflow") != std::string::npos, c.status != 0);
-    EXPECT_EQ(trans_index_may_overflow(), c.handed_over);
+    EXPECT_EQ(fast.report.may_overflow, c.handed_over);
     // The detour game links into the line after the detour.
     EXPECT_NE(fast.out.find("f6g8 add:e2e4 <trans> e7e5"), std::string::npos);
   }

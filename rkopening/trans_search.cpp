@@ -14,47 +14,48 @@ constexpr int sq_a8 = 7, sq_d8 = 31, sq_f8 = 47, sq_h8 = 63;
 constexpr uint8_t white_rook = rook;
 constexpr uint8_t black_rook = rook | black_flag;
 
-// Set when a stack operation failed: the search then ends without a result.
-bool search_failed = false;
-
+// One search: what it looks for, the stack it replays on, and whether a
+// stack operation failed (the search then ends without a result).
 struct search_job {
+  position_stack& stack;
   const book_node* new_node;
   int h;
-  const board* target;
+  const board& target;
+  bool failed = false;
 };
 
-book_node* search_list(const search_job& job, book_node* s, int d) {
+book_node* search_list(search_job& job, book_node* s, int d) {
   while (s != nullptr) {
-    if (position_push() != 0) {
-      search_failed = true;
+    if (position_push(job.stack) != 0) {
+      job.failed = true;
       return nullptr;
     }
     // The later alternatives and their continuations come before the head.
     for (book_node* n = s->next; n != nullptr; n = n->next) {
-      if (position_peek() != 0) {
-        search_failed = true;
+      if (position_peek(job.stack) != 0) {
+        job.failed = true;
         return nullptr;
       }
       book_node* found = nullptr;
-      if (replay_node(n, d, job.h, job.new_node, *job.target)) {
+      if (replay_node(job.stack.search_board, n, d, job.h, job.new_node, job.target)) {
         found = n;
       } else {
         found = search_list(job, n->child, d + 1);
-        if (search_failed) return nullptr;
+        if (job.failed) return nullptr;
       }
       if (found != nullptr) {
-        if (position_pop() != 0) {
-          search_failed = true;
+        if (position_pop(job.stack) != 0) {
+          job.failed = true;
           return nullptr;
         }
         return found;
       }
     }
-    if (position_pop() != 0) {
-      search_failed = true;
+    if (position_pop(job.stack) != 0) {
+      job.failed = true;
       return nullptr;
     }
-    if (replay_node(s, d, job.h, job.new_node, *job.target)) return s;
+    if (replay_node(job.stack.search_board, s, d, job.h, job.new_node, job.target)) return s;
     ++d;
     s = s->child;
   }
@@ -85,19 +86,19 @@ void replay_move(board& b, const book_node* n) {
   }
 }
 
-bool replay_node(const book_node* n, int d, int h, const book_node* skip, const board& target) {
-  replay_move(search_board, n);
-  return ((d ^ h) & 1) == 0 && n != skip && search_board == target;
+bool replay_node(board& b, const book_node* n, int d, int h, const book_node* skip,
+                 const board& target) {
+  replay_move(b, n);
+  return ((d ^ h) & 1) == 0 && n != skip && b == target;
 }
 
-book_node* trans_search(book_node* first_moves, const book_node* new_node, int h,
-                        const board& target) {
-  set_initial_position(search_board);
-  position_stack_clear();
-  search_failed = false;
-  const search_job job{new_node, h, &target};
+book_node* trans_search(position_stack& stack, book_node* first_moves, const book_node* new_node,
+                        int h, const board& target) {
+  set_initial_position(stack.search_board);
+  position_stack_clear(stack);
+  search_job job{stack, new_node, h, target};
   book_node* found = search_list(job, first_moves, 1);
-  return search_failed ? nullptr : found;
+  return job.failed ? nullptr : found;
 }
 
 bool continuation_reaches(const book_node* head, const book_node* target) {

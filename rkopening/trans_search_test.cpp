@@ -18,11 +18,12 @@ int square(const char* s) { return square_of(s[0] - 'a', s[1] - '1'); }
 // Trees built by hand: every node made here is released by the fixture.
 struct RkopeningSearch : ::testing::Test {
   std::vector<book_node*> made;
+  position_stack stack;
 
-  void SetUp() override { ASSERT_EQ(position_stack_init(), 0); }
+  void SetUp() override { ASSERT_EQ(position_stack_init(stack), 0); }
   void TearDown() override {
     for (book_node* n : made) std::free(n);
-    position_stack_free();
+    position_stack_free(stack);
   }
   // A node for the coordinate move "e2e4".
   book_node* node(const std::string& move, uint8_t special = 0) {
@@ -68,16 +69,16 @@ TEST_F(RkopeningSearch, LaterAlternativesAndTheirContinuationsComeBeforeTheHead)
   book_node fresh{};
   const board target = after({"e2e4"});
 
-  EXPECT_EQ(trans_search(e4, &fresh, 1, target), late_e4);
-  EXPECT_EQ(trans_search(e4, &fresh, 7, target), late_e4);
+  EXPECT_EQ(trans_search(stack, e4, &fresh, 1, target), late_e4);
+  EXPECT_EQ(trans_search(stack, e4, &fresh, 7, target), late_e4);
   // The node just added never finds itself.
-  EXPECT_EQ(trans_search(e4, late_e4, 1, target), e4);
+  EXPECT_EQ(trans_search(stack, e4, late_e4, 1, target), e4);
   // After a Black move the position is another one.
-  EXPECT_EQ(trans_search(e4, &fresh, 2, target), nullptr);
+  EXPECT_EQ(trans_search(stack, e4, &fresh, 2, target), nullptr);
   // The initial position after 2...Ng8 counts only for Black's moves.
-  EXPECT_EQ(trans_search(e4, &fresh, 3, initial_board), nullptr);
-  EXPECT_EQ(trans_search(e4, &fresh, 4, initial_board), e4->next->child->child->child);
-  EXPECT_EQ(position_stack_depth(), 0);
+  EXPECT_EQ(trans_search(stack, e4, &fresh, 3, initial_board), nullptr);
+  EXPECT_EQ(trans_search(stack, e4, &fresh, 4, initial_board), e4->next->child->child->child);
+  EXPECT_EQ(stack.depth, 0);
 }
 
 TEST_F(RkopeningSearch, AlternativeLineIsSearchedBeforeTheHeadsLine) {
@@ -89,8 +90,8 @@ TEST_F(RkopeningSearch, AlternativeLineIsSearchedBeforeTheHeadsLine) {
   head->next = line({"g1f3", "b8c6", "e2e4", "e7e5"}, &q);
   book_node fresh{};
   const board target = after({"e2e4", "e7e5", "g1f3", "b8c6"});
-  EXPECT_EQ(trans_search(head, &fresh, 4, target), q);
-  EXPECT_EQ(trans_search(head, q, 4, target), p);
+  EXPECT_EQ(trans_search(stack, head, &fresh, 4, target), q);
+  EXPECT_EQ(trans_search(stack, head, q, 4, target), p);
 }
 
 TEST_F(RkopeningSearch, SpecialBitsCompleteCastlingAndEnPassant) {
@@ -119,14 +120,14 @@ TEST_F(RkopeningSearch, SpecialBitsCompleteCastlingAndEnPassant) {
     const board played = current_board;
     current_board = saved;
 
-    search_board = start;
+    board b = start;
     book_node* n = node(c.move, c.special);
-    EXPECT_TRUE(replay_node(n, 1, 1, nullptr, played));
-    EXPECT_EQ(search_board, played);
-    search_board = start;
-    EXPECT_FALSE(replay_node(n, 1, 2, nullptr, played));  // other parity
-    search_board = start;
-    EXPECT_FALSE(replay_node(n, 1, 1, n, played));  // the new node itself
+    EXPECT_TRUE(replay_node(b, n, 1, 1, nullptr, played));
+    EXPECT_EQ(b, played);
+    b = start;
+    EXPECT_FALSE(replay_node(b, n, 1, 2, nullptr, played));  // other parity
+    b = start;
+    EXPECT_FALSE(replay_node(b, n, 1, 1, n, played));  // the new node itself
   }
 }
 
@@ -152,43 +153,43 @@ TEST_F(RkopeningSearch, PositionStackHolds511Boards) {
 
   book_node* deep = nested(*this, 511);
   testing::internal::CaptureStdout();
-  position_stack_errors = 0;
-  EXPECT_EQ(trans_search(deep, &fresh, 1, nowhere), nullptr);
+  stack.errors = 0;
+  EXPECT_EQ(trans_search(stack, deep, &fresh, 1, nowhere), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(position_stack_errors, 0);
+  EXPECT_EQ(stack.errors, 0);
 
   book_node* deeper = nested(*this, 512);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(trans_search(deeper, &fresh, 1, nowhere), nullptr);
+  EXPECT_EQ(trans_search(stack, deeper, &fresh, 1, nowhere), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "position-stack overflow\n");
-  EXPECT_EQ(position_stack_errors, 1);
+  EXPECT_EQ(stack.errors, 1);
 
   // Each search starts with an empty stack.
   testing::internal::CaptureStdout();
-  EXPECT_EQ(trans_search(deep, &fresh, 1, nowhere), nullptr);
+  EXPECT_EQ(trans_search(stack, deep, &fresh, 1, nowhere), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(position_stack_errors, 1);
+  EXPECT_EQ(stack.errors, 1);
 }
 
 TEST_F(RkopeningSearch, PeekAndPopOnAnEmptyStackAreReported) {
-  position_stack_clear();
-  position_stack_errors = 0;
+  position_stack_clear(stack);
+  stack.errors = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(position_peek(), -1);
-  EXPECT_EQ(position_pop(), -1);
+  EXPECT_EQ(position_peek(stack), -1);
+  EXPECT_EQ(position_pop(stack), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "position-stack underflow\nposition-stack underflow\n");
-  EXPECT_EQ(position_stack_errors, 2);
-  search_board = after({"e2e4"});
-  ASSERT_EQ(position_push(), 0);
-  search_board = initial_board;
-  EXPECT_EQ(position_peek(), 0);
-  EXPECT_EQ(search_board, after({"e2e4"}));
-  EXPECT_EQ(position_stack_depth(), 1);
-  search_board = initial_board;
-  EXPECT_EQ(position_pop(), 0);
-  EXPECT_EQ(search_board, after({"e2e4"}));
-  EXPECT_EQ(position_stack_depth(), 0);
+  EXPECT_EQ(stack.errors, 2);
+  stack.search_board = after({"e2e4"});
+  ASSERT_EQ(position_push(stack), 0);
+  stack.search_board = initial_board;
+  EXPECT_EQ(position_peek(stack), 0);
+  EXPECT_EQ(stack.search_board, after({"e2e4"}));
+  EXPECT_EQ(stack.depth, 1);
+  stack.search_board = initial_board;
+  EXPECT_EQ(position_pop(stack), 0);
+  EXPECT_EQ(stack.search_board, after({"e2e4"}));
+  EXPECT_EQ(stack.depth, 0);
 }
 
 TEST_F(RkopeningSearch, ReachabilityFollowsChildNextAndSharedLinks) {

@@ -16,47 +16,58 @@
 
 namespace {
 
-// The game being exported; the Fritz reader ends its comment text in place.
-game_rec* export_game = nullptr;
-// The options of the export in progress, for its walk callback.
-const pos_options* export_options = nullptr;
-
 constexpr char id_prefix[] = "ID: ";
+
+// One export run: its options, the game being exported (the Fritz reader
+// ends its comment text in place) and the operations of its line.
+struct epd_exporter {
+  const pos_options* options;
+  game_rec* game;
+  epd_ops ops;
+};
 
 // Reads a Fritz analysis on the game's first move. 1 when it was complete,
 // -1 when its variation or time failed, 0 when the comment is no analysis
 // (the move is then taken as an ordinary one; an evaluation read stays).
-int try_fritz_analysis() {
-  const char* cursor = fritz_comment_text(export_game);
+int try_fritz_analysis(epd_exporter& x) {
+  const char* cursor = fritz_comment_text(x.game);
   if (cursor == nullptr) return 0;
-  if (fritz_parse_eval(&cursor) != 0 || fritz_parse_depth(&cursor) != 0) return 0;
-  if (fritz_parse_pv(&cursor, export_game) != 0 || fritz_parse_time(&cursor) != 0) return -1;
+  if (fritz_parse_eval(&cursor, x.ops) != 0 || fritz_parse_depth(&cursor) != 0) return 0;
+  if (fritz_parse_pv(&cursor, x.game, x.ops) != 0 || fritz_parse_time(&cursor, x.ops) != 0)
+    return -1;
   return 1;
 }
 
-}  // namespace
-
-int epd_export_callback(int ply) {
-  if (ply < 0 || walk_depth > 0) return 0;
-  const game_rec* g = export_game;
-  if (!export_options->ignore_fritz && ply == g->start_ply && last_move_annotated) {
-    if (int r = try_fritz_analysis()) return r;
+// The walk step of the export, for the move just made at ply (-1 and -2 at a
+// variation's start and end), depth 0 on the main line, annotated the move's
+// annotation bit. Main-line moves only: the first move may start a Fritz
+// analysis (unless options->ignore_fritz); otherwise pm gets the first move
+// and the pv every move. 0 to go on; 1 after a complete Fritz analysis, -1
+// after a failed one (the walk stops, what was gathered is written).
+int export_move(epd_exporter& x, int ply, int depth, int annotated) {
+  if (ply < 0 || depth > 0) return 0;
+  const game_rec* g = x.game;
+  if (!x.options->ignore_fritz && ply == g->start_ply && annotated) {
+    if (int r = try_fritz_analysis(x)) return r;
   }
   const char* san = san_text(ply % 2 != 0 ? 0 : 1);
-  if (ply == g->start_ply) epd_op_set(op_pm, san);
-  epd_pv_append(san);
+  if (ply == g->start_ply) epd_op_set(x.ops, op_pm, san);
+  epd_pv_append(x.ops, san);
   return 0;
 }
+
+}  // namespace
 
 int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t first,
                uint32_t last) {
   game_rec* g = game_new();
   if (g == nullptr) return -1;
-  export_game = g;
-  export_options = options;
+  epd_exporter x{options, g, {}};
+  epd_ops& ops = x.ops;
+  walker w(log_legacy());
   // An empty database gives first = last = 0: there is no game 0 to read.
   for (uint32_t n = first; n >= 1 && n <= last && last <= db->count; ++n) {
-    epd_ops_clear();
+    epd_ops_clear(ops);
     g->number = n;
     if (game_read(db, g) != 0) {
       // A failed read may leave blocks in the record; the next read needs it empty.
@@ -64,23 +75,22 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
     } else {
       epd_write_position(g, out);
       const int move = (g->start_ply + 1) / 2;
-      if (move >= 2) epd_op_number(op_fmvn, move);
+      if (move >= 2) epd_op_number(ops, op_fmvn, move);
       if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
-        epd_op_set(op_id, translate_cstring(g->players + sizeof id_prefix - 1));
-      walk_moves(g, epd_export_callback);
+        epd_op_set(ops, op_id, translate_cstring(g->players + sizeof id_prefix - 1));
+      w.walk(g,
+             [&x](walker& at, int ply) { return export_move(x, ply, at.depth(), at.annotated()); });
 
-      const char* sm = epd_op_value(op_sm);
-      if (sm[0] != '\0' && std::strncmp(epd_op_value(op_pm), sm, std::strlen(sm)) == 0)
-        epd_op_set(op_sm, "");
-      epd_ops_write(out);
+      const char* sm = epd_op_value(ops, op_sm);
+      if (sm[0] != '\0' && std::strncmp(epd_op_value(ops, op_pm), sm, std::strlen(sm)) == 0)
+        epd_op_set(ops, op_sm, "");
+      epd_ops_write(ops, out);
       game_clear(g);
       if (!options->quiet) log_progress("game: %lu", static_cast<unsigned long>(n));
       std::fputc('\n', out);
     }
     if (n == last) break;  // last may be the largest number a game can have
   }
-  export_game = nullptr;
-  export_options = nullptr;
   game_free(g);
   return 0;
 }

@@ -17,11 +17,3 @@ struct pos_options;
 // Returns 0, or -1 when the game record cannot be allocated.
 int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t first,
                uint32_t last);
-
-// The walk callback of the export (ply of the move just made; -1 and -2 at a
-// variation's start and end), for the game and options of the epd_export in
-// progress. Main-line moves only: the first move may start a Fritz analysis
-// (unless options->ignore_fritz); otherwise pm gets the first move and the pv every move.
-// 0 to go on; 1 after a complete Fritz analysis, -1 after a failed one (the
-// walk stops, what was gathered is written).
-int epd_export_callback(int ply);

@@ -43,21 +43,22 @@ struct import_state {
   uint32_t line_number;
   char display[epd_display_max + 1];
 };
-import_state st;
 
-using op_handler = int (*)(char* text);
+using op_handler = int (*)(import_state& st, char* text);
 
-void error_at_line(const char* what) { log_msg("%s(%u): %s", st.display, st.line_number, what); }
+void error_at_line(const import_state& st, const char* what) {
+  log_msg("%s(%u): %s", st.display, st.line_number, what);
+}
 
 // Passes the text of the first operation whose text begins with name to handler.
-int epd_find_op(const char* name, op_handler handler) {
+int epd_find_op(import_state& st, const char* name, op_handler handler) {
   const std::size_t n = std::strlen(name);
   for (char** op = st.ops; *op != nullptr; ++op)
-    if (std::strncmp(*op, name, n) == 0) return handler(*op);
+    if (std::strncmp(*op, name, n) == 0) return handler(st, *op);
   return op_not_found;
 }
 
-int epd_op_fmvn(char* text) {
+int epd_op_fmvn(import_state& st, char* text) {
   game_rec* g = st.game;
   const char* w = next_word(text + 4, nullptr);
   int32_t n = 0;
@@ -65,7 +66,7 @@ int epd_op_fmvn(char* text) {
   // Moves beyond 256 cannot be stored with the start position.
   if (w == nullptr || (number_error && !is_white(static_cast<unsigned char>(*number_error_at))) ||
       n < 1 || n > fmvn_max) {
-    error_at_line("fmvn operand error");
+    error_at_line(st, "fmvn operand error");
     return -1;
   }
   const bool white_to_move = g->start_ply % 2 != 0;
@@ -73,12 +74,12 @@ int epd_op_fmvn(char* text) {
   return 0;
 }
 
-int epd_op_id(char* text) {
+int epd_op_id(import_state& st, char* text) {
   game_rec* g = st.game;
   int len = 0;
   const char* w = next_word(text + 2, &len);
   if (w == nullptr || len < 2 || w[0] != '"' || w[len - 1] != '"') {
-    error_at_line("id operand error");
+    error_at_line(st, "id operand error");
     return -1;
   }
   // The identifier is stored in the stored character set, converted whole
@@ -99,7 +100,7 @@ int epd_op_id(char* text) {
   return 0;
 }
 
-int epd_store_move(int byte) {
+int epd_store_move(import_state& st, int byte) {
   if (st.moves_used >= move_buffer_size) {
     log_msg("ChessBase move buffer full!");
     return -1;
@@ -108,7 +109,7 @@ int epd_store_move(int byte) {
   return 0;
 }
 
-int epd_op_moves(char* text) {
+int epd_op_moves(import_state& st, char* text) {
   const bool whole_variation = std::strncmp(text, "pv", 2) == 0;
   char* p = text + 2;
   int ply = st.game->start_ply;
@@ -139,7 +140,7 @@ int epd_op_moves(char* text) {
     last_move = move_list.entries[index];
     last_move_index = index;
     make_move(last_move);
-    if (epd_store_move(index + 1) != 0) return -1;
+    if (epd_store_move(st, index + 1) != 0) return -1;
     ++st.half_moves;
     ++ply;
     if (!whole_variation) return 0;
@@ -149,7 +150,7 @@ int epd_op_moves(char* text) {
 
 // Reads the next line into the record and the move buffer: 0 for a position
 // read, 1 at the end of the file, -1 after an error message (a read error too).
-int epd_read_record() {
+int epd_read_record(import_state& st) {
   std::memset(st.line, 0, epd_line_size);
   switch (epd_read_line(st.epd, st.line)) {
     case line_end_of_file:
@@ -161,7 +162,7 @@ int epd_read_record() {
       return -1;
     case line_too_long:
       ++st.line_number;
-      error_at_line("line too long");
+      error_at_line(st, "line too long");
       return -1;
     case line_read:
       break;
@@ -169,17 +170,17 @@ int epd_read_record() {
   ++st.line_number;
   char* rest = epd_parse_position(st.line, st.game);
   if (rest == nullptr) {
-    error_at_line("error parsing position information");
+    error_at_line(st, "error parsing position information");
     return -1;
   }
   if (*rest == '\0') return 0;
   epd_split_ops(rest, st.ops);
 
-  if (epd_find_op("fmvn", epd_op_fmvn) < 0) return -1;
-  if (epd_find_op("id", epd_op_id) < 0) return -1;
-  int r = epd_find_op("pv", epd_op_moves);
-  if (r == op_not_found) r = epd_find_op("pm", epd_op_moves);
-  if (r == op_not_found) r = epd_find_op("bm", epd_op_moves);
+  if (epd_find_op(st, "fmvn", epd_op_fmvn) < 0) return -1;
+  if (epd_find_op(st, "id", epd_op_id) < 0) return -1;
+  int r = epd_find_op(st, "pv", epd_op_moves);
+  if (r == op_not_found) r = epd_find_op(st, "pm", epd_op_moves);
+  if (r == op_not_found) r = epd_find_op(st, "bm", epd_op_moves);
   return r < 0 ? -1 : 0;
 }
 
@@ -189,7 +190,7 @@ int current_year() {
   return t == nullptr ? 0 : epd_game_year(t->tm_year);
 }
 
-void release() {
+void release(import_state& st) {
   std::free(st.game);  // its moves point at the move buffer, freed here
   std::free(st.moves);
   std::free(st.line);
@@ -219,7 +220,7 @@ int epd_game_year(int tm_year) {
 }
 
 int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const char* file_name) {
-  st = import_state{};
+  import_state st{};
   st.epd = epd;
   epd_display_name(file_name, st.display);
   const int year = current_year();
@@ -228,12 +229,12 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
   st.moves = st.game ? static_cast<uint8_t*>(xalloc(move_buffer_size)) : nullptr;
   st.line = st.moves ? static_cast<char*>(xalloc(epd_line_size)) : nullptr;
   if (st.line == nullptr) {
-    release();
+    release(st);
     return -1;
   }
 
   if (db_append_begin(db, nullptr) != 0) {
-    release();
+    release(st);
     return -1;
   }
 
@@ -248,7 +249,7 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
         std::snprintf(g->players, sizeof g->players, "Position #%u", position));
     ++position;
 
-    result = epd_read_record();
+    result = epd_read_record(st);
     if (result != 0) break;
 
     g->source_len = static_cast<uint16_t>(
@@ -265,6 +266,6 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
     }
     if (!options->quiet) log_progress("line: %u", st.line_number);
   }
-  release();
+  release(st);
   return result;
 }

@@ -76,7 +76,7 @@ char* fritz_comment_text(game_rec* g) {
   return nullptr;  // the text runs off the end of the data unterminated
 }
 
-int fritz_parse_eval(const char** cursor) {
+int fritz_parse_eval(const char** cursor, epd_ops& ops) {
   const char* p = *cursor;
   while (*p && is_white(static_cast<unsigned char>(*p))) ++p;
   bool negative = false;
@@ -96,10 +96,10 @@ int fritz_parse_eval(const char** cursor) {
       p = number_error_at;
     }
     if (negative) {
-      epd_op_number(op_ce, static_cast<int16_t>(static_cast<uint16_t>(2 * n - 32767u)));
+      epd_op_number(ops, op_ce, static_cast<int16_t>(static_cast<uint16_t>(2 * n - 32767u)));
     } else {
-      epd_op_number(op_dm, static_cast<int32_t>(n));
-      epd_op_number(op_ce, static_cast<int16_t>(static_cast<uint16_t>(32768u - 2 * n)));
+      epd_op_number(ops, op_dm, static_cast<int32_t>(n));
+      epd_op_number(ops, op_ce, static_cast<int16_t>(static_cast<uint16_t>(32768u - 2 * n)));
     }
     *cursor = p;
     return 0;
@@ -113,7 +113,7 @@ int fritz_parse_eval(const char** cursor) {
     value = static_cast<uint16_t>(value * 10 + (*p - '0'));
   }
   if (negative) value = static_cast<uint16_t>(-value);
-  epd_op_number(op_ce, static_cast<int16_t>(value));
+  epd_op_number(ops, op_ce, static_cast<int16_t>(value));
   *cursor = p;
   return 0;
 }
@@ -128,9 +128,9 @@ int fritz_parse_depth(const char** cursor) {
   return 0;
 }
 
-int fritz_parse_pv(const char** cursor, const game_rec* g) {
+int fritz_parse_pv(const char** cursor, const game_rec* g, epd_ops& ops) {
   const int first_mover = g->start_ply % 2 != 0 ? 0 : 1;
-  epd_op_set(op_sm, san_text(first_mover));
+  epd_op_set(ops, op_sm, san_text(first_mover));
 
   board_copy(g->start_board, current_board);
   ep_state = g->ep_file;
@@ -165,7 +165,7 @@ int fritz_parse_pv(const char** cursor, const game_rec* g) {
     }
     if (index < 0 || move_leaves_check(mover, move_list.entries[index]) != 0) {
       log_msg("game %lu: illegal move \"%s\" in Fritz comment",
-              static_cast<unsigned long>(g->number), coord_text(from, to, promotion));
+              static_cast<unsigned long>(g->number), coord_text(from, to, promotion).c_str());
       return fail(cursor);
     }
 
@@ -176,14 +176,14 @@ int fritz_parse_pv(const char** cursor, const game_rec* g) {
     last_move_index = index;
     make_move(m);
     const char* san = san_text(mover);
-    if (ply == g->start_ply) epd_op_set(op_pm, san);
-    epd_pv_append(san);
+    if (ply == g->start_ply) epd_op_set(ops, op_pm, san);
+    epd_pv_append(ops, san);
     ++ply;
     *cursor = w + len;
   }
 }
 
-int fritz_parse_time(const char** cursor) {
+int fritz_parse_time(const char** cursor, epd_ops& ops) {
   int len = 0;
   const char* w = next_word(*cursor, &len);
   if (w == nullptr) return fail(cursor);
@@ -192,7 +192,7 @@ int fritz_parse_time(const char** cursor) {
   if (*p++ != '(' || !two_digits(&p, &h) || *p++ != ':' || !two_digits(&p, &m) || *p++ != ':' ||
       !two_digits(&p, &s) || *p != ')')
     return fail(cursor);
-  epd_op_number(op_acs, (static_cast<uint32_t>(h) * 60 + m) * 60 + s);
+  epd_op_number(ops, op_acs, (static_cast<uint32_t>(h) * 60 + m) * 60 + s);
   *cursor = w + len;
   return 0;
 }

@@ -9,9 +9,10 @@
 // K or 177, is no promotion piece), and the
 // analysis time "(hh:mm:ss)". Each parser reads from a cursor in the text,
 // moves it past what it read and returns 0, or returns -1 and sets the cursor
-// to null. What they find goes into the EPD operations (rkpos/epd_ops.h).
+// to null. What they find goes into the EPD operations ops (rkpos/epd_ops.h).
 #pragma once
 
+struct epd_ops;
 struct game_rec;
 
 // The text of g's first comment entry, or null when the game has no comment
@@ -26,7 +27,7 @@ char* fritz_comment_text(game_rec* g);
 // optional sign, a digit, then digits and "." up to a space or the end; the
 // dots are dropped (+0.32 gives ce 32, -1.05 gives -105). The cursor stops at
 // the space (or the end). On failure nothing is stored.
-int fritz_parse_eval(const char** cursor);
+int fritz_parse_eval(const char** cursor, epd_ops& ops);
 
 // The search-depth word: "(", digits, "/", digits (as in "(9/12):"; the rest of
 // the word and the numbers are not used). The cursor moves past the word.
@@ -44,8 +45,8 @@ int fritz_parse_depth(const char** cursor);
 // that word). Fails on a bad promotion character (no message) and on a move
 // that is not legal, after "game %lu: illegal move \"%s\" in Fritz comment"
 // (with the word's squares and promotion piece, e7e8=Q).
-int fritz_parse_pv(const char** cursor, const game_rec* g);
+int fritz_parse_pv(const char** cursor, const game_rec* g, epd_ops& ops);
 
 // The time word "(hh:mm:ss)", one or two digits each: acs = (h * 60 + m) * 60 + s.
 // The cursor moves past the word. A missing or other word fails.
-int fritz_parse_time(const char** cursor);
+int fritz_parse_time(const char** cursor, epd_ops& ops);

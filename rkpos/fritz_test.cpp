@@ -21,6 +21,7 @@ struct eval_case {
 }  // namespace
 
 TEST(FritzParseEval, NumberAndMateForms) {
+  epd_ops ops;
   const eval_case cases[] = {
       {"+0.32 (9/12):", 0, "32", "", " (9/12):"},
       {"-1.05 (9/12):", 0, "-105", "", " (9/12):"},
@@ -41,11 +42,11 @@ TEST(FritzParseEval, NumberAndMateForms) {
       {"", -1, "", "", nullptr},
   };
   for (const eval_case& c : cases) {
-    epd_ops_clear();
+    epd_ops_clear(ops);
     const char* cursor = c.text;
-    EXPECT_EQ(fritz_parse_eval(&cursor), c.result) << c.text;
-    EXPECT_STREQ(epd_op_value(op_ce), c.ce) << c.text;
-    EXPECT_STREQ(epd_op_value(op_dm), c.dm) << c.text;
+    EXPECT_EQ(fritz_parse_eval(&cursor, ops), c.result) << c.text;
+    EXPECT_STREQ(epd_op_value(ops, op_ce), c.ce) << c.text;
+    EXPECT_STREQ(epd_op_value(ops, op_dm), c.dm) << c.text;
     if (c.rest == nullptr) {
       EXPECT_EQ(cursor, nullptr) << c.text;
     } else {
@@ -55,14 +56,15 @@ TEST(FritzParseEval, NumberAndMateForms) {
 }
 
 TEST(FritzParseEval, HugeNumbersStayInTheirBuffers) {
-  epd_ops_clear();
+  epd_ops ops;
+  epd_ops_clear(ops);
   const char* cursor = "#4294967295 x";
-  EXPECT_EQ(fritz_parse_eval(&cursor), 0);
-  EXPECT_STREQ(epd_op_value(op_dm), "-1");      // the number wraps as a 32-bit value
-  EXPECT_STREQ(epd_op_value(op_ce), "-32766");  // 32768 - 2N on 16 bits
+  EXPECT_EQ(fritz_parse_eval(&cursor, ops), 0);
+  EXPECT_STREQ(epd_op_value(ops, op_dm), "-1");      // the number wraps as a 32-bit value
+  EXPECT_STREQ(epd_op_value(ops, op_ce), "-32766");  // 32768 - 2N on 16 bits
   cursor = "99999999999.9 x";
-  EXPECT_EQ(fritz_parse_eval(&cursor), 0);
-  EXPECT_LE(std::string(epd_op_value(op_ce)).size(), 6u);  // a 16-bit value
+  EXPECT_EQ(fritz_parse_eval(&cursor, ops), 0);
+  EXPECT_LE(std::string(epd_op_value(ops, op_ce)).size(), 6u);  // a 16-bit value
 }
 
 TEST(FritzParseDepth, Forms) {
@@ -86,6 +88,7 @@ TEST(FritzParseDepth, Forms) {
 }
 
 TEST(FritzParseTime, Forms) {
+  epd_ops ops;
   struct {
     const char* text;
     const char* acs;  // null: the word is refused
@@ -97,10 +100,10 @@ TEST(FritzParseTime, Forms) {
       {"00:01:23", nullptr},
   };
   for (const auto& c : cases) {
-    epd_ops_clear();
+    epd_ops_clear(ops);
     const char* cursor = c.text;
-    EXPECT_EQ(fritz_parse_time(&cursor), c.acs ? 0 : -1) << c.text;
-    EXPECT_STREQ(epd_op_value(op_acs), c.acs ? c.acs : "") << c.text;
+    EXPECT_EQ(fritz_parse_time(&cursor, ops), c.acs ? 0 : -1) << c.text;
+    EXPECT_STREQ(epd_op_value(ops, op_acs), c.acs ? c.acs : "") << c.text;
   }
 }
 
@@ -134,17 +137,18 @@ TEST(FritzCommentText, FirstEntryTextOrNone) {
 }
 
 TEST(EpdOps, PvHoldsWholeMovesOnly) {
-  epd_ops_clear();
+  epd_ops ops;
+  epd_ops_clear(ops);
   int appended = 0;
-  while (epd_pv_append("Nf3") == 0) ++appended;
-  const std::string pv = epd_op_value(op_pv);
+  while (epd_pv_append(ops, "Nf3") == 0) ++appended;
+  const std::string pv = epd_op_value(ops, op_pv);
   EXPECT_EQ(appended, 127);  // 127 * 4 = 508 characters; a 128th would need 512
   EXPECT_EQ(pv.size(), 508u);
   EXPECT_EQ(pv.substr(pv.size() - 4), "Nf3 ");
   // Once a move has not fitted, a shorter one does not slip in after a gap.
-  EXPECT_EQ(epd_pv_append("e4"), -1);
-  EXPECT_EQ(std::string(epd_op_value(op_pv)), pv);
-  epd_ops_clear();
-  EXPECT_EQ(epd_pv_append("e4"), 0);
-  EXPECT_STREQ(epd_op_value(op_pv), "e4 ");
+  EXPECT_EQ(epd_pv_append(ops, "e4"), -1);
+  EXPECT_EQ(std::string(epd_op_value(ops, op_pv)), pv);
+  epd_ops_clear(ops);
+  EXPECT_EQ(epd_pv_append(ops, "e4"), 0);
+  EXPECT_STREQ(epd_op_value(ops, op_pv), "e4 ");
 }

@@ -68,7 +68,7 @@ int annotate_anchor(import_game& game, const uint8_t codes[codes_count], const c
   const bool has_entry = (move_byte & md_annotated) != 0;
   if (!has_entry && (move_byte & md_move_mask) - 1 == md_max_list_position) {
     import_msg(at, "annotation of \"%s%s\" dropped: a move at list position %d cannot carry one",
-               move_number_text(a.ply), a.text, md_max_list_position);
+               move_number_text(a.ply).c_str(), a.text, md_max_list_position);
     return -1;
   }
 

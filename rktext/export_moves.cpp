@@ -70,7 +70,8 @@ void write_move(movetext_state& m, int ply) {
   text_line& out = m.line;
   if (out.column != 0 && m.last_event != event_variation_start) out_char(out, ' ');
   if (ply % 2 != 0 || m.need_number) {
-    const char* number = move_number_text(ply);
+    const auto number_text = move_number_text(ply);
+    const char* number = number_text.c_str();
     if (static_cast<int>(std::strlen(number)) + out.column >= wrap_column) break_line(out);
     out_text(out, number);
   }

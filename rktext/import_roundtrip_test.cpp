@@ -273,7 +273,7 @@ class corpus_maker {
           current_board[m.entry.to] == 0)
         ++seen.en_passant;
 
-      if (side == 0 || need_number) pgn += move_number_text(ply);
+      if (side == 0 || need_number) pgn += move_number_text(ply).c_str();
       gen_moves(side);
       last_move = m.entry;
       last_move_index = m.index;

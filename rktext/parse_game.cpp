@@ -187,8 +187,8 @@ int take_move_number(line_state& line, int t) {
   }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
   if (ply != line.ply && !lenient) {
-    import_msg(here(line.im), "expected \"%s\" rather than \"%s\"%s", move_number_text(line.ply),
-               token_text, lenient_hint);
+    import_msg(here(line.im), "expected \"%s\" rather than \"%s\"%s",
+               move_number_text(line.ply).c_str(), token_text, lenient_hint);
     return -1;
   }
   if (line.options.no_move_limit) return token_taken;
@@ -225,7 +225,7 @@ int take_move(pgn_importer& im, int t, int a) {
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
     import_msg(here(im), "move \"%s%s\" cannot be stored: its list position %d is above %d",
-               move_number_text(a), token_text, k, md_max_list_position);
+               move_number_text(a).c_str(), token_text, k, md_max_list_position);
     return -1;
   }
   last_move = move_list.entries[static_cast<std::size_t>(k)];
@@ -272,7 +272,7 @@ int take_null_move(line_state& line) {
   if (!line.options.quiet)
     import_msg(here(line.im),
                "warning: null move \"%s%s\" cannot be stored; dropping the rest of the %s",
-               move_number_text(line.ply), line.im.scan.token_text,
+               move_number_text(line.ply).c_str(), line.im.scan.token_text,
                game.depth == 0 ? "main-line" : "variation");
   line.truncating = true;
   ++game.null_cuts;

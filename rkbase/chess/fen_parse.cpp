@@ -156,15 +156,9 @@ int fen_parse(const char* text, fen_position* out, const char** why) {
   if (reason == nullptr && !castling_fits(p.squares, p.castling))
     reason = "castling right without its king and rook on their squares";
   if (reason == nullptr) {
-    const board saved = current_board;
-    const int saved_ep = ep_state;
-    current_board = p.squares;
-    ep_state = 0;
     // The side to move may not capture the other king.
-    if (king_attack_count(p.black_to_move ? 1 : 0) != 0)
+    if (king_attack_count(position{p.squares, 0}, p.black_to_move ? 1 : 0) != 0)
       reason = "the side not to move is in check";
-    current_board = saved;
-    ep_state = saved_ep;
   }
   if (reason != nullptr) {
     if (why != nullptr) *why = reason;

@@ -30,5 +30,4 @@ struct fen_position {
 // advanced two squares (both squares it passed empty).
 // Returns 0, or -1 with *why (when why is not null) set to a constant text
 // naming what is wrong ("no white king", "bad en-passant square", ...).
-// Uses current_board and ep_state for the check test and restores both.
 int fen_parse(const char* text, fen_position* out, const char** why);

@@ -72,11 +72,11 @@ void king_guard_prepare(king_guard& g, int mover, const board_planes& planes) {
   g.diagonal = other[bishop] | other[queen];
 }
 
-int king_guard_leaves_check(const king_guard& g, const move_entry& entry) {
+int king_guard_leaves_check(const king_guard& g, const position& p, const move_entry& entry) {
   if (move_off_board(entry)) return 1;
   const int from = entry.from;
   const int to = entry.to;
-  const int type = current_board[static_cast<std::size_t>(from)] & 7;
+  const int type = p.squares[static_cast<std::size_t>(from)] & 7;
   const int step = to > from ? to - from : from - to;
   const bool quick =
       g.king >= 0 && (g.own & bit(from)) != 0 && (g.own & bit(to)) == 0 &&
@@ -87,7 +87,7 @@ int king_guard_leaves_check(const king_guard& g, const move_entry& entry) {
       // of the mover: one more blocker, never a second king.
       !(type == pawn && (rank_of(to) == 0 || rank_of(to) == 7) &&
         (entry.promotion < queen || entry.promotion > rook));
-  if (!quick) return move_leaves_check(g.mover, entry) != 0 ? 1 : 0;
+  if (!quick) return move_leaves_check(p, g.mover, entry) != 0 ? 1 : 0;
 
   const int t = from == g.king ? to : g.king;
   const uint64_t occupied = (g.occupied & ~bit(from)) | bit(to);

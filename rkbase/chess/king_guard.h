@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "rkbase/chess/movegen.h"
+#include "rkbase/chess/position.h"
 #include "rkbase/chess/side_pieces.h"
 
 // What king_guard_prepare found. A plain value the caller owns; it describes
@@ -24,20 +25,18 @@ struct king_guard {
   uint64_t diagonal;  // bishops and queens
 };
 
-// Prepares g for entries of mover (0 White, else Black) on current_board,
-// whose planes (make_board_planes) are given. The sets are used only on a
+// Prepares g for entries of mover (0 White, else Black) on a position whose
+// board's planes (make_board_planes) are given. The sets are used only on a
 // board whose every square is empty or holds a piece of either side (values
 // 1..6 and 9..14) and where the mover has exactly one king; otherwise g.king
 // is -1 and every test goes through move_leaves_check.
 void king_guard_prepare(king_guard& g, int mover, const board_planes& planes);
 
-// The answer of move_leaves_check(g.mover, entry) != 0 on the position g was
-// prepared on, which must still be current: 1 when the entry leaves the
+// The answer of move_leaves_check(p, g.mover, entry) != 0, where p is the
+// position g was prepared on: 1 when the entry leaves the
 // mover's king attacked or lies off the board, 0 when it is legal. A move or
 // capture of one of the mover's pieces onto a square without one (promotions
 // included) is judged from the sets, the king's own steps too; castling, en
 // passant, a pawn reaching rank 1 or 8 without a promotion piece and any
-// board the sets do not describe go through move_leaves_check. current_board and ep_state are
-// unchanged; the last_move_flags, last_move_captured and last_move_ep_before a test leaves are
-// unspecified.
-int king_guard_leaves_check(const king_guard& g, const move_entry& entry);
+// board the sets do not describe go through move_leaves_check.
+int king_guard_leaves_check(const king_guard& g, const position& p, const move_entry& entry);

@@ -57,7 +57,8 @@ inline int line_attackers(const uint8_t* b, uint64_t occupied, int t, int c,
 // ahead + 8 (not from the h-file), none from the pawn's own last rank (those
 // lead off the board), four when t lies on the last rank; and the en-passant
 // entries, whose destination the generator does not examine.
-int pawn_attackers(int t, int c) {
+int pawn_attackers(const position& p, int t, int c) {
+  const board& b = p.squares;
   const int d = c ? -1 : 1;
   const int last_rank = c ? 0 : 7;
   const int ep_rank = c ? 3 : 4;
@@ -65,61 +66,51 @@ int pawn_attackers(int t, int c) {
   int count = 0;
   // Towards the a-file: ahead - 8 == t.
   const int from_right = t + 8 - d;
-  if (on_board(from_right) && type_for(current_board[from_right], c) == pawn) {
+  if (on_board(from_right) && type_for(b[from_right], c) == pawn) {
     if (file_of(from_right) != 0 && rank_of(from_right) != last_rank) count += capture_entries;
-    if (rank_of(from_right) == ep_rank && file_of(from_right) - ep_state == 0) ++count;
+    if (rank_of(from_right) == ep_rank && file_of(from_right) - p.ep == 0) ++count;
   }
   // Towards the h-file: ahead + 8 == t.
   const int from_left = t - 8 - d;
-  if (on_board(from_left) && type_for(current_board[from_left], c) == pawn) {
+  if (on_board(from_left) && type_for(b[from_left], c) == pawn) {
     if (file_of(from_left) != 7 && rank_of(from_left) != last_rank) count += capture_entries;
-    if (rank_of(from_left) == ep_rank && file_of(from_left) - ep_state == -2) ++count;
+    if (rank_of(from_left) == ep_rank && file_of(from_left) - p.ep == -2) ++count;
   }
   return count;
 }
 
 }  // namespace
 
-int king_attack_count(int attacker) {
+int king_attack_count(const position& p, int attacker) {
+  const board& squares = p.squares;
   const uint8_t target = attacker ? king : king | black_flag;
-  const void* found = std::memchr(current_board.data(), target, current_board.size());
+  const void* found = std::memchr(squares.data(), target, squares.size());
   if (found == nullptr) return 0;
-  const int t = static_cast<int>(static_cast<const uint8_t*>(found) - current_board.data());
+  const int t = static_cast<int>(static_cast<const uint8_t*>(found) - squares.data());
 
   // Castling and pawn steps go to empty squares only, never onto a king.
   const int c = attacker ? black_flag : 0;
-  const uint8_t* b = current_board.data();
-  const uint64_t occupied = occupied_squares(current_board);
+  const uint8_t* b = squares.data();
+  const uint64_t occupied = occupied_squares(squares);
   constexpr auto four = std::make_index_sequence<4>{};
-  const uint64_t attackers = side_pieces(current_board, c);
+  const uint64_t attackers = side_pieces(squares, c);
   return step_attackers(b, knight_masks[t] & attackers, c, knight) +
          step_attackers(b, king_masks[t] & attackers, c, king) +
          line_attackers(b, occupied, t, c, straight_lines, straight_masks, rook, queen, four) +
          line_attackers(b, occupied, t, c, diagonal_lines, diagonal_masks, bishop, queen, four) +
-         pawn_attackers(t, c);
+         pawn_attackers(p, t, c);
 }
 
-int move_leaves_check(int mover, const move_entry& entry) {
+int move_leaves_check(const position& p, int mover, const move_entry& entry) {
   if (move_off_board(entry)) return 1;
-  const board saved = current_board;
-  const int saved_ep_state = ep_state;
-  make_move(entry);
-  const int n = king_attack_count(mover ? 0 : 1);
-  ep_state = saved_ep_state;
-  current_board = saved;
-  return n;
+  position after = p;
+  make_move(after, entry);
+  return king_attack_count(after, mover ? 0 : 1);
 }
 
-int no_legal_reply(int mover) {
-  const board saved = current_board;
-  const int saved_ep_state = ep_state;
-  const move_entry saved_last_move = last_move;
-  const int saved_last_move_index = last_move_index;
-  const int saved_flags = last_move_flags;
-  const uint8_t saved_captured = last_move_captured;
-  const int saved_ep_before = last_move_ep_before;
-
-  const int count = gen_moves(mover ? 0 : 1);
+int no_legal_reply(const position& p, int mover, log_sink& log) {
+  move_list_t replies;
+  const int count = gen_moves(p, mover ? 0 : 1, replies, log);
   // Whether a reply exists does not depend on the order the entries are tried
   // in. The king's own entries go first: in check they are the likeliest to be
   // legal, and most checks have a reply.
@@ -127,21 +118,12 @@ int no_legal_reply(int mover) {
   int found = 0;
   for (int king_pass = 1; king_pass >= 0 && !found; --king_pass) {
     for (int i = 0; i < count && !found; ++i) {
-      const move_entry& e = move_list.entries[i];
-      if (move_off_board(e) || (saved[e.from] == replying_king) != (king_pass == 1)) continue;
-      current_board = saved;
-      ep_state = saved_ep_state;
-      make_move(e);
-      found = king_attack_count(mover) == 0;
+      const move_entry& e = replies.entries[static_cast<std::size_t>(i)];
+      if (move_off_board(e) || (p.squares[e.from] == replying_king) != (king_pass == 1)) continue;
+      position after = p;
+      make_move(after, e);
+      found = king_attack_count(after, mover) == 0;
     }
   }
-
-  current_board = saved;
-  ep_state = saved_ep_state;
-  last_move = saved_last_move;
-  last_move_index = saved_last_move_index;
-  last_move_flags = saved_flags;
-  last_move_captured = saved_captured;
-  last_move_ep_before = saved_ep_before;
   return found ? 0 : 1;
 }

@@ -17,17 +17,13 @@ using namespace chess_testing;
 namespace {
 
 // The attacker's generated entries whose destination is the other side's
-// king square, counted by the generator in attack mode.
+// king square, counted by the generator.
 int generated_attacks(int attacker) {
   const uint8_t target = attacker ? king : king | black_flag;
   int t = 0;
   while (t < 64 && current_board[t] != target) ++t;
   if (t == 64) return 0;
-  attack_square = t;
-  attack_count = 0;
-  gen_moves(attacker);
-  attack_square = attack_off;
-  return attack_count;
+  return count_entries_to(current_position, attacker, t);
 }
 
 std::string picture() {

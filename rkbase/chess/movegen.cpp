@@ -10,9 +10,6 @@
 #include "rkbase/chess/side_pieces.h"
 #include "rkbase/runtime/log.h"
 
-thread_local move_list_t move_list{};
-thread_local int attack_square = attack_off;
-thread_local int attack_count = 0;
 
 namespace {
 
@@ -138,8 +135,9 @@ inline uint64_t gather_high_bits(uint64_t m) { return ((m >> 7) * 0x010204081020
 // The board's masks, eight squares at a time: per byte, adding 127 or 119 to
 // its low seven bits carries into its high bit when the byte is not 0, or is
 // 9 or more, and never into the next byte.
-generation start_generation(const board& b, int c, move_entry* out) {
-  generation g{b.data(), 0, 0, c, ep_state, out, 0};
+generation start_generation(const position& p, int c, move_entry* out) {
+  const board& b = p.squares;
+  generation g{b.data(), 0, 0, c, p.ep, out, 0};
   constexpr uint64_t ones = 0x0101010101010101ULL;
   constexpr uint64_t high = 128 * ones;
   constexpr uint64_t low = 127 * ones;
@@ -315,14 +313,13 @@ uint64_t gen_pieces(generation& g, uint64_t pieces, int need, int last_from) {
   return pieces;
 }
 
-// Moves the first 128 entries to move_list, each further one dropped with
-// its message, as the list has always been cut.
-int keep_entries(const move_entry* entries, int count) {
+// Moves the first 128 entries to list, each further one dropped with its
+// message, as the list has always been cut.
+int keep_entries(const move_entry* entries, int count, move_list_t& list, log_sink& log) {
   const int kept = count < move_list_capacity ? count : move_list_capacity;
-  std::memcpy(move_list.entries.data(), entries,
-              static_cast<std::size_t>(kept) * sizeof(move_entry));
-  for (int i = kept; i < count; ++i) log_msg("movelist overflow!");
-  move_list.count = kept;
+  std::memcpy(list.entries.data(), entries, static_cast<std::size_t>(kept) * sizeof(move_entry));
+  for (int i = kept; i < count; ++i) log_msg(log, "movelist overflow!");
+  list.count = kept;
   return kept;
 }
 
@@ -576,20 +573,20 @@ struct entry_counter {
   }
 };
 
-// The counter for side's colour value c on current_board, writing what it
-// generates to out (room for piece_entries_max + write_ahead entries).
-entry_counter make_counter(const board_planes& planes, int c, move_entry* out) {
+// The counter for side's colour value c on p, writing what it generates to
+// out (room for piece_entries_max + write_ahead entries).
+entry_counter make_counter(const position& p, const board_planes& planes, int c, move_entry* out) {
   entry_counter e{};
   if (planes_plain(planes)) {
     // Every value is a piece of either side or empty: the planes give the
     // generator's masks and the pieces by type.
     const std::array<uint64_t, 8> own = planes_side_pieces(planes, c);
     e.pieces = own[0];
-    e.g = generation{current_board.data(),
+    e.g = generation{p.squares.data(),
                      planes.bits[0] | planes.bits[1] | planes.bits[2],
                      ~e.pieces,
                      c,
-                     ep_state,
+                     p.ep,
                      out,
                      0};
     e.pawns = find_plain_pawns(e.g, own[pawn]);
@@ -598,55 +595,61 @@ entry_counter make_counter(const board_planes& planes, int c, move_entry* out) {
     e.by_piece = own;
     return e;
   }
-  e.g = start_generation(current_board, c, out);
-  e.pieces = side_pieces(current_board, c);
-  e.pawns = find_plain_pawns(e.g, pawn_squares(current_board, c));
+  e.g = start_generation(p, c, out);
+  e.pieces = side_pieces(p.squares, c);
+  e.pawns = find_plain_pawns(e.g, pawn_squares(p.squares, c));
   e.one_by_one = e.pieces & ~e.pawns.squares;
   return e;
 }
 
 }  // namespace
 
-int gen_moves(int side) {
+int count_entries_to(const position& p, int side, int square) {
   const int c = side ? black_flag : 0;
   move_entry entries[buffer_entries];
-  generation g = start_generation(current_board, c, entries);
-  gen_pieces(g, side_pieces(current_board, c), 0, 63);
-  if (attack_square != attack_off) {
-    for (int i = 0; i < g.count; ++i) attack_count += entries[i].to == attack_square;
-    move_list.count = 0;
-    return 0;
-  }
-  return keep_entries(entries, g.count);
+  generation g = start_generation(p, c, entries);
+  gen_pieces(g, side_pieces(p.squares, c), 0, 63);
+  int count = 0;
+  for (int i = 0; i < g.count; ++i) count += entries[i].to == square;
+  return count;
 }
 
-int gen_moves_prefix(int side, int need, int last_from) {
+int gen_moves(const position& p, int side, move_list_t& list, log_sink& log) {
   const int c = side ? black_flag : 0;
   move_entry entries[buffer_entries];
-  generation g = start_generation(current_board, c, entries);
-  const uint64_t rest = gen_pieces(g, side_pieces(current_board, c), need, last_from);
+  generation g = start_generation(p, c, entries);
+  gen_pieces(g, side_pieces(p.squares, c), 0, 63);
+  return keep_entries(entries, g.count, list, log);
+}
+
+int gen_moves_prefix(const position& p, int side, int need, int last_from, move_list_t& list,
+                     log_sink& log) {
+  const int c = side ? black_flag : 0;
+  move_entry entries[buffer_entries];
+  generation g = start_generation(p, c, entries);
+  const uint64_t rest = gen_pieces(g, side_pieces(p.squares, c), need, last_from);
   // The rest is made after all when it could take the list past its limit,
   // so that the list and its messages are those of gen_moves.
-  if (rest != 0 && g.count + bound_of(current_board, rest, c) > move_list_capacity)
+  if (rest != 0 && g.count + bound_of(p.squares, rest, c) > move_list_capacity)
     gen_pieces(g, rest, 0, 63);
-  return keep_entries(entries, g.count);
+  return keep_entries(entries, g.count, list, log);
 }
 
-int gen_piece_moves(int side, int from, move_entry* out) {
+int gen_piece_moves(const position& p, int side, int from, move_entry* out) {
   if (from < 0 || from >= 64) return 0;
   move_entry entries[piece_entries_max + write_ahead];
-  generation g = start_generation(current_board, side ? black_flag : 0, entries);
+  generation g = start_generation(p, side ? black_flag : 0, entries);
   gen_piece(g, from);
   std::memcpy(out, entries, static_cast<std::size_t>(g.count) * sizeof(move_entry));
   return g.count;
 }
 
-void find_reaching(int side, const board_planes& planes, int value, int to, uint64_t among,
-                   reaching_entries& out) {
+void find_reaching(const position& p, int side, const board_planes& planes, int value, int to,
+                   uint64_t among, reaching_entries& out) {
   const int c = side ? black_flag : 0;
   // One piece's entries at a time, in a buffer that stays in the cache.
   move_entry entries[piece_entries_max + write_ahead];
-  entry_counter counter = make_counter(planes, c, entries);
+  entry_counter counter = make_counter(p, planes, c, entries);
   generation& g = counter.g;
   uint64_t from_squares = 0;
   const int type = (value & 15) ^ c;
@@ -654,7 +657,7 @@ void find_reaching(int side, const board_planes& planes, int value, int to, uint
     // On a board of plain values the side's pieces of a type are those of
     // value type + c; it holds no other value of that type.
     const uint64_t holding = !counter.by_type
-                                 ? squares_holding(current_board, static_cast<uint8_t>(value))
+                                 ? squares_holding(p.squares, static_cast<uint8_t>(value))
                              : value == type + c ? counter.by_piece[static_cast<std::size_t>(type)]
                                                  : 0;
     from_squares = holding & reach[c ? 1 : 0][type][to] & among;
@@ -678,27 +681,27 @@ void find_reaching(int side, const board_planes& planes, int value, int to, uint
     done = squares_below(sq + 1);
   }
   const uint64_t rest = counter.pieces & ~done;
-  if (counted + bound_of(current_board, rest, c) <= move_list_capacity) return;
+  if (counted + bound_of(p.squares, rest, c) <= move_list_capacity) return;
   counted += counter.count(rest);
   if (counted > move_list_capacity) out.cut_length = counted;
 }
 
-int count_entries_before(int side, int square) {
+int count_entries_before(const position& p, int side, int square) {
   move_entry entries[piece_entries_max + write_ahead];
   entry_counter counter =
-      make_counter(make_board_planes(current_board), side ? black_flag : 0, entries);
+      make_counter(p, make_board_planes(p.squares), side ? black_flag : 0, entries);
   return counter.count(squares_below(square));
 }
 
-uint64_t squares_reaching(int side, int value, int to) {
+uint64_t squares_reaching(const board& b, int side, int value, int to) {
   const int c = side ? black_flag : 0;
   if (value < 0 || value > 255 || to < 0 || to >= 64) return 0;
   const int type = (value & 15) ^ c;
   if (type < king || type > pawn) return 0;
-  return squares_holding(current_board, static_cast<uint8_t>(value)) & reach[c ? 1 : 0][type][to];
+  return squares_holding(b, static_cast<uint8_t>(value)) & reach[c ? 1 : 0][type][to];
 }
 
-int move_count_bound(int side) {
+int move_count_bound(const board& b, int side) {
   const int c = side ? black_flag : 0;
-  return bound_of(current_board, side_pieces(current_board, c), c);
+  return bound_of(b, side_pieces(b, c), c);
 }

@@ -26,53 +26,53 @@ struct move_list_t {
   int count;  // 0..move_list_capacity
 };
 
-// The list filled by the last gen_moves; every call overwrites it.
-extern thread_local move_list_t move_list;
+struct log_sink;
+struct position;
 
-// Attack mode: while attack_square is not attack_off, gen_moves stores nothing
-// and counts in attack_count the entries whose destination is attack_square.
-// It is the definition king_attack_count is held to (see legality.h); the
-// program paths leave it alone.
-constexpr int attack_off = 255;
-extern thread_local int attack_square;
-extern thread_local int attack_count;
+// The entries gen_moves lists for side (0 = White, anything else = Black) on
+// p whose destination is square, counted before the limit of the list and
+// without storing any: the definition king_attack_count is held to (see
+// legality.h). No messages.
+int count_entries_to(const position& p, int side, int square);
 
-// Fills move_list with the moves of side (0 = White, anything else = Black) on
-// current_board and ep_state, in the stored order, and returns the count.
+// Fills list with the moves of side (0 = White, anything else = Black) on p,
+// in the stored order, and returns the count.
 // The generator knows no castling rights and no check: castling is listed
 // whenever the board allows it, and moves that leave the king attacked are
 // listed too. Beyond 128 entries each further entry is dropped with the
-// message "movelist overflow!" and the result is 128.
+// message "movelist overflow!" on log and the result is 128.
 // Some entries lead off the board (see move_off_board); they hold their place
 // in the list but must never be played.
-int gen_moves(int side);
+int gen_moves(const position& p, int side, move_list_t& list, log_sink& log);
 
-// The start of gen_moves(side)'s list, made piece by piece for callers that
-// need only some of its entries (the walker needs the entry it replays, the
-// SAN reader the entries of the pieces that can reach a square). Fills
-// move_list with the entries of the side's pieces in square order, stopping
+// The start of gen_moves(p, side)'s list, made piece by piece for callers
+// that need only some of its entries (the walker needs the entry it replays,
+// the SAN reader the entries of the pieces that can reach a square). Fills
+// list with the entries of the side's pieces in square order, stopping
 // before the first piece that stands past last_from (-1: none) once at least
-// need entries are held; the whole list when it is shorter. Whenever the whole list could pass 128
-// entries (the entries made plus the bound of the pieces left above 128) it makes the whole list,
-// messages included, exactly as gen_moves. So the entries held are always the first move_list.count
-// entries of gen_moves' list. Returns move_list.count. Ignores attack mode.
-int gen_moves_prefix(int side, int need, int last_from);
+// need entries are held; the whole list when it is shorter. Whenever the
+// whole list could pass 128 entries (the entries made plus the bound of the
+// pieces left above 128) it makes the whole list, messages included, exactly
+// as gen_moves. So the entries held are always the first list.count entries
+// of gen_moves' list. Returns list.count.
+int gen_moves_prefix(const position& p, int side, int need, int last_from, move_list_t& list,
+                     log_sink& log);
 
 // Most entries one piece lists: a queen in the centre.
 constexpr int piece_entries_max = 27;
 
 // Writes to out the entries gen_moves lists for the piece on square from (of
-// side: 0 White, else Black), in their list order and before any limit of the
-// list, and returns their number (0 when from holds none of side's pieces or
-// lies off the board). Reads current_board and ep_state; touches neither
-// move_list nor attack mode. REQUIRES: out has room for piece_entries_max.
-int gen_piece_moves(int side, int from, move_entry* out);
+// side: 0 White, else Black) on p, in their list order and before any limit
+// of the list, and returns their number (0 when from holds none of side's
+// pieces or lies off the board). REQUIRES: out has room for
+// piece_entries_max.
+int gen_piece_moves(const position& p, int side, int from, move_entry* out);
 
-// The squares of current_board holding exactly value from which that piece,
-// read as one of side's, could list an entry to square `to` on some board:
-// every piece with such an entry stands on one of them. 0 when value is no
-// piece of side or `to` lies off the board.
-uint64_t squares_reaching(int side, int value, int to);
+// The squares of b holding exactly value from which that piece, read as one
+// of side's, could list an entry to square `to` on some board: every piece
+// with such an entry stands on one of them. 0 when value is no piece of side
+// or `to` lies off the board.
+uint64_t squares_reaching(const board& b, int side, int value, int to);
 
 // More than the entries one side's pieces of one value can list to one
 // square: pawns list the most, 4 promotions by the push and 4 by each
@@ -90,34 +90,33 @@ struct reaching_entries {
   int cut_length;  // the list's length before the limit when above 128, else 0
 };
 
-// Fills out with the entries gen_moves(side) lists with destination to for
+// Fills out with the entries gen_moves(p, side) lists with destination to for
 // the side's pieces of exactly value that stand on the squares of among, in
-// list order, and out.cut_length: the pieces squares_reaching(side, value,
-// to) gives, those outside among left out. The pieces below the last of them
-// are counted, the others only when the list could pass 128 entries
-// (move_count_bound of them decides). planes: make_board_planes(current_board)
-// (side_pieces.h). Reads current_board and ep_state; touches neither
-// move_list nor attack mode; no messages.
-void find_reaching(int side, const board_planes& planes, int value, int to, uint64_t among,
-                   reaching_entries& out);
+// list order, and out.cut_length: the pieces squares_reaching(p.squares,
+// side, value, to) gives, those outside among left out. The pieces below the
+// last of them are counted, the others only when the list could pass 128
+// entries (move_count_bound of them decides). planes:
+// make_board_planes(p.squares) (side_pieces.h). No messages.
+void find_reaching(const position& p, int side, const board_planes& planes, int value, int to,
+                   uint64_t among, reaching_entries& out);
 
-// Number of entries gen_moves(side) lists, before the limit, for the side's
-// pieces on the squares below square (0..64): the position in the uncut list
-// of the first entry of a piece on square. Reads current_board and ep_state;
-// touches neither move_list nor attack mode; no messages.
-int count_entries_before(int side, int square);
+// Number of entries gen_moves(p, side) lists, before the limit, for the
+// side's pieces on the squares below square (0..64): the position in the
+// uncut list of the first entry of a piece on square. No messages.
+int count_entries_before(const position& p, int side, int square);
 
-// An upper bound of gen_moves(side)'s count before the limit on current_board:
-// for each of the side's pieces the most entries its type lists from its
-// square on any board (both castlings for a king at home, a pawn's pushes,
-// captures and en-passant entry all at once). At most 128 means the list is
-// never cut.
-int move_count_bound(int side);
+// An upper bound of gen_moves(p, side)'s count before the limit: for each of
+// the side's pieces the most entries its type lists from its square on any
+// board (both castlings for a king at home, a pawn's pushes, captures and
+// en-passant entry all at once). At most 128 means the list is never cut.
+int move_count_bound(const board& b, int side);
 
 // True for an entry whose destination lies off the board: the en-passant entry
-// of an a-file pawn while ep_state is 0 (destination 253 for a White pawn on
-// a5, 250 for a Black pawn on a4), of an h-file pawn while ep_state is 9, and
-// the entries of a pawn standing on its own last rank (destination byte 64 or
-// more). Such an entry is never played: make_move refuses it, the check tests
-// count it as illegal, and parse_move never selects it.
+// of an a-file pawn while the en-passant state is 0 (destination 253 for a
+// White pawn on a5, 250 for a Black pawn on a4), of an h-file pawn while it is
+// 9, and the entries of a pawn standing on its own last rank (destination byte
+// 64 or more). Such an entry is never played: make_move refuses it, the check
+// tests count it as illegal, and parse_move never selects it.
 constexpr bool move_off_board(const move_entry& e) { return e.from >= 64 || e.to >= 64; }
+
+#include "rkbase/chess/current_position.h"

@@ -6,9 +6,6 @@
 
 #include "rkbase/runtime/log.h"
 
-thread_local board current_board{};
-thread_local int ep_state = 0;
-
 void set_initial_position(board& b) {
   for (int f = 0; f < 8; ++f) {
     b[square_of(f, 0)] = initial_back_rank[f];
@@ -62,7 +59,7 @@ void board_dump(const board& b, FILE* stream) {
   std::fflush(stream);
 }
 
-void board_log(const board& b) { log_out("%s", picture_of(b).data()); }
+void board_log(log_sink& log, const board& b) { log_out(log, "%s", picture_of(b).data()); }
 
 namespace {
 

@@ -131,8 +131,8 @@ uint64_t from_squares(const move_key& k) {
 // positions in the list (find_reaching). Returns the position of the first
 // legal one that fits k among the list's first 128 (written to *chosen), -1
 // when none does, -2 when a second one fits and k gives no from square part.
-int find_entry(const move_key& k, const reaching_entries& r, int side, const board_planes& planes,
-               move_entry* chosen) {
+int find_entry(const position& p, const move_key& k, const reaching_entries& r, int side,
+               const board_planes& planes, move_entry* chosen) {
   king_guard guard;
   bool guard_ready = false;
   int found = -1;
@@ -145,7 +145,7 @@ int find_entry(const move_key& k, const reaching_entries& r, int side, const boa
       king_guard_prepare(guard, side, planes);
       guard_ready = true;
     }
-    if (king_guard_leaves_check(guard, e)) continue;
+    if (king_guard_leaves_check(guard, p, e)) continue;
     if (found >= 0) return -2;
     found = position;
     *chosen = e;
@@ -154,20 +154,20 @@ int find_entry(const move_key& k, const reaching_entries& r, int side, const boa
   return found;
 }
 
-int report(const char* what, int type, const char* text, int ply, const char* file_name,
-           unsigned line, const char* note) {
-  log_msg("%s(%u): %s %s \"%s%s\"%s", file_name, line, what, token_name(type),
-          move_number_text(ply), text, note);
-  board_log(current_board);
+int report(const position& p, log_sink& log, const char* what, int type, const char* text,
+           int ply, const char* file_name, unsigned line, const char* note) {
+  log_msg(log, "%s(%u): %s %s \"%s%s\"%s", file_name, line, what, token_name(type),
+          move_number_text(ply).c_str(), text, note);
+  board_log(log, p.squares);
   return -1;
 }
 
 }  // namespace
 
-int parse_move(int type, const char* text, int ply, const char* file_name, unsigned line,
-               const char* note) {
+int parse_move(const position& p, int type, const char* text, int ply, move_entry* chosen,
+               log_sink& log, const char* file_name, unsigned line, const char* note) {
   if (type < shape_pawn_move || type > shape_castle_queen) {
-    log_msg("parse_move(): invalid token %d", type);
+    log_msg(log, "parse_move(): invalid token %d", type);
     return -1;
   }
   if (!text) text = "";
@@ -176,15 +176,12 @@ int parse_move(int type, const char* text, int ply, const char* file_name, unsig
   const int side = black ? 1 : 0;
   const move_key k = read_key(type, text, black);
 
-  const board_planes planes = make_board_planes(current_board);
+  const board_planes planes = make_board_planes(p.squares);
   reaching_entries r;
-  find_reaching(side, planes, k.piece, k.to, from_squares(k), r);
-  for (int i = move_list_capacity; i < r.cut_length; ++i) log_msg("movelist overflow!");
-  move_entry chosen{};
-  const int found = find_entry(k, r, side, planes, &chosen);
-  if (found == -2) return report("ambiguous", type, text, ply, file_name, line, note);
-  if (found < 0) return report("illegal", type, text, ply, file_name, line, note);
-  move_list.entries[static_cast<std::size_t>(found)] = chosen;
-  move_list.count = found + 1;
+  find_reaching(p, side, planes, k.piece, k.to, from_squares(k), r);
+  for (int i = move_list_capacity; i < r.cut_length; ++i) log_msg(log, "movelist overflow!");
+  const int found = find_entry(p, k, r, side, planes, chosen);
+  if (found == -2) return report(p, log, "ambiguous", type, text, ply, file_name, line, note);
+  if (found < 0) return report(p, log, "illegal", type, text, ply, file_name, line, note);
   return found;
 }

@@ -33,8 +33,8 @@ std::string play_san(int side, const char* from, const char* to, int promotion =
 TEST(SanText, OpeningMovesWithMoveNumbers) {
   set_initial_position(current_board);
   ep_state = 0;
-  EXPECT_EQ(std::string(move_number_text(1)) + play_san(0, "e2", "e4"), "1. e4");
-  EXPECT_EQ(std::string(move_number_text(2)) + play_san(1, "e7", "e5"), "1... e5");
+  EXPECT_EQ(std::string(move_number_text(1).c_str()) + play_san(0, "e2", "e4"), "1. e4");
+  EXPECT_EQ(std::string(move_number_text(2).c_str()) + play_san(1, "e7", "e5"), "1... e5");
   EXPECT_EQ(play_san(0, "g1", "f3"), "Nf3");
   EXPECT_EQ(play_san(1, "b8", "c6"), "Nc6");
   EXPECT_EQ(play_san(0, "f1", "b5"), "Bb5");
@@ -133,7 +133,7 @@ TEST(MoveText, MoveNumbers) {
                {-2, "0... "},
                {-3, "-1. "},
                {-2147483647 - 1, "-1073741823... "}};
-  for (const auto& c : cases) EXPECT_STREQ(move_number_text(c.ply), c.text) << c.ply;
+  for (const auto& c : cases) EXPECT_STREQ(move_number_text(c.ply).c_str(), c.text) << c.ply;
 }
 
 TEST(MoveText, Coordinates) {
@@ -142,7 +142,7 @@ TEST(MoveText, Coordinates) {
     const char* text;
   } cases[] = {{38, 39, 2, "e7e8=Q"}, {12, 28, 0, "b5d5"}, {0, 63, 0, "a1h8"},
                {49, 48, 5, "g2g1=R"}, {6, 7, 4, "a7a8=B"}, {22, 15, 3, "c7b8=N"}};
-  for (const auto& c : cases) EXPECT_STREQ(coord_text(c.from, c.to, c.promotion), c.text);
+  for (const auto& c : cases) EXPECT_STREQ(coord_text(c.from, c.to, c.promotion).c_str(), c.text);
 }
 
 TEST(Tidy, WordsSeparatedByOneBlank) {

@@ -29,6 +29,9 @@ std::string format(const char* fmt, va_list ap) {
 int legacy(const char* fmt, va_list ap, bool newline) {
   const std::string s = format(fmt, ap);
   log_sink& sink = default_sink;
+  // log_legacy leaves log_quiet's value of its time in the default sink;
+  // here log_quiet has been checked already and rules as it is now.
+  sink.quiet = log_quiet;
   if (capture != nullptr) {
     log_sink c = capture_sink(capture);
     return newline ? log_msg(c, "%s", s.c_str()) : log_out(c, "%s", s.c_str());

@@ -47,7 +47,7 @@ inline std::vector<std::string> list_texts() {
   std::vector<std::string> out;
   for (int i = 0; i < move_list.count; ++i) {
     const move_entry& e = move_list.entries[i];
-    out.push_back(coord_text(e.from, e.to, e.promotion));
+    out.push_back(coord_text(e.from, e.to, e.promotion).c_str());
   }
   return out;
 }
