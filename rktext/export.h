@@ -3,10 +3,12 @@
 
 #include <cstdio>
 
+#include "rkbase/walk/walker.h"
 #include "rktext/options.h"
 #include "rktext/text_run.h"
 
 struct game_rec;
+struct log_sink;
 
 // Writes games first_game..last_game of run.db to run.text in the format of
 // the options ("pgn", "pgn_no_nag" or "cb"), with their delimiters, -s and
@@ -23,7 +25,19 @@ struct game_rec;
 // allocated (the program's exit status).
 int export_games(const text_options& options, const text_run& run);
 
+// What writing games as text needs besides the games: the options and a
+// walker that replays their moves, reused game after game. An exporter writes
+// one game at a time; exporters are independent of each other, so that games
+// can be written side by side, each by its own.
+struct text_exporter {
+  // REQUIRES: options and log outlive the exporter.
+  text_exporter(const text_options& run_options, log_sink& log) : options(run_options), walk(log) {}
+
+  const text_options& options;
+  walker walk;  // its sink gets the messages about defects in a game's move data
+};
+
 // Writes the text of game g (read, not yet exported) to out: header, movetext
 // and result with its blank line. Its players and source texts are changed in
 // place (write_game_header).
-void export_game(game_rec* g, const text_options& options, std::FILE* out);
+void export_game(text_exporter& exporter, game_rec* g, std::FILE* out);

@@ -16,16 +16,14 @@
 #include "rktext/nag_table.h"
 #include "rktext/text_out.h"
 
-thread_local movetext_state movetext;
-
 namespace {
 
 constexpr int event_variation_start = -1;
 constexpr int event_variation_end = -2;
 
 // Position of the first 255 at or after p, or the data's length.
-int text_end(int p) {
-  const game_rec* g = movetext.game;
+int text_end(const movetext_state& m, int p) {
+  const game_rec* g = m.game;
   while (p < g->comments_len && g->comments[p] != comment_mark) ++p;
   return p;
 }
@@ -41,25 +39,24 @@ std::string translate_all(const uint8_t* data, int n) {
   return text;
 }
 
-bool stands_on_entry(int p) {
-  const game_rec* g = movetext.game;
+bool stands_on_entry(const movetext_state& m, int p) {
+  const game_rec* g = m.game;
   return p >= 0 && p < g->comments_len && g->comments[p] == comment_mark;
 }
 
-void write_symbols() {
+void write_symbols(movetext_state& m) {
   // Most moves carry no symbol, and a code of 0 writes nothing in any format.
-  if (movetext.move_eval == 0 && movetext.position_eval == 0 && movetext.prefix == 0) return;
-  text_line& out = movetext.line;
-  if (movetext.options->format == format_cb) {
-    if (movetext.move_eval != 0) out_text(out, move_eval_text(movetext.move_eval));
-    if (movetext.position_eval != 0) out_text(out, position_eval_text(movetext.position_eval));
-  } else if (movetext.options->no_nags) {
-    if (movetext.move_eval >= 1 && movetext.move_eval <= 6)
-      out_text(out, move_eval_text(movetext.move_eval));
+  if (m.move_eval == 0 && m.position_eval == 0 && m.prefix == 0) return;
+  text_line& out = m.line;
+  if (m.options->format == format_cb) {
+    if (m.move_eval != 0) out_text(out, move_eval_text(m.move_eval));
+    if (m.position_eval != 0) out_text(out, position_eval_text(m.position_eval));
+  } else if (m.options->no_nags) {
+    if (m.move_eval >= 1 && m.move_eval <= 6) out_text(out, move_eval_text(m.move_eval));
   } else {
-    const int nags[] = {nag_of_symbol(symbol_move_eval, movetext.move_eval),
-                        nag_of_symbol(symbol_position_eval, movetext.position_eval),
-                        nag_of_symbol(symbol_prefix, movetext.prefix)};
+    const int nags[] = {nag_of_symbol(symbol_move_eval, m.move_eval),
+                        nag_of_symbol(symbol_position_eval, m.position_eval),
+                        nag_of_symbol(symbol_prefix, m.prefix)};
     for (int nag : nags) {
       if (nag == 0) continue;
       char text[8];
@@ -69,10 +66,10 @@ void write_symbols() {
   }
 }
 
-void write_move(int ply) {
-  text_line& out = movetext.line;
-  if (out.column != 0 && movetext.last_event != event_variation_start) out_char(out, ' ');
-  if (ply % 2 != 0 || movetext.need_number) {
+void write_move(movetext_state& m, int ply) {
+  text_line& out = m.line;
+  if (out.column != 0 && m.last_event != event_variation_start) out_char(out, ' ');
+  if (ply % 2 != 0 || m.need_number) {
     const auto number_text = move_number_text(ply);
     const char* number = number_text.c_str();
     if (static_cast<int>(std::strlen(number)) + out.column >= wrap_column) break_line(out);
@@ -82,33 +79,34 @@ void write_move(int ply) {
 
 }  // namespace
 
-void movetext_begin(const game_rec* g, const text_options& options, std::FILE* out) {
-  movetext = movetext_state{};
-  movetext.options = &options;
-  movetext.line.file = out;
-  movetext.game = g;
-  movetext.cursor = g->comments_len != 0 && g->comments != nullptr ? 0 : -1;
+void movetext_begin(movetext_state& m, const game_rec* g, const text_options& options,
+                    std::FILE* out) {
+  m = movetext_state{};
+  m.options = &options;
+  m.line.file = out;
+  m.game = g;
+  m.cursor = g->comments_len != 0 && g->comments != nullptr ? 0 : -1;
   // Anything but a variation start: a game comment before the first move is
   // followed by a blank.
-  movetext.last_event = 0;
-  movetext.need_number = true;
+  m.last_event = 0;
+  m.need_number = true;
 }
 
-int read_annotation(int p) {
+int read_annotation(movetext_state& m, int p) {
   entry_symbols codes;
-  p = read_comment_codes(movetext.game, p, &codes, &movetext.has_text);
-  movetext.move_eval = codes.move_eval;
-  movetext.position_eval = codes.position_eval;
-  movetext.prefix = codes.prefix;
+  p = read_comment_codes(m.game, p, &codes, &m.has_text);
+  m.move_eval = codes.move_eval;
+  m.position_eval = codes.position_eval;
+  m.prefix = codes.prefix;
   return p;
 }
 
-int write_comment_text(int p, bool first) {
-  const game_rec* g = movetext.game;
-  const int end = text_end(p);
+int write_comment_text(movetext_state& m, int p, bool first) {
+  const game_rec* g = m.game;
+  const int end = text_end(m, p);
   std::string text = translate_all(g->comments + p, end - p);
-  const int comment_start = movetext.options->comment_start;
-  const int comment_end = movetext.options->comment_end;
+  const int comment_start = m.options->comment_start;
+  const int comment_end = m.options->comment_end;
   // The delimiters must never appear inside a comment.
   for (char& c : text) {
     const int u = static_cast<unsigned char>(c);
@@ -118,7 +116,7 @@ int write_comment_text(int p, bool first) {
   std::size_t at = text.find_first_not_of(' ');
   if (at == std::string::npos) return end;
 
-  text_line& out = movetext.line;
+  text_line& out = m.line;
   if (!first) out_char(out, ' ');
   if (comment_start != 0) out_char(out, comment_start);
   bool first_word = true;
@@ -139,48 +137,46 @@ int write_comment_text(int p, bool first) {
   return end;
 }
 
-int export_move(int event) {
-  movetext.move_eval = movetext.position_eval = movetext.prefix = 0;
-  movetext.has_text = false;
-  const text_options& o = *movetext.options;
-  text_line& out = movetext.line;
-  const bool skip = o.strip_variations && walk_depth > 0;
+int export_move(movetext_state& m, const walker& w, int event) {
+  m.move_eval = m.position_eval = m.prefix = 0;
+  m.has_text = false;
+  const text_options& o = *m.options;
+  text_line& out = m.line;
+  const bool skip = o.strip_variations && w.depth() > 0;
 
   if (event == event_variation_start) {
     if (!o.strip_variations) {
       if (out.column != 0) out_char(out, ' ');
       if (o.variation_start != 0) out_char(out, o.variation_start);
-      movetext.need_number = true;
+      m.need_number = true;
     }
   } else if (event == event_variation_end) {
     if (!o.strip_variations) {
       if (o.variation_end != 0) out_char(out, o.variation_end);
-      movetext.need_number = true;
+      m.need_number = true;
     }
   } else {
-    if (!skip) write_move(event);
-    if (last_move_annotated && stands_on_entry(movetext.cursor))
-      movetext.cursor = read_annotation(movetext.cursor);
+    if (!skip) write_move(m, event);
+    if (w.annotated() && stands_on_entry(m, m.cursor)) m.cursor = read_annotation(m, m.cursor);
     if (!skip) {
       const char* san = san_text(event % 2 != 0 ? 0 : 1);
       if (static_cast<int>(std::strlen(san)) + out.column >= wrap_column) break_line(out);
-      if (o.format == format_cb && movetext.prefix != 0)
-        out_text(out, prefix_symbol_text(movetext.prefix));
+      if (o.format == format_cb && m.prefix != 0) out_text(out, prefix_symbol_text(m.prefix));
       out_text(out, san);
       if (out.column > wrap_column) break_line(out);
-      write_symbols();
+      write_symbols(m);
     }
-    const bool write_text = movetext.has_text && !o.strip_comments && !skip;
+    const bool write_text = m.has_text && !o.strip_comments && !skip;
     if (write_text)
-      movetext.cursor = write_comment_text(movetext.cursor, false);
-    else if (movetext.has_text)
+      m.cursor = write_comment_text(m, m.cursor, false);
+    else if (m.has_text)
       // A text that is not written is still passed over, so that the cursor
       // stands on the next entry (also with -s).
-      movetext.cursor = text_end(movetext.cursor);
+      m.cursor = text_end(m, m.cursor);
     // Inside a stripped variation nothing is written, so the next move's
     // number is decided by what was written last.
-    if (!skip) movetext.need_number = write_text;
+    if (!skip) m.need_number = write_text;
   }
-  movetext.last_event = event;
+  m.last_event = event;
   return 0;
 }

@@ -1,4 +1,4 @@
-// The movetext of an exported game: the walker's callback that writes move
+// The movetext of an exported game: the walker's visitor that writes move
 // numbers, SAN moves, symbols or NAGs, comments and variation brackets, with
 // the words wrapped before column 72.
 #pragma once
@@ -10,15 +10,15 @@
 #include "rktext/text_out.h"
 
 struct game_rec;
+class walker;
 
 // Lines are broken before a move number, move or comment word would reach this
 // column (counting from 0), and after a move that passes it.
 constexpr int wrap_column = 72;
 
-// Output state of the game being written, reset by movetext_begin. The walker
-// calls export_move with the ply alone, so the options and the output line
-// are kept here for it. One for each thread, like the walker's own state, so
-// that threads can write games side by side.
+// Output state of one game being written, set up by movetext_begin and
+// passed to every call that writes a part of its movetext. Each game written
+// has its own, so that games can be written side by side.
 struct movetext_state {
   const text_options* options;  // format, delimiters, -s and -S
   text_line line;               // the text file and its column
@@ -33,20 +33,20 @@ struct movetext_state {
   int prefix;
   bool has_text;
 };
-extern thread_local movetext_state movetext;
 
-// Starts the movetext of g, written to out as options say: cursor at the
+// Starts m as the movetext of g, written to out as options say: cursor at the
 // start of its comment data (none without), need_number on, column 0.
 // options must stay valid while the game is written.
-void movetext_begin(const game_rec* g, const text_options& options, std::FILE* out);
+void movetext_begin(movetext_state& m, const game_rec* g, const text_options& options,
+                    std::FILE* out);
 
 // Reads the entry whose leading 255 stands at position p of the game's comment
 // data: up to three codes (move evaluation, position evaluation, prefix
 // symbol; a 255 ends the entry early and the missing codes are 0), then the
-// spare byte. Sets movetext's codes and has_text (a text follows the spare
-// byte). Returns the position of the text's first byte, or of the 255 that
-// ends the entry (or the end of the data). Never reads past the data's end.
-int read_annotation(int p);
+// spare byte. Sets m's codes and has_text (a text follows the spare byte).
+// Returns the position of the text's first byte, or of the 255 that ends the
+// entry (or the end of the data). Never reads past the data's end.
+int read_annotation(movetext_state& m, int p);
 
 // Writes the comment text that starts at position p of the game's comment data
 // and runs to the next 255 (or the end of the data): translated, leading
@@ -54,11 +54,13 @@ int read_annotation(int p);
 // a blank before it unless first, the delimiters around it, its words wrapped
 // before wrap_column. A text that is empty or blank writes nothing. Returns
 // the position of the 255 that ends the text (the data's length when none).
-int write_comment_text(int p, bool first);
+int write_comment_text(movetext_state& m, int p, bool first);
 
-// The walk_callback of the export: event is the ply of the move just played,
-// -1 at a variation start or -2 at a variation end. Follows -s and -S
-// (strip_comments, strip_variations): inside a stripped variation nothing is written, but
-// the comment cursor still moves past the entries of its annotated moves, so
+// The walker's visitor of the export, writing m: event is the ply of the move
+// just played (on the walk's board, w.annotated() telling whether it has a
+// comment entry), -1 at a variation start or -2 at a variation end; w.depth()
+// is the variation nesting. Follows -s and -S (strip_comments,
+// strip_variations): inside a stripped variation nothing is written, but the
+// comment cursor still moves past the entries of its annotated moves, so
 // later comments stay on their own moves. Always returns 0.
-int export_move(int event);
+int export_move(movetext_state& m, const walker& w, int event);

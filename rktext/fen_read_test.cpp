@@ -8,7 +8,7 @@
 #include "rkbase/chess/position.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rktext/pgn_scan.h"
+#include "rktext/pgn_place.h"
 
 namespace {
 
@@ -17,13 +17,10 @@ class FenRead : public testing::Test {
   game_rec g{};
   board saved_board = current_board;
   int saved_ep = ep_state;
+  // The place the messages name.
+  const pgn_place at{"t.pgn", 7};
 
-  void SetUp() override {
-    pgn_file_name = "t.pgn";
-    line_number = 7;
-  }
   void TearDown() override {
-    pgn_file_name = nullptr;
     current_board = saved_board;
     ep_state = saved_ep;
   }
@@ -31,7 +28,7 @@ class FenRead : public testing::Test {
   // read_fen's result and what it printed.
   int read(const std::string& value, std::string* out, bool lenient = false) {
     testing::internal::CaptureStdout();
-    const int r = read_fen(value.c_str(), &g, lenient);
+    const int r = read_fen(value.c_str(), &g, at, lenient);
     *out = testing::internal::GetCapturedStdout();
     return r;
   }

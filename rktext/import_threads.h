@@ -14,6 +14,7 @@
 #include "rktext/text_run.h"
 
 struct import_state;
+struct pgn_importer;
 
 // A chunk holds at least this many bytes, unless the input ends first, and
 // ends at the first seam behind them: a line that begins with "[" behind one
@@ -23,7 +24,9 @@ constexpr std::size_t import_chunk_bytes = 256 * 1024;
 // import_sequential for the whole of run.text with options.threads worker
 // threads (2..64): the same games written, the same messages and progress
 // lines in the same order, the same state at the end. The chunks in flight
-// (two per thread, 256 KiB or so each, and what their games make) keep the
-// memory in use flat. Results as import_sequential.
-// REQUIRES: this thread's game buffers (game_buffers_new).
-int import_threaded(const text_options& options, const text_run& run, import_state& state);
+// (two per thread, 256 KiB or so each, each with an importer of its own, and
+// what their games make) keep the memory in use flat. Where the parse of a
+// chunk is not the one a single thread makes, the rest of the input is read
+// with own, the caller's importer. Results as import_sequential.
+int import_threaded(const text_options& options, const text_run& run, import_state& state,
+                    pgn_importer& own);
