@@ -159,7 +159,9 @@ int export_move(movetext_state& m, const walker& w, int event) {
     if (!skip) write_move(m, event);
     if (w.annotated() && stands_on_entry(m, m.cursor)) m.cursor = read_annotation(m, m.cursor);
     if (!skip) {
-      const char* san = san_text(event % 2 != 0 ? 0 : 1);
+      const san_string san_value =
+          san_text(w.pos(), event % 2 != 0 ? 0 : 1, w.move(), w.effects(), w.log());
+      const char* san = san_value.c_str();
       if (static_cast<int>(std::strlen(san)) + out.column >= wrap_column) break_line(out);
       if (o.format == format_cb && m.prefix != 0) out_text(out, prefix_symbol_text(m.prefix));
       out_text(out, san);

@@ -59,7 +59,7 @@ int read_placement(const word& w, board& b, const pgn_place& at) {
 
 }  // namespace
 
-int read_fen(const char* value, game_rec* g, const pgn_place& at, bool lenient) {
+int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at, bool lenient) {
   word words[fen_fields];
   const char* p = value;
   for (word& w : words) {
@@ -75,10 +75,10 @@ int read_fen(const char* value, game_rec* g, const pgn_place& at, bool lenient) 
   flags &=
       static_cast<uint8_t>(~(hf_black | hf_castle_wq | hf_castle_wk | hf_castle_bq | hf_castle_bk));
   g->ep_file = 0;
-  ep_state = 0;
+  if (pos != nullptr) pos->ep = 0;
 
   if (read_placement(words[0], g->start_board, at) != 0) return -1;
-  board_copy(g->start_board, current_board);
+  if (pos != nullptr) pos->squares = g->start_board;
 
   const char colour = words[1].at(0);
   if (colour != 'w' && colour != 'b') {
@@ -118,7 +118,7 @@ int read_fen(const char* value, game_rec* g, const pgn_place& at, bool lenient) 
       return -1;
     }
     g->ep_file = static_cast<uint8_t>(f - 'a' + 1);
-    ep_state = g->ep_file;
+    if (pos != nullptr) pos->ep = g->ep_file;
     const char r = ep.at(1);
     if (r != (black ? '3' : '6')) {
       import_msg(at, "invalid en-passant rank ('%c') in FEN string", r);

@@ -102,8 +102,7 @@ void reset_game(import_game& game) {
   game.texts_cut = 0;
   game.lines_cut = 0;
   game.null_cuts = 0;
-  set_initial_position(current_board);
-  ep_state = 0;
+  game.pos = initial_position;
 }
 
 int store_move_byte(import_game& game, uint8_t b, const pgn_place& at) {

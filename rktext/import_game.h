@@ -3,6 +3,9 @@
 // PGN input has its own (pgn_importer.h), reused game after game.
 #pragma once
 
+#include "rkbase/chess/movegen.h"
+#include "rkbase/chess/position.h"
+
 #include <cstdint>
 
 #include "rkbase/runtime/board.h"
@@ -71,6 +74,9 @@ struct import_game {
   // The game comment (annotation.h): its words so far, when given.
   comment_layout game_comment;
   bool game_comment_given;
+  // The position the moves are played on, and the list of the last move read.
+  position pos;
+  move_list_t list;
 };
 
 // Progress of an import run: games parsed so far (the ordinal of the last one

@@ -182,7 +182,7 @@ int parse_tag(import_game& game, int code, char* line, const pgn_place& at, bool
     case tag_code_eco:
       return read_eco(v, g, at);
     case tag_code_fen:
-      return read_fen(v, g, at, lenient);
+      return read_fen(v, g, &game.pos, at, lenient);
     default:
       return 0;
   }

@@ -39,8 +39,7 @@ struct line_state {
   int truncated_depth;  // variations opened inside the passed-over part
   int line_moves;       // moves of the line so far
   bool dropped;         // a variation cut at a null move before its first move: not stored
-  board before;         // the position before the line's last move: a variation starts there
-  int before_ep;
+  position before;      // the position before the line's last move: a variation starts there
   int end;  // the token that ended the line; tok_end while it goes on
 };
 
@@ -205,10 +204,11 @@ int take_move_number(line_state& line, int t) {
 
 // The message of a strict refusal of a SAN move: the hint when the token is
 // the first square of a move in coordinate notation that is legal here.
-const char* san_refusal_note(const pgn_scanner& scan, int t, int a) {
+const char* san_refusal_note(import_game& game, const pgn_scanner& scan, int t, int a) {
   if (t != san_token(shape_pawn_move) || scan.lenient_code != tok_coord_move) return "";
-  // find_coord_move fills move_list; parse_move fills it again.
-  return find_coord_move(scan.lenient_text, a) >= 0 ? lenient_hint : "";
+  return find_coord_move(game.pos, scan.lenient_text, a, game.list, log_legacy()) >= 0
+             ? lenient_hint
+             : "";
 }
 
 // Checks and plays a move at ply a (a SAN move, or with -L one in coordinate
@@ -217,10 +217,17 @@ int take_move(pgn_importer& im, int t, int a) {
   import_game& game = im.game;
   const pgn_scanner& scan = im.scan;
   const char* token_text = scan.token_text;
-  const int k = t == tok_coord_move
-                    ? parse_coord_move(token_text, a, scan.file_name, scan.line_number)
-                    : parse_move(token_shape(t), token_text, a, scan.file_name, scan.line_number,
-                                 san_refusal_note(scan, t, a));
+  move_entry chosen{};
+  int k = -1;
+  if (t == tok_coord_move) {
+    k = parse_coord_move(game.pos, token_text, a, game.list, log_legacy(), scan.file_name,
+                         scan.line_number);
+    if (k >= 0) chosen = game.list.entries[static_cast<std::size_t>(k)];
+  } else {
+    const char* note = san_refusal_note(game, scan, t, a);
+    k = parse_move(game.pos, token_shape(t), token_text, a, &chosen, log_legacy(), scan.file_name,
+                   scan.line_number, note);
+  }
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
@@ -228,9 +235,7 @@ int take_move(pgn_importer& im, int t, int a) {
                move_number_text(a).c_str(), token_text, k, md_max_list_position);
     return -1;
   }
-  last_move = move_list.entries[static_cast<std::size_t>(k)];
-  last_move_index = k;
-  make_move(last_move);
+  make_move(game.pos, chosen);
   if (store_move_byte(game, static_cast<uint8_t>(k + 1), here(im)) != 0) return -1;
   stored_move& m = game.anchor;
   m.byte_pos = game.move_bytes - 1;
@@ -248,8 +253,7 @@ int take_move(pgn_importer& im, int t, int a) {
 // variation, where it only counts. token_taken, or -1 after the message.
 int take_san(line_state& line, int t) {
   flush_symbols(line.im.game, here(line.im));
-  line.before = current_board;
-  line.before_ep = ep_state;
+  line.before = line.im.game.pos;
   ++line.line_moves;
   if (!line.stripped && take_move(line.im, t, line.ply) != 0) return -1;
   ++line.ply;
@@ -320,17 +324,14 @@ int take_variation(line_state& line) {
     return -1;
   }
   flush_symbols(game, here(line.im));
-  const board after = current_board;
-  const int after_ep = ep_state;
+  const position after = game.pos;
   const stored_move anchor = game.anchor;
-  current_board = line.before;
-  ep_state = line.before_ep;
+  game.pos = line.before;
   ++game.depth;
   const int r = parse_line(line.im, line.options, line.progress, line.ply - 1);
   --game.depth;
   if (r < 0) return r;
-  current_board = after;
-  ep_state = after_ep;
+  game.pos = after;
   game.anchor = anchor;
   return token_taken;
 }
@@ -435,8 +436,7 @@ int parse_line(pgn_importer& im, const text_options& options, import_progress& p
                   .truncated_depth = 0,
                   .line_moves = 0,
                   .dropped = false,
-                  .before = current_board,
-                  .before_ep = ep_state,
+                  .before = im.game.pos,
                   .end = tok_end};
   for (;;) {
     const int t = next_token(im);
