@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,21 +116,24 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
   if (!scratch_write(path, data, size)) return "cannot write the scratch file";
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr) return "cannot open the scratch file";
-  pgn_scan_start(in, "scan.pgn");
+  const auto scanner = std::make_unique<pgn_scanner>();
+  pgn_scanner& s = *scanner;
+  pgn_scan_start(s, in, "scan.pgn");
   std::string fault;
   // Every token but the end consumes at least one character.
   for (std::size_t tokens = 0;; ++tokens) {
-    const int code = pgn_lex();
+    const int code = pgn_lex(s);
     if (tokens > size) {
       fault = "more tokens than characters";
       break;
     }
-    if (token_length < 0 || token_length >= pgn_token_limit || token_text[token_length] != '\0') {
+    if (s.token_length < 0 || s.token_length >= pgn_token_limit ||
+        s.token_text[s.token_length] != '\0') {
       fault = "token text not terminated at its length";
       break;
     }
     if (code == tok_end) {
-      if (pgn_lex() != tok_end) fault = "a token after the end of the file";
+      if (pgn_lex(s) != tok_end) fault = "a token after the end of the file";
       break;
     }
     if (code == tok_too_long || code == tok_read_error) {
@@ -137,7 +141,7 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
         fault = "a read of the scratch file failed";
       else if (pgn_in_process(data, size))
         fault = "a token shorter than the limit refused as too long";
-      else if (pgn_lex() != code || token_length != 0)
+      else if (pgn_lex(s) != code || s.token_length != 0)
         fault = "the scanner went on after it stopped";
       break;
     }
@@ -146,7 +150,7 @@ std::string hostile_pgn_scan(const uint8_t* data, std::size_t size) {
       break;
     }
   }
-  if (fault.empty() && line_number > count_line_feeds(data, size) + 1)
+  if (fault.empty() && s.line_number > count_line_feeds(data, size) + 1)
     fault = "more lines counted than the file holds";
   std::fclose(in);
   return fault;
@@ -174,10 +178,8 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
   log_sink sink;
   game_rec* g = game_new(sink);
   if (g == nullptr) return "no memory for a record";
-  pgn_file_name = "fuzz.pgn";
-  line_number = 1;
   std::string fault;
-  const int r = read_fen(value.c_str(), g);
+  const int r = read_fen(value.c_str(), g, &current_position, pgn_place{"fuzz.pgn", 1});
   if (r != 0 && r != -1) {
     fault = "read_fen result " + std::to_string(r);
   } else if (r == 0) {
@@ -195,7 +197,6 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
     }
   }
   game_free(g);
-  pgn_file_name = nullptr;
   return fault;
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-thread_local comment_layout game_comment;
-thread_local bool game_comment_given = false;
-
 constexpr int codes_count = 3;  // move evaluation, position evaluation, prefix
 
 // The bytes of one entry as they are built: its codes, spare byte and text,
@@ -43,14 +40,14 @@ void encode_entry(const uint8_t codes[codes_count], const comment_layout& text,
   if (codes[2] != 0) out->bytes[out->length++] = codes[2];
 }
 
-void report_full() {
-  import_msg("comment buffer full!");
+void report_full(import_game& game, const pgn_place& at) {
+  import_msg(at, "comment buffer full!");
   game.comment_overflow = true;
 }
 
 // Replaces the bytes [from, to) of the comment data by n bytes. -1 (nothing
 // changed) when the result would not fit.
-int replace_comment_bytes(int from, int to, const uint8_t* p, int n) {
+int replace_comment_bytes(import_game& game, int from, int to, const uint8_t* p, int n) {
   const int grow = n - (to - from);
   if (game.comment_bytes + grow > import_comment_capacity) return -1;
   std::memmove(game.comments + to + grow, game.comments + to,
@@ -62,14 +59,15 @@ int replace_comment_bytes(int from, int to, const uint8_t* p, int n) {
 
 // Adds codes (those the entry has none of yet) and the words of text (may be
 // null) to the anchor's entry, creating it when the anchor has none.
-int annotate_anchor(const uint8_t codes[codes_count], const char* text) {
+int annotate_anchor(import_game& game, const uint8_t codes[codes_count], const char* text,
+                    const pgn_place& at) {
   if (game.comment_overflow) return -1;
   const stored_move& a = game.anchor;
   assert(a.byte_pos >= 0 && a.byte_pos < game.move_bytes);
   uint8_t& move_byte = game.moves[a.byte_pos];
   const bool has_entry = (move_byte & md_annotated) != 0;
   if (!has_entry && (move_byte & md_move_mask) - 1 == md_max_list_position) {
-    import_msg("annotation of \"%s%s\" dropped: a move at list position %d cannot carry one",
+    import_msg(at, "annotation of \"%s%s\" dropped: a move at list position %d cannot carry one",
                move_number_text(a.ply).c_str(), a.text, md_max_list_position);
     return -1;
   }
@@ -97,8 +95,8 @@ int annotate_anchor(const uint8_t codes[codes_count], const char* text) {
   // A new entry brings its own closing 255; the 255 before it closes the
   // entry of the move before (or is the data's first byte).
   if (!has_entry) content.bytes[content.length++] = comment_mark;
-  if (replace_comment_bytes(from, to, content.bytes, content.length) != 0) {
-    report_full();
+  if (replace_comment_bytes(game, from, to, content.bytes, content.length) != 0) {
+    report_full(game, at);
     return -1;
   }
   if (words.cut) game.comment_cut = true;
@@ -106,7 +104,7 @@ int annotate_anchor(const uint8_t codes[codes_count], const char* text) {
   return 0;
 }
 
-uint8_t* pending_codes(uint8_t out[codes_count]) {
+uint8_t* pending_codes(const import_game& game, uint8_t out[codes_count]) {
   out[0] = game.pending_move_eval;
   out[1] = game.pending_position_eval;
   out[2] = game.pending_prefix;
@@ -115,48 +113,49 @@ uint8_t* pending_codes(uint8_t out[codes_count]) {
 
 }  // namespace
 
-void drop_symbols() {
+void drop_symbols(import_game& game) {
   game.pending_move_eval = game.pending_position_eval = game.pending_prefix = 0;
 }
 
-void flush_symbols() {
+void flush_symbols(import_game& game, const pgn_place& at) {
   uint8_t codes[codes_count];
-  pending_codes(codes);
+  pending_codes(game, codes);
   if ((codes[0] | codes[1] | codes[2]) == 0 || game.comment_overflow) return;
-  drop_symbols();
+  drop_symbols(game);
   if (game.anchor.byte_pos < 0) return;
-  annotate_anchor(codes, nullptr);
+  annotate_anchor(game, codes, nullptr, at);
 }
 
-int store_comment(const char* text) {
+int store_comment(import_game& game, const char* text, const pgn_place& at) {
   uint8_t codes[codes_count];
-  pending_codes(codes);
-  drop_symbols();
-  return annotate_anchor(codes, text);
+  pending_codes(game, codes);
+  drop_symbols(game);
+  return annotate_anchor(game, codes, text, at);
 }
 
-void add_game_comment(const char* text) {
-  if (!game_comment_given) layout_begin(&game_comment);
-  game_comment_given = true;
-  layout_add(&game_comment, text);
+void add_game_comment(import_game& game, const char* text) {
+  if (!game.game_comment_given) layout_begin(&game.game_comment);
+  game.game_comment_given = true;
+  layout_add(&game.game_comment, text);
 }
 
-int store_game_comment() {
-  const bool given = game_comment_given && game_comment.length > 0;
-  game_comment_given = false;
+int store_game_comment(import_game& game, const pgn_place& at) {
+  const comment_layout& game_comment = game.game_comment;
+  const bool given = game.game_comment_given && game_comment.length > 0;
+  game.game_comment_given = false;
   if (!given) return 0;
   if (game.comment_overflow) return -1;
   const uint8_t none[codes_count] = {0, 0, 0};
   entry_content content;
   encode_entry(none, game_comment, &content);
   content.bytes[content.length++] = comment_mark;
-  if (replace_comment_bytes(game.comment_bytes, game.comment_bytes, content.bytes,
+  if (replace_comment_bytes(game, game.comment_bytes, game.comment_bytes, content.bytes,
                             content.length) != 0) {
-    report_full();
+    report_full(game, at);
     return -1;
   }
   if (game_comment.cut) game.comment_cut = true;
   return 0;
 }
 
-void clear_game_comment() { game_comment_given = false; }
+void clear_game_comment(import_game& game) { game.game_comment_given = false; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rkbase/cli/program.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
@@ -47,12 +48,14 @@ void write_result(movetext_state& m, const game_rec* g) {
 
 }  // namespace
 
-void export_game(log_sink& sink, game_rec* g, const text_options& o, std::FILE* out) {
-  write_game_header(sink, g, o.format, out);
-  movetext_state m = movetext_begin(g, o, out);
+void export_game(text_exporter& exporter, game_rec* g, std::FILE* out) {
+  const text_options& o = exporter.options;
+  write_game_header(exporter.walk.log(), g, o.format, out);
+  // The state of this game's movetext: made here, read by the walk's visitor.
+  movetext_state m;
+  movetext_begin(m, g, o, out);
   write_game_comment(m, g);
-  walker w(sink);
-  w.walk(g, [&m](walker& walk, int event) { return export_move(m, walk, event); });
+  exporter.walk.walk(g, [&m](walker& w, int event) { return export_move(m, w, event); });
   write_result(m, g);
 }
 
@@ -61,6 +64,9 @@ int export_games(log_sink& sink, const text_options& o, const text_run& run) {
     return export_games_threaded(sink, o, run);
   game_rec* g = game_new(sink);
   if (g == nullptr) return 1;
+  // The walker reports a defect in a game's move data where the program's
+  // messages go.
+  text_exporter exporter(o, sink);
   progress_state progress;
   const uint32_t first = o.first_game;
   const uint32_t last = o.last_game;
@@ -68,7 +74,7 @@ int export_games(log_sink& sink, const text_options& o, const text_run& run) {
     const uint32_t total = last - first + 1;
     for (uint32_t n = first;; ++n) {
       g->number = n;
-      if (game_read(run.db, g) == 0) export_game(sink, g, o, run.text);
+      if (game_read(run.db, g) == 0) export_game(exporter, g, run.text);
       // Progress counts every visited game, so that a run ends at 100 even
       // when its last game could not be read.
       if (!o.quiet) progress_show(sink, &progress, percent_of(n - first + 1, total));

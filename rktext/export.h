@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "rkbase/walk/walker.h"
 #include "rktext/options.h"
 #include "rktext/text_run.h"
 
@@ -25,7 +26,19 @@ struct log_sink;
 // allocated (the program's exit status).
 int export_games(log_sink& sink, const text_options& options, const text_run& run);
 
+// What writing games as text needs besides the games: the options and a
+// walker that replays their moves, reused game after game. An exporter writes
+// one game at a time; exporters are independent of each other, so that games
+// can be written side by side, each by its own.
+struct text_exporter {
+  // REQUIRES: options and log outlive the exporter.
+  text_exporter(const text_options& run_options, log_sink& log) : options(run_options), walk(log) {}
+
+  const text_options& options;
+  walker walk;  // its sink gets the messages about defects in a game's move data
+};
+
 // Writes the text of game g (read, not yet exported) to out: header, movetext
 // and result with its blank line. Its players and source texts are changed in
-// place (write_game_header). Messages, the walk's included, go to sink.
-void export_game(log_sink& sink, game_rec* g, const text_options& options, std::FILE* out);
+// place (write_game_header). Messages go to the exporter's sink (its walker's).
+void export_game(text_exporter& exporter, game_rec* g, std::FILE* out);

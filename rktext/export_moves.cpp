@@ -79,8 +79,9 @@ void write_move(movetext_state& m, int ply) {
 
 }  // namespace
 
-movetext_state movetext_begin(const game_rec* g, const text_options& options, std::FILE* out) {
-  movetext_state m{};
+void movetext_begin(movetext_state& m, const game_rec* g, const text_options& options,
+                    std::FILE* out) {
+  m = movetext_state{};
   m.options = &options;
   m.line.file = out;
   m.game = g;
@@ -89,7 +90,6 @@ movetext_state movetext_begin(const game_rec* g, const text_options& options, st
   // followed by a blank.
   m.last_event = 0;
   m.need_number = true;
-  return m;
 }
 
 int read_annotation(movetext_state& m, int p) {
@@ -159,7 +159,9 @@ int export_move(movetext_state& m, const walker& w, int event) {
     if (!skip) write_move(m, event);
     if (w.annotated() && stands_on_entry(m, m.cursor)) m.cursor = read_annotation(m, m.cursor);
     if (!skip) {
-      const char* san = san_text(event % 2 != 0 ? 0 : 1);
+      const san_string san_value =
+          san_text(w.pos(), event % 2 != 0 ? 0 : 1, w.move(), w.effects(), w.log());
+      const char* san = san_value.c_str();
       if (static_cast<int>(std::strlen(san)) + out.column >= wrap_column) break_line(out);
       if (o.format == format_cb && m.prefix != 0) out_text(out, prefix_symbol_text(m.prefix));
       out_text(out, san);

@@ -16,10 +16,9 @@ class walker;
 // column (counting from 0), and after a move that passes it.
 constexpr int wrap_column = 72;
 
-// Output state of the game being written, made by movetext_begin and passed
-// to every call that writes it: the options, the output line and the place
-// in the game's comment data. Each game written has its own, so that threads
-// can write games side by side.
+// Output state of one game being written, set up by movetext_begin and
+// passed to every call that writes a part of its movetext. Each game written
+// has its own, so that games can be written side by side.
 struct movetext_state {
   const text_options* options;  // format, delimiters, -s and -S
   text_line line;               // the text file and its column
@@ -34,10 +33,12 @@ struct movetext_state {
   int prefix;
   bool has_text;
 };
-// The state that starts the movetext of g, written to out as options say:
-// cursor at the start of its comment data (none without), need_number on,
-// column 0. options must stay valid while the game is written.
-movetext_state movetext_begin(const game_rec* g, const text_options& options, std::FILE* out);
+
+// Starts m as the movetext of g, written to out as options say: cursor at the
+// start of its comment data (none without), need_number on, column 0.
+// options must stay valid while the game is written.
+void movetext_begin(movetext_state& m, const game_rec* g, const text_options& options,
+                    std::FILE* out);
 
 // Reads the entry whose leading 255 stands at position p of the game's comment
 // data: up to three codes (move evaluation, position evaluation, prefix
@@ -55,10 +56,11 @@ int read_annotation(movetext_state& m, int p);
 // the position of the 255 that ends the text (the data's length when none).
 int write_comment_text(movetext_state& m, int p, bool first);
 
-// The export's visitor of the walk of w, writing with m: event is the ply of
-// the move just played, -1 at a variation start or -2 at a variation end.
-// Follows -s and -S (strip_comments, strip_variations): inside a stripped
-// variation nothing is written, but the comment cursor still moves past the
-// entries of its annotated moves, so later comments stay on their own moves.
-// Always returns 0.
+// The walker's visitor of the export, writing m: event is the ply of the move
+// just played (on the walk's board, w.annotated() telling whether it has a
+// comment entry), -1 at a variation start or -2 at a variation end; w.depth()
+// is the variation nesting. Follows -s and -S (strip_comments,
+// strip_variations): inside a stripped variation nothing is written, but the
+// comment cursor still moves past the entries of its annotated moves, so
+// later comments stay on their own moves. Always returns 0.
 int export_move(movetext_state& m, const walker& w, int event);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "rkbase/cli/program.h"
@@ -36,6 +37,10 @@ struct export_slot {
   char* text_data = nullptr;  // its bytes, valid after a flush
   std::size_t text_size = 0;
   bool text_failed = false;  // a text could not be kept in memory
+  // The slot's exporter, whose messages go to log: to the capture of the
+  // game being written.
+  log_sink log;
+  std::unique_ptr<text_exporter> exporter;
 };
 
 struct export_job {
@@ -87,11 +92,8 @@ void make_texts(void* context, int slot) {
     batch_game& b = s.games[static_cast<std::size_t>(i)];
     if (b.readable && !s.text_failed) {
       b.messages.beside = s.text;
-      log_sink messages = capture_sink(&b.messages);
-      // Transitional: the chess rules the walk plays on the thread's position
-      // print through the sink-less log, routed here too.
-      log_route route(messages);
-      export_game(messages, b.rec, *e.options, s.text);
+      s.log = capture_sink(&b.messages);
+      export_game(*s.exporter, b.rec, s.text);
     }
     b.text_end = std::ftell(s.text);
     game_clear(b.rec);
@@ -147,6 +149,7 @@ bool allocate(export_job& e) {
       log_msg(*e.log, "memory exhausted");
       return false;
     }
+    s.exporter = std::make_unique<text_exporter>(*e.options, s.log);
   }
   return true;
 }

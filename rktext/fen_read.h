@@ -1,6 +1,10 @@
 // Reading the value of a PGN "FEN" tag into a game's start position.
 #pragma once
 
+#include "rkbase/chess/position.h"
+
+#include "rktext/pgn_place.h"
+
 struct game_rec;
 
 // Highest move number a stored start position can carry (its move-number byte
@@ -11,10 +15,11 @@ constexpr int fen_max_move_number = 128;
 // passant, halfmove clock, fullmove number; words after the sixth are
 // ignored) into g: start_board, ep_file, the castling bits and the start flag
 // of header byte 10, start_ply (2n - 1 with White to move at move n, 2n with
-// Black). The position also becomes current_board, with ep_state = ep_file.
+// Black). The position also becomes *pos (when not null), with its
+// en-passant state ep_file.
 // The halfmove clock is checked, not kept.
-// 0, or -1 after one message "%s(%u): ..." (import_msg) naming the character
-// found:
+// 0, or -1 after one message "%s(%u): ..." (import_msg) naming the place at
+// and the character found:
 //   "not enough arguments in FEN string"                    fewer than six words
 //   "invalid piece list character ('%c') in FEN string"     also for a placement
 //                                                           with fewer than eight
@@ -32,4 +37,5 @@ constexpr int fen_max_move_number = 128;
 // With lenient, a full-move number 0 (written as digits) is read as 1, as
 // many PGN writers mean it.
 // Fields read before the failing one keep what was stored.
-int read_fen(const char* value, game_rec* g, bool lenient = false);
+int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
+             bool lenient = false);

@@ -8,30 +8,22 @@
 #include "rkbase/chess/position.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
-#include "rktext/pgn_scan.h"
+#include "rktext/pgn_place.h"
 
 namespace {
 
 class FenRead : public testing::Test {
  protected:
   game_rec g{};
-  board saved_board = current_board;
-  int saved_ep = ep_state;
-
-  void SetUp() override {
-    pgn_file_name = "t.pgn";
-    line_number = 7;
-  }
-  void TearDown() override {
-    pgn_file_name = nullptr;
-    current_board = saved_board;
-    ep_state = saved_ep;
-  }
+  // The position read_fen sets, from one the FEN does not describe.
+  position pos{board{}, 3};
+  // The place the messages name.
+  const pgn_place at{"t.pgn", 7};
 
   // read_fen's result and what it printed.
   int read(const std::string& value, std::string* out, bool lenient = false) {
     testing::internal::CaptureStdout();
-    const int r = read_fen(value.c_str(), &g, lenient);
+    const int r = read_fen(value.c_str(), &g, &pos, at, lenient);
     *out = testing::internal::GetCapturedStdout();
     return r;
   }
@@ -45,10 +37,10 @@ TEST_F(FenRead, FieldsOfAStartPosition) {
   expected[square_of(4, 1)] = empty;
   expected[square_of(4, 3)] = pawn;
   EXPECT_EQ(g.start_board, expected);
-  EXPECT_EQ(current_board, expected);
+  EXPECT_EQ(pos.squares, expected);
   EXPECT_EQ(g.start_ply, 2);
   EXPECT_EQ(g.ep_file, 5);
-  EXPECT_EQ(ep_state, 5);
+  EXPECT_EQ(pos.ep, 5);
   EXPECT_EQ(g.header[hb_flags],
             hf_start | hf_black | hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq);
 }
@@ -88,7 +80,7 @@ TEST_F(FenRead, ASecondFenReplacesTheFirst) {
   ASSERT_EQ(read("4k3/8/8/8/8/8/8/4K3 b - - 0 9", &out), 0);
   EXPECT_EQ(g.header[hb_flags], hf_start | hf_black);
   EXPECT_EQ(g.ep_file, 0);
-  EXPECT_EQ(ep_state, 0);
+  EXPECT_EQ(pos.ep, 0);
   EXPECT_EQ(g.start_board[square_of(0, 0)], empty);
 }
 

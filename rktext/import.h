@@ -7,6 +7,7 @@
 struct game_db;
 struct import_state;
 struct log_sink;
+struct pgn_importer;
 
 // Reads the PGN file run.text (named options.text_name) and appends its games
 // to run.db (with options.threads above 1 parsing them on that many threads:
@@ -28,8 +29,9 @@ struct log_sink;
 // through the transitional log, which the caller routes to sink.
 int import_games(log_sink& sink, const text_options& options, const text_run& run);
 
-// The import's loop on one thread: parses the games from the scanner as it
-// was started (pgn_scan_start), settling each (settle_game), until the run
-// ends. settle_end, or the scanner stop (parse_too_long, parse_read_error)
-// that ended it. REQUIRES: this thread's game buffers (game_buffers_new).
-int import_sequential(const text_options& options, game_db* database, import_state& state);
+// The import's loop on one thread: parses the games from the importer's
+// scanner as it was started (pgn_scan_start), settling each (settle_game),
+// until the run ends. settle_end, or the scanner stop (parse_too_long,
+// parse_read_error) that ended it.
+int import_sequential(pgn_importer& importer, const text_options& options, game_db* database,
+                      import_state& state);

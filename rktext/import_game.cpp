@@ -14,8 +14,6 @@
 #include "rktext/options.h"
 #include "rktext/pgn_scan.h"
 
-thread_local import_game game;
-
 void show_progress(const text_options& o, import_progress& progress) {
   if (progress.deferred) {
     progress.reached = true;
@@ -26,42 +24,41 @@ void show_progress(const text_options& o, import_progress& progress) {
   progress.next_mark += progress_step;
 }
 
-parse_outcome outcome_of(int result) {
+parse_outcome outcome_of(const import_game& game, int result) {
   return parse_outcome{result,         game.header_seen, game.comment_cut,
                        game.texts_cut, game.lines_cut,   game.null_cuts};
 }
 
-void import_msg(const char* fmt, ...) {
+void import_msg(const pgn_place& at, const char* fmt, ...) {
   char text[512];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
-  log_msg("%s(%u): %s", pgn_file_name ? pgn_file_name : "", static_cast<unsigned>(line_number),
-          text);
+  log_msg("%s(%u): %s", at.file_name ? at.file_name : "", static_cast<unsigned>(at.line), text);
 }
 
-void release_game_values() {
+void release_game_values(import_game& game) {
   for (char*& value : game.saved) {
     std::free(value);
     value = nullptr;
   }
-  clear_game_comment();
+  clear_game_comment(game);
 }
 
-int game_buffers_new(log_sink& sink) {
+int game_buffers_new(log_sink& sink, import_game& game) {
   game.rec = game_new(sink);
   if (game.rec) game.moves = static_cast<uint8_t*>(xalloc(sink, import_move_capacity));
   if (game.moves) game.comments = static_cast<uint8_t*>(xalloc(sink, import_comment_capacity));
   if (game.comments == nullptr) {
-    game_buffers_free();
+    game_buffers_free(game);
     return -1;
   }
   return 0;
 }
 
-void game_buffers_free() {
-  release_game_values();
+void game_buffers_free(import_game& game) {
+  release_game_values(game);
   if (game.rec) {
     // The buffers are the import's own, not the record's.
     game.rec->moves = nullptr;
@@ -75,14 +72,14 @@ void game_buffers_free() {
   game.comments = nullptr;
 }
 
-void finish_record() {
+void finish_record(import_game& game) {
   game_rec* g = game.rec;
   g->moves_len = static_cast<uint16_t>(game.move_bytes);
   g->comments_len = static_cast<uint16_t>(game.comment_bytes > 1 ? game.comment_bytes : 0);
 }
 
-void reset_game() {
-  release_game_values();
+void reset_game(import_game& game) {
+  release_game_values(game);
   game_rec* g = game.rec;
   std::memset(g, 0, sizeof *g);
   g->moves = game.moves;
@@ -105,13 +102,12 @@ void reset_game() {
   game.texts_cut = 0;
   game.lines_cut = 0;
   game.null_cuts = 0;
-  set_initial_position(current_board);
-  ep_state = 0;
+  game.pos = initial_position;
 }
 
-int store_move_byte(uint8_t b) {
+int store_move_byte(import_game& game, uint8_t b, const pgn_place& at) {
   if (game.move_bytes >= import_move_capacity) {
-    import_msg("move buffer full!");
+    import_msg(at, "move buffer full!");
     return -1;
   }
   game.moves[game.move_bytes++] = b;

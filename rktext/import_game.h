@@ -1,11 +1,16 @@
 // The game being imported from PGN: its record, its move data and comment data
-// as they are built, and the per-game state of the parser. One game at a time
-// per thread, reused game after game.
+// as they are built, and the per-game state of the parser. Each reader of a
+// PGN input has its own (pgn_importer.h), reused game after game.
 #pragma once
+
+#include "rkbase/chess/movegen.h"
+#include "rkbase/chess/position.h"
 
 #include <cstdint>
 
 #include "rkbase/runtime/board.h"
+#include "rktext/comment_layout.h"
+#include "rktext/pgn_place.h"
 
 struct game_rec;
 struct log_sink;
@@ -67,10 +72,13 @@ struct import_game {
   int texts_cut;     // players and source texts cut at text_limit (0..2)
   int lines_cut;     // lines cut at the move limit
   int null_cuts;     // lines cut at a null move (-L)
+  // The game comment (annotation.h): its words so far, when given.
+  comment_layout game_comment;
+  bool game_comment_given;
+  // The position the moves are played on, and the list of the last move read.
+  position pos;
+  move_list_t list;
 };
-
-// This thread's game.
-extern thread_local import_game game;
 
 // Progress of an import run: games parsed so far (the ordinal of the last one
 // in the file), and the ordinal at which the next progress line is printed.
@@ -103,21 +111,22 @@ struct parse_outcome {
   int null_cuts;
 };
 
-// The outcome of the call that returned result, from this thread's game.
-parse_outcome outcome_of(int result);
+// The outcome of the call that returned result, from the game it parsed.
+parse_outcome outcome_of(const import_game& game, int result);
 
-// Allocates this thread's game: its record and buffers. 0, or -1 after
-// "memory exhausted" on sink (nothing is left allocated).
-int game_buffers_new(log_sink& sink);
+// Allocates the game's record and buffers. 0, or -1 after "memory exhausted"
+// on sink (nothing is left allocated).
+// REQUIRES: the game is zeroed or was emptied by game_buffers_free.
+int game_buffers_new(log_sink& sink, import_game& game);
 
 // Releases what game_buffers_new allocated and the saved values; the game is
 // empty afterwards. Nothing is released twice.
-void game_buffers_free();
+void game_buffers_free(import_game& game);
 
 // Sets the record's moves_len and comments_len from the data built (a
 // comment data holding only its leading 255 is stored as none): the record
 // is then ready to be written.
-void finish_record();
+void finish_record(import_game& game);
 
 // Clears the game: releases saved values and the game comment, zeroes the
 // record and points its moves and comments at the buffers, start_ply 1,
@@ -125,15 +134,16 @@ void finish_record();
 // no anchor, nothing cut; the initial position on the current board,
 // ep_state 0.
 // REQUIRES: game.rec, game.moves and game.comments are allocated.
-void reset_game();
+void reset_game(import_game& game);
 
 // Releases the saved tag values and the game comment (nothing else).
-void release_game_values();
+void release_game_values(import_game& game);
 
-// Appends one byte to the move data. 0, or -1 after "%s(%u): move buffer full!".
-int store_move_byte(uint8_t b);
+// Appends one byte to the move data. 0, or -1 after "%s(%u): move buffer full!"
+// naming the place at.
+int store_move_byte(import_game& game, uint8_t b, const pgn_place& at);
 
-// Prints one message about the current place in the PGN file through log_msg:
-// the scanner's file name and line number (pgn_file_name, line_number; no
-// name when it is null) as "%s(%u): ", then the formatted text.
-void import_msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Prints one message about the place at in the PGN file through log_msg: its
+// file name and line number (no name when it is null) as "%s(%u): ", then
+// the formatted text.
+void import_msg(const pgn_place& at, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -16,7 +16,9 @@
 namespace {
 
 TEST(ImportMemory, EachAllocationFailureEndsTheImport) {
-  for (int ok = 0; ok < 3; ++ok) {
+  // Four allocations: the importer, the game record, its move and comment
+  // buffers.
+  for (int ok = 0; ok < 4; ++ok) {
     temp_dir dir;
     ASSERT_TRUE(write_file(dir.file("in.pgn"), "[Event \"E\"]\n1. e4 1-0\n"));
     text_options options;

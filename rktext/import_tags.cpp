@@ -60,17 +60,17 @@ long leading_number(const char* text, long limit) {
 
 // Unescapes the value after the line's first double quote in place and
 // returns it; null after the message when there is no quote or no closing one.
-char* tag_value(char* line) {
+char* tag_value(char* line, const pgn_place& at) {
   char* q = std::strchr(line, '"');
   if (q == nullptr) {
-    import_msg("missing quotes in PGN header");
+    import_msg(at, "missing quotes in PGN header");
     return nullptr;
   }
   char* value = q + 1;
   char* w = value;
   for (const char* r = value;; ++r) {
     if (*r == '\0') {
-      import_msg("unmatched quotes in PGN header");
+      import_msg(at, "unmatched quotes in PGN header");
       return nullptr;
     }
     if (*r == '"') break;
@@ -83,7 +83,7 @@ char* tag_value(char* line) {
 
 // Replaces the saved value by a copy of value in the stored character set,
 // passed through tidy (may be null). -1 when memory is short.
-int save(saved_tag which, const char* value, void (*tidy)(char*)) {
+int save(import_game& game, saved_tag which, const char* value, void (*tidy)(char*)) {
   // The whole value is converted before tidying and the text limits, so that
   // both see stored bytes; a value of the scanner's longest token fits.
   char text[stored_text_growth * pgn_token_limit];
@@ -96,16 +96,16 @@ int save(saved_tag which, const char* value, void (*tidy)(char*)) {
   return 0;
 }
 
-int read_eco(const char* v, game_rec* g) {
+int read_eco(const char* v, game_rec* g, const pgn_place& at) {
   const char letter = static_cast<char>(v[0] & ~0x20);
   if (letter < 'A' || letter > 'E' || !is_digit(v[1]) || !is_digit(v[2])) {
-    import_msg("invalid ECO code");
+    import_msg(at, "invalid ECO code");
     return -1;
   }
   int sub = 0;
   if (v[3] == '/' || v[3] == '_') {
     if (!is_digit(v[4]) || !is_digit(v[5])) {
-      import_msg("invalid ECO code");
+      import_msg(at, "invalid ECO code");
       return -1;
     }
     sub = (v[4] - '0') * 10 + (v[5] - '0');
@@ -148,24 +148,24 @@ void normalise_name(char* text) {
   tidy_spaces(text);
 }
 
-int parse_tag(int code, char* line, bool lenient) {
-  char* v = tag_value(line);
+int parse_tag(import_game& game, int code, char* line, const pgn_place& at, bool lenient) {
+  char* v = tag_value(line, at);
   if (v == nullptr) return -1;
   if (v[0] == '\0' || std::strcmp(v, "?") == 0) return 0;
   game_rec* g = game.rec;
   switch (code) {
     case tag_code_event:
-      return save(tag_event, v, tidy_spaces);
+      return save(game, tag_event, v, tidy_spaces);
     case tag_code_site:
-      return save(tag_site, v, tidy_spaces);
+      return save(game, tag_site, v, tidy_spaces);
     case tag_code_round:
-      return save(tag_round, v, nullptr);
+      return save(game, tag_round, v, nullptr);
     case tag_code_white:
-      return save(tag_white, v, normalise_name);
+      return save(game, tag_white, v, normalise_name);
     case tag_code_black:
-      return save(tag_black, v, normalise_name);
+      return save(game, tag_black, v, normalise_name);
     case tag_code_annotator:
-      return save(tag_annotator, v, normalise_name);
+      return save(game, tag_annotator, v, normalise_name);
     case tag_code_date:
       g->year = static_cast<int16_t>(leading_number(v, 32767));
       return 0;
@@ -180,9 +180,9 @@ int parse_tag(int code, char* line, bool lenient) {
       g->black_elo = rating(v);
       return 0;
     case tag_code_eco:
-      return read_eco(v, g);
+      return read_eco(v, g, at);
     case tag_code_fen:
-      return read_fen(v, g, lenient);
+      return read_fen(v, g, &game.pos, at, lenient);
     default:
       return 0;
   }
@@ -218,7 +218,7 @@ bool append_text(char* field, uint16_t* length, const char* value, const char* s
   return cut;
 }
 
-void finish_texts() {
+void finish_texts(import_game& game) {
   game_rec* g = game.rec;
   char** s = game.saved;
   g->players[0] = '\0';

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
-// Takes the tag line of tag token code (pgn_scan.h) into the game being
-// imported (import_game.h). The value runs from the line's first double quote
-// to the next one that is not escaped (\" and \\ stand for " and \). An empty
-// value and "?" are ignored, and so is every tag with no meaning here (also
-// the tags of any other name, tok_tag_other). The values of Event, Site,
-// Round, White, Black and Annotator are turned into the stored character set
+#include "rktext/pgn_place.h"
+
+struct import_game;
+
+// Takes the tag line of tag token code (pgn_scan.h), read at place at, into
+// game, the game being imported (import_game.h). The value runs from the
+// line's first double quote to the next one that is not escaped
+// (\" and \\ stand for " and \). An empty value and "?" are ignored, and so
+// is every tag with no meaning here (also the tags of any other name,
+// tok_tag_other). The values of Event, Site, Round, White, Black and
+// Annotator are turned into the stored character set
 // (stored_from_text: UTF-8, else Latin-1), then Event and Site are saved tidied
 // (tidy_spaces), Round as it is, White, Black and Annotator normalised
 // (normalise_name), for finish_texts; Date gives the year, Result the result
@@ -23,8 +28,8 @@
 //                                             digits, optionally "/" or "_" and
 //                                             two digits for the sub-code
 //   read_fen's messages, "memory exhausted".
-// lenient is passed on to read_fen.
-int parse_tag(int code, char* line, bool lenient = false);
+// Messages name the place at; lenient is passed on to read_fen.
+int parse_tag(import_game& game, int code, char* line, const pgn_place& at, bool lenient = false);
 
 // Rewrites a player's name in place as it is stored: every "-" becomes "_"
 // (the export turns it back); a blank right after the first "," and then a
@@ -50,9 +55,9 @@ bool append_text(char* field, uint16_t* length, const char* value, const char* s
 
 // Builds the players text (White, "-", Black) and the source text (Event,
 // ", " Site, " (Round)", " [Annotator]"; Event is left out when Site begins
-// with it) of the game being imported from its saved values, and releases
-// them. An unknown White with a known Black is stored as "?" ("?-Berg,A"),
+// with it) of game, the game being imported, from its saved values, and
+// releases them. An unknown White with a known Black is stored as "?" ("?-Berg,A"),
 // so that Black's name is never read as White's; an unknown Black leaves
 // White's name alone ("Aldo,J"). game.texts_cut is set to the number of the
 // two texts that were cut.
-void finish_texts();
+void finish_texts(import_game& game);

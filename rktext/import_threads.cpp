@@ -12,6 +12,7 @@
 #include "rktext/import_game.h"
 #include "rktext/import_outcome.h"
 #include "rktext/parse_game.h"
+#include "rktext/pgn_importer.h"
 #include "rktext/pgn_scan.h"
 
 namespace {
@@ -47,7 +48,9 @@ struct chunk {
   bool at_seam = true;    // text ends at a seam, or at the input's end
   uint64_t sequence = 0;  // order in the file
   bool held = false;      // taken and not given: its bytes are still to be imported
-  // The parse.
+  // The parse, with the slot's own importer, made when the slot is first
+  // parsed and kept for the run.
+  importer_ptr importer;
   bool parsed = false;        // the chunk was parsed (it had a place to end and buffers)
   bool at_run_start = false;  // parse_at_run_start after the last call
   std::vector<parsed_call> calls;
@@ -59,6 +62,7 @@ struct import_job {
   const text_options* options = nullptr;
   const text_run* run = nullptr;
   import_state* state = nullptr;
+  pgn_importer* own = nullptr;  // the program thread's importer: the fall-back reads with it
   std::vector<chunk> chunks;
   // The reader, in take (one call at a time).
   std::vector<char> pending;  // read behind the last chunk's end
@@ -154,27 +158,27 @@ void parse_chunk(void* context, int slot) {
   c.calls.clear();
   c.data.clear();
   if (!c.at_seam || c.read_failed) return;
-  // The program's own thread, working here when no thread could be started,
-  // has its buffers already.
-  const bool own_buffers = game.rec == nullptr;
-  if (own_buffers) {
+  if (c.importer == nullptr) {
     // A worker prints nothing: the chunk is then parsed on the program's
     // thread, which reports what it finds there.
     log_capture dropped;
     log_sink dropping = capture_sink(&dropped);
-    if (game_buffers_new(dropping) != 0) return;
+    c.importer.reset(importer_new(dropping));
+    if (c.importer == nullptr) return;
   }
+  pgn_importer& im = *c.importer;
+  import_game& game = im.game;
   pgn_source source;
   source.text = c.text.data();
   source.size = c.text.size();
   source.first_line = c.first_line;
   source.file_start = c.file_start;
-  pgn_scan_start_source(source, o.text_name, o.lenient);
-  parse_begin();
+  pgn_scan_start_source(im.scan, source, o.text_name, o.lenient);
+  parse_begin(im.carry);
   import_progress progress;
   progress.deferred = true;
   for (;;) {
-    reset_game();
+    reset_game(game);
     parsed_call& call = c.calls.emplace_back();
     progress.reached = false;
     int r;
@@ -184,14 +188,14 @@ void parse_chunk(void* context, int slot) {
       // transitional log, routed to the call's sink.
       log_sink messages = capture_sink(&call.messages);
       log_route route(messages);
-      r = parse_game(o, progress);
+      r = parse_game(im, o, progress);
     }
-    call.outcome = outcome_of(r);
-    call.end_seen = pgn_scan_end_seen();
-    call.at_end = pgn_scan_end_returned();
+    call.outcome = outcome_of(game, r);
+    call.end_seen = pgn_scan_end_seen(im.scan);
+    call.at_end = pgn_scan_end_returned(im.scan);
     call.progress = progress.reached;
     if (r == 0) {
-      finish_record();
+      finish_record(game);
       call.rec = *game.rec;
       call.rec.moves = nullptr;
       call.rec.comments = nullptr;
@@ -202,9 +206,8 @@ void parse_chunk(void* context, int slot) {
     if (r == 1 || r == parse_too_long || r == parse_read_error) break;
     if (r == -1 && !o.ignore_errors) break;
   }
-  c.at_run_start = parse_at_run_start();
-  pgn_scan_end();
-  if (own_buffers) game_buffers_free();
+  c.at_run_start = parse_at_run_start(im.carry);
+  pgn_scan_end(im.scan);
   c.parsed = true;
 }
 
@@ -276,19 +279,20 @@ int fall_back(import_job& j) {
   source.rest = j.input_over && !j.read_failed ? nullptr : j.run->text;
   source.first_line = held.empty() ? j.next_line : held.front()->first_line;
   source.file_start = !held.empty() && held.front()->file_start;
-  pgn_scan_start_source(source, j.options->text_name, j.options->lenient);
-  return import_sequential(*j.options, j.run->db, *j.state);
+  pgn_scan_start_source(j.own->scan, source, j.options->text_name, j.options->lenient);
+  return import_sequential(*j.own, *j.options, j.run->db, *j.state);
 }
 
 }  // namespace
 
 int import_threaded(log_sink& sink, const text_options& o, const text_run& run,
-                    import_state& state) {
+                    import_state& state, pgn_importer& own) {
   import_job j;
   j.log = &sink;
   j.options = &o;
   j.run = &run;
   j.state = &state;
+  j.own = &own;
   j.chunks.resize(static_cast<std::size_t>(o.threads * slots_per_thread));
   ordered_work steps;
   steps.context = &j;

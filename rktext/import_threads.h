@@ -15,6 +15,7 @@
 
 struct import_state;
 struct log_sink;
+struct pgn_importer;
 
 // A chunk holds at least this many bytes, unless the input ends first, and
 // ends at the first seam behind them: a line that begins with "[" behind one
@@ -24,11 +25,12 @@ constexpr std::size_t import_chunk_bytes = 256 * 1024;
 // import_sequential for the whole of run.text with options.threads worker
 // threads (2..64): the same games written, the same messages and progress
 // lines in the same order, the same state at the end. The chunks in flight
-// (two per thread, 256 KiB or so each, and what their games make) keep the
-// memory in use flat. Results as import_sequential. The messages are printed
-// on sink (the workers keep theirs in sinks of their own until then); the
-// code not yet given a sink prints on the transitional log, which the caller
-// routes to sink.
-// REQUIRES: this thread's game buffers (game_buffers_new).
+// (two per thread, 256 KiB or so each, each with an importer of its own, and
+// what their games make) keep the memory in use flat. Where the parse of a
+// chunk is not the one a single thread makes, the rest of the input is read
+// with own, the caller's importer. Results as import_sequential. The messages
+// are printed on sink (the workers keep theirs in sinks of their own until
+// then); the code not yet given a sink prints on the transitional log, which
+// the caller routes to sink.
 int import_threaded(log_sink& sink, const text_options& options, const text_run& run,
-                    import_state& state);
+                    import_state& state, pgn_importer& own);

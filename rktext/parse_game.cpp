@@ -13,6 +13,7 @@
 #include "rktext/import_game.h"
 #include "rktext/import_tags.h"
 #include "rktext/nag_table.h"
+#include "rktext/pgn_importer.h"
 #include "rktext/pgn_scan.h"
 
 namespace {
@@ -25,20 +26,10 @@ static_assert(pgn_tag_names[static_cast<std::size_t>(tag_fen - tok_tag_first)] =
 constexpr int main_line_ply_limit = 360;
 constexpr int variation_ply_limit = 359;
 
-// What one game leaves for the next, per thread (each thread parses its own
-// input).
-// A tag line that ended a game inside a variation: it begins the next game.
-thread_local bool carried = false;
-thread_local int carried_code = 0;
-thread_local char carried_text[pgn_token_limit];
-thread_local int carried_length = 0;
-
-// A game failed in its tag section: its remaining tag lines are passed over.
-thread_local bool skip_tag_section = false;
-
 // The state of one line being parsed, the main line or a variation, with what
 // the run gives every line.
 struct line_state {
+  pgn_importer& im;  // the scanner read and the game built
   const text_options& options;
   import_progress& progress;
   int ply;              // ply of the next move on the line
@@ -48,8 +39,7 @@ struct line_state {
   int truncated_depth;  // variations opened inside the passed-over part
   int line_moves;       // moves of the line so far
   bool dropped;         // a variation cut at a null move before its first move: not stored
-  board before;         // the position before the line's last move: a variation starts there
-  int before_ep;
+  position before;      // the position before the line's last move: a variation starts there
   int end;  // the token that ended the line; tok_end while it goes on
 };
 
@@ -58,29 +48,26 @@ struct line_state {
 constexpr int token_taken = 0;  // the line goes on
 constexpr int line_over = 1;    // the token ended the line (line.end)
 
-int parse_line(const text_options& options, import_progress& progress, int ply);
+int parse_line(pgn_importer& im, const text_options& options, import_progress& progress, int ply);
 
-// The comment token's text in the stored character set; valid until the
-// next call. A comment of the scanner's longest token fits whole.
-const char* stored_comment_text() {
-  thread_local char text[stored_text_growth * pgn_token_limit];
-  stored_from_text(token_text, text, sizeof text);
-  return text;
+// Where the scanner stands, for a message.
+pgn_place here(const pgn_importer& im) { return importer_place(im); }
+
+int next_token(pgn_importer& im) {
+  parse_carry& c = im.carry;
+  if (!c.carried) return pgn_lex(im.scan);
+  c.carried = false;
+  std::memcpy(im.scan.token_text, c.text, static_cast<std::size_t>(c.length) + 1);
+  im.scan.token_length = c.length;
+  return c.code;
 }
 
-int next_token() {
-  if (!carried) return pgn_lex();
-  carried = false;
-  std::memcpy(token_text, carried_text, static_cast<std::size_t>(carried_length) + 1);
-  token_length = carried_length;
-  return carried_code;
-}
-
-void carry(int code) {
-  carried = true;
-  carried_code = code;
-  carried_length = token_length;
-  std::memcpy(carried_text, token_text, static_cast<std::size_t>(token_length) + 1);
+void carry(pgn_importer& im, int code) {
+  parse_carry& c = im.carry;
+  c.carried = true;
+  c.code = code;
+  c.length = im.scan.token_length;
+  std::memcpy(c.text, im.scan.token_text, static_cast<std::size_t>(c.length) + 1);
 }
 
 bool is_result(int t) { return t >= tok_white_wins && t <= tok_draw; }
@@ -107,25 +94,26 @@ int leading_digits(const char* text) {
   return n;
 }
 
-void report_spurious(int t) {
+void report_spurious(const pgn_importer& im, int t) {
   // Control characters (a NUL arrives as tok_nul) would not show in the
   // message, or would garble the line; they are written as \xNN.
   const int c = t == tok_nul ? 0 : t;
   if (c < 32 || c == 127)
-    import_msg("spurious character '\\x%02X'", static_cast<unsigned>(c));
+    import_msg(here(im), "spurious character '\\x%02X'", static_cast<unsigned>(c));
   else
-    import_msg("spurious character '%c'%s", c, lenient_code == tok_null_move ? lenient_hint : "");
+    import_msg(here(im), "spurious character '%c'%s", c,
+               im.scan.lenient_code == tok_null_move ? lenient_hint : "");
 }
 
 // Whether a token before the game's first tag line is passed over: every
 // token but a tag line, and the tag lines left of a game that failed in its
 // tag section.
-bool passed_before_header(int t) {
+bool passed_before_header(parse_carry& carry, int t) {
   if (!is_tag_token(t)) {
-    skip_tag_section = false;
+    carry.skip_tag_section = false;
     return true;
   }
-  return skip_tag_section;
+  return carry.skip_tag_section;
 }
 
 // A token of a line past the move limit: only the line's end counts, a ")" of
@@ -146,19 +134,21 @@ int pass_over(line_state& line, int t) {
 // A tag line: taken into the game while in its tag section or before its
 // first move. token_taken, or -1 after the message.
 int take_tag(line_state& line, int t) {
+  pgn_importer& im = line.im;
+  import_game& game = im.game;
   if (game.depth > 0) {
-    import_msg("header in middle of game!");
-    carry(t);
+    import_msg(here(im), "header in middle of game!");
+    carry(im, t);
     return -1;
   }
   // A start position given after moves were checked from another one
   // would make the stored moves meaningless.
   if (t == tag_fen && game.move_bytes > 0) {
-    import_msg("header in middle of game!");
+    import_msg(here(im), "header in middle of game!");
     return -1;
   }
-  if (parse_tag(t, token_text, line.options.lenient) != 0) {
-    if (!game.movetext_seen) skip_tag_section = true;
+  if (parse_tag(game, t, im.scan.token_text, here(im), line.options.lenient) != 0) {
+    if (!game.movetext_seen) im.carry.skip_tag_section = true;
     return -1;
   }
   if (t == tag_fen) line.ply = game.start_ply_from_fen = game.rec->start_ply;
@@ -166,10 +156,12 @@ int take_tag(line_state& line, int t) {
   return token_taken;
 }
 
-void take_nag(bool stripped) {
+void take_nag(pgn_importer& im, bool stripped) {
+  import_game& game = im.game;
+  const char* token_text = im.scan.token_text;
   const int n = leading_digits(token_text + 1);
   if (n < 1 || n >= nag_count) {
-    import_msg("invalid NAG \"%s\"", token_text);
+    import_msg(here(im), "invalid NAG \"%s\"", token_text);
     return;
   }
   if (stripped) return;
@@ -184,23 +176,25 @@ void take_nag(bool stripped) {
 // is tested at the line's ply, which a matching number gives too.
 // token_taken, or -1 after the message.
 int take_move_number(line_state& line, int t) {
+  import_game& game = line.im.game;
+  const char* token_text = line.im.scan.token_text;
   const int n = leading_digits(token_text);
   const bool lenient = line.options.lenient;
   if (n == 0 && !lenient) {
-    import_msg("invalid move number \"%s\"%s", token_text, lenient_hint);
+    import_msg(here(line.im), "invalid move number \"%s\"%s", token_text, lenient_hint);
     return -1;
   }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
   if (ply != line.ply && !lenient) {
-    import_msg("expected \"%s\" rather than \"%s\"%s", move_number_text(line.ply).c_str(), token_text,
-               lenient_hint);
+    import_msg(here(line.im), "expected \"%s\" rather than \"%s\"%s",
+               move_number_text(line.ply).c_str(), token_text, lenient_hint);
     return -1;
   }
   if (line.options.no_move_limit) return token_taken;
   const int limit = game.depth == 0 ? main_line_ply_limit : variation_ply_limit;
   if (line.ply - game.start_ply_from_fen > limit) {
     if (!line.options.quiet)
-      import_msg("warning: %s exceeds 180 moves; truncating",
+      import_msg(here(line.im), "warning: %s exceeds 180 moves; truncating",
                  game.depth == 0 ? "main-line" : "variation");
     line.truncating = true;
     if (!line.stripped) ++game.lines_cut;
@@ -210,29 +204,39 @@ int take_move_number(line_state& line, int t) {
 
 // The message of a strict refusal of a SAN move: the hint when the token is
 // the first square of a move in coordinate notation that is legal here.
-const char* san_refusal_note(int t, int a) {
-  if (t != san_token(shape_pawn_move) || lenient_code != tok_coord_move) return "";
-  // find_coord_move fills move_list; parse_move fills it again.
-  return find_coord_move(lenient_text, a) >= 0 ? lenient_hint : "";
+const char* san_refusal_note(import_game& game, const pgn_scanner& scan, int t, int a) {
+  if (t != san_token(shape_pawn_move) || scan.lenient_code != tok_coord_move) return "";
+  return find_coord_move(game.pos, scan.lenient_text, a, game.list, log_legacy()) >= 0
+             ? lenient_hint
+             : "";
 }
 
 // Checks and plays a move at ply a (a SAN move, or with -L one in coordinate
 // notation) and stores it. 0 or -1 after the message.
-int take_move(int t, int a) {
-  const int k = t == tok_coord_move ? parse_coord_move(token_text, a, pgn_file_name, line_number)
-                                    : parse_move(token_shape(t), token_text, a, pgn_file_name,
-                                                 line_number, san_refusal_note(t, a));
+int take_move(pgn_importer& im, int t, int a) {
+  import_game& game = im.game;
+  const pgn_scanner& scan = im.scan;
+  const char* token_text = scan.token_text;
+  move_entry chosen{};
+  int k = -1;
+  if (t == tok_coord_move) {
+    k = parse_coord_move(game.pos, token_text, a, game.list, log_legacy(), scan.file_name,
+                         scan.line_number);
+    if (k >= 0) chosen = game.list.entries[static_cast<std::size_t>(k)];
+  } else {
+    const char* note = san_refusal_note(game, scan, t, a);
+    k = parse_move(game.pos, token_shape(t), token_text, a, &chosen, log_legacy(), scan.file_name,
+                   scan.line_number, note);
+  }
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
-    import_msg("move \"%s%s\" cannot be stored: its list position %d is above %d",
+    import_msg(here(im), "move \"%s%s\" cannot be stored: its list position %d is above %d",
                move_number_text(a).c_str(), token_text, k, md_max_list_position);
     return -1;
   }
-  last_move = move_list.entries[static_cast<std::size_t>(k)];
-  last_move_index = k;
-  make_move(last_move);
-  if (store_move_byte(static_cast<uint8_t>(k + 1)) != 0) return -1;
+  make_move(game.pos, chosen);
+  if (store_move_byte(game, static_cast<uint8_t>(k + 1), here(im)) != 0) return -1;
   stored_move& m = game.anchor;
   m.byte_pos = game.move_bytes - 1;
   m.entry_pos = game.comment_bytes;
@@ -248,11 +252,10 @@ int take_move(int t, int a) {
 // A move of the line: played and stored, unless the line is a stripped
 // variation, where it only counts. token_taken, or -1 after the message.
 int take_san(line_state& line, int t) {
-  flush_symbols();
-  line.before = current_board;
-  line.before_ep = ep_state;
+  flush_symbols(line.im.game, here(line.im));
+  line.before = line.im.game.pos;
   ++line.line_moves;
-  if (!line.stripped && take_move(t, line.ply) != 0) return -1;
+  if (!line.stripped && take_move(line.im, t, line.ply) != 0) return -1;
   ++line.ply;
   return token_taken;
 }
@@ -268,10 +271,13 @@ int take_null_move(line_state& line) {
     ++line.ply;
     return token_taken;
   }
-  flush_symbols();
+  import_game& game = line.im.game;
+  flush_symbols(game, here(line.im));
   if (!line.options.quiet)
-    import_msg("warning: null move \"%s%s\" cannot be stored; dropping the rest of the %s",
-               move_number_text(line.ply).c_str(), token_text, game.depth == 0 ? "main-line" : "variation");
+    import_msg(here(line.im),
+               "warning: null move \"%s%s\" cannot be stored; dropping the rest of the %s",
+               move_number_text(line.ply).c_str(), line.im.scan.token_text,
+               game.depth == 0 ? "main-line" : "variation");
   line.truncating = true;
   ++game.null_cuts;
   if (game.depth > 0 && line.line_moves == 0) {
@@ -284,51 +290,55 @@ int take_null_move(line_state& line) {
 }
 
 void take_comment(const line_state& line) {
+  import_game& game = line.im.game;
   if (line.options.strip_comments) return;
   if (line.stripped) {
-    drop_symbols();
+    drop_symbols(game);
     return;
   }
+  // The text is converted in the importer's room for it: a buffer this
+  // large on the stack would be taken at every level of nested variations.
+  char* text = line.im.comment_text;
+  stored_from_text(line.im.scan.token_text, text, sizeof line.im.comment_text);
   if (game.anchor.byte_pos < 0)
-    add_game_comment(stored_comment_text());
+    add_game_comment(game, text);
   else
-    store_comment(stored_comment_text());
+    store_comment(game, text, here(line.im));
   // A comment cut by the scanner lost words beyond what the store holds.
-  if (token_cut) game.comment_cut = true;
+  if (line.im.scan.token_cut) game.comment_cut = true;
 }
 
 // A "(": parses the variation from the position before the line's last move,
 // then goes back to the position after it. token_taken, or the variation's
 // failure.
 int take_variation(line_state& line) {
+  import_game& game = line.im.game;
   // Also inside a variation: one that opens before its line's first move
   // would have no move to replace.
   if (line.line_moves == 0) {
-    import_msg("no move for variation!");
+    import_msg(here(line.im), "no move for variation!");
     return -1;
   }
   if (game.depth >= import_max_depth) {
-    import_msg("variations nested too deep");
+    import_msg(here(line.im), "variations nested too deep");
     return -1;
   }
-  flush_symbols();
-  const board after = current_board;
-  const int after_ep = ep_state;
+  flush_symbols(game, here(line.im));
+  const position after = game.pos;
   const stored_move anchor = game.anchor;
-  current_board = line.before;
-  ep_state = line.before_ep;
+  game.pos = line.before;
   ++game.depth;
-  const int r = parse_line(line.options, line.progress, line.ply - 1);
+  const int r = parse_line(line.im, line.options, line.progress, line.ply - 1);
   --game.depth;
   if (r < 0) return r;
-  current_board = after;
-  ep_state = after_ep;
+  game.pos = after;
   game.anchor = anchor;
   return token_taken;
 }
 
 // Any token of the movetext. token_taken, line_over, or a failure.
 int take_movetext(line_state& line, int t) {
+  import_game& game = line.im.game;
   game.movetext_seen = true;
   if (is_san_token(t) || t == tok_coord_move) return take_san(line, t);
   if (t == tok_null_move) return take_null_move(line);
@@ -355,7 +365,7 @@ int take_movetext(line_state& line, int t) {
       if (!line.stripped) game.pending_move_eval = static_cast<uint8_t>(t - tok_good + 1);
       return token_taken;
     case tok_nag:
-      take_nag(line.stripped);
+      take_nag(line.im, line.stripped);
       return token_taken;
     case tok_variation_start:
       return take_variation(line);
@@ -363,54 +373,62 @@ int take_movetext(line_state& line, int t) {
       line.end = t;
       return line_over;
     case '{':
-      import_msg("broken comment (unmatched braces ?)");
+      import_msg(here(line.im), "broken comment (unmatched braces ?)");
       return -1;
     default:
-      report_spurious(t);
+      report_spurious(line.im, t);
       return -1;
   }
 }
 
 // The end of the main line: texts, counts, result and the game comment.
-void finish_main_line(int end) {
+void finish_main_line(pgn_importer& im, int end) {
+  import_game& game = im.game;
   game_rec* g = game.rec;
-  flush_symbols();
+  flush_symbols(game, here(im));
   if (!game.result_tag) g->header[hb_result] = result_of_token(end);
-  finish_texts();
+  finish_texts(game);
   int moves = game.main_line_moves;
   if (game.start_ply_from_fen != 0 && game.start_ply_from_fen % 2 == 0) ++moves;
   g->move_count = static_cast<uint16_t>((moves + 1) / 2);
-  store_game_comment();
+  store_game_comment(game, here(im));
 }
 
 // The line has ended at line.end (tok_end: the end of the file). Finishes
 // the main line, or closes the variation. parse_game's result.
 int finish_line(const line_state& line) {
+  pgn_importer& im = line.im;
+  import_game& game = im.game;
   if (game.depth == 0) {
-    finish_main_line(line.end);
+    finish_main_line(im, line.end);
     if (line.end == tok_end) {
-      if (game.header_seen) import_msg("end of file in the middle of a game; game not stored");
+      if (game.header_seen)
+        import_msg(here(im), "end of file in the middle of a game; game not stored");
       return 1;
     }
     return 0;
   }
   if (line.end != tok_variation_end) {
-    import_msg("end of game in middle of variation");
+    import_msg(here(im), "end of game in middle of variation");
     return -1;
   }
   if (line.options.strip_variations || line.dropped) {
-    drop_symbols();
+    drop_symbols(game);
     return 0;
   }
-  flush_symbols();
-  return store_move_byte(md_variation_end) != 0 ? -1 : 0;
+  flush_symbols(game, here(im));
+  return store_move_byte(game, md_variation_end, here(im)) != 0 ? -1 : 0;
 }
 
 // Parses one line from ply on: the main line at depth 0, else a variation.
-int parse_line(const text_options& options, import_progress& progress, int ply) {
+int parse_line(pgn_importer& im, const text_options& options, import_progress& progress, int ply) {
+  import_game& game = im.game;
   const bool variation = game.depth > 0;
-  if (variation && !options.strip_variations && store_move_byte(md_variation_start) != 0) return -1;
-  line_state line{.options = options,
+  if (variation && !options.strip_variations &&
+      store_move_byte(game, md_variation_start, here(im)) != 0)
+    return -1;
+  line_state line{.im = im,
+                  .options = options,
                   .progress = progress,
                   .ply = ply,
                   .stripped = variation && options.strip_variations,
@@ -418,14 +436,13 @@ int parse_line(const text_options& options, import_progress& progress, int ply) 
                   .truncated_depth = 0,
                   .line_moves = 0,
                   .dropped = false,
-                  .before = current_board,
-                  .before_ep = ep_state,
+                  .before = im.game.pos,
                   .end = tok_end};
   for (;;) {
-    const int t = next_token();
+    const int t = next_token(im);
     if (t == tok_end) break;
     if (is_scan_stop(t)) return t == tok_too_long ? parse_too_long : parse_read_error;
-    if (!game.header_seen && passed_before_header(t)) continue;
+    if (!game.header_seen && passed_before_header(im.carry, t)) continue;
     int r;
     if (line.truncating) {
       r = pass_over(line, t);
@@ -441,13 +458,15 @@ int parse_line(const text_options& options, import_progress& progress, int ply) 
 
 }  // namespace
 
-void parse_begin() {
-  carried = false;
-  skip_tag_section = false;
+void parse_begin(parse_carry& carry) {
+  carry.carried = false;
+  carry.skip_tag_section = false;
 }
 
-bool parse_at_run_start() { return !carried && !skip_tag_section; }
+bool parse_at_run_start(const parse_carry& carry) {
+  return !carry.carried && !carry.skip_tag_section;
+}
 
-int parse_game(const text_options& options, import_progress& progress) {
-  return parse_line(options, progress, 1);
+int parse_game(pgn_importer& importer, const text_options& options, import_progress& progress) {
+  return parse_line(importer, options, progress, 1);
 }

@@ -3,21 +3,35 @@
 
 #include "rktext/import_game.h"
 #include "rktext/options.h"
+#include "rktext/pgn_scan.h"
+
+struct pgn_importer;
 
 // parse_game's results when the scanner stopped (tok_too_long,
 // tok_read_error); nothing has been printed.
 constexpr int parse_too_long = -2;
 constexpr int parse_read_error = -3;
 
-// Starts a run: forgets what a failed game left for the next one. The state
-// parse_game keeps between games is per thread.
-void parse_begin();
+// What one parse_game call leaves for the next of the same importer.
+struct parse_carry {
+  // A tag line that ended a game inside a variation: it begins the next game.
+  bool carried = false;
+  int code = 0;
+  int length = 0;
+  char text[pgn_token_limit] = {};
+  // A game failed in its tag section: its remaining tag lines are passed over.
+  bool skip_tag_section = false;
+};
+
+// Starts a run: forgets what a failed game left for the next one.
+void parse_begin(parse_carry& carry);
 
 // Whether the next parse_game starts as at the beginning of a run: no tag
 // line carried over from a failed game, no tag section being passed over.
-bool parse_at_run_start();
+bool parse_at_run_start(const parse_carry& carry);
 
-// Parses the next game from the PGN scanner into the game reset_game cleared:
+// Parses the next game from the importer's scanner into its game, which
+// reset_game cleared:
 // its tags, then its main line up to the result, with moves, comments,
 // symbols, NAGs and variations. Every move is checked by playing it and stored
 // as its list position + 1; variations are bracketed by the bytes 255 and 128
@@ -45,4 +59,6 @@ bool parse_at_run_start();
 // failed in its tag section, the rest of that section is passed over first,
 // and when it failed at a tag line inside a variation, that line begins the
 // next game.
-int parse_game(const text_options& options, import_progress& progress);
+// Of the import's state only the importer's is read and changed (besides the
+// chess position of this thread, which the moves are played on).
+int parse_game(pgn_importer& importer, const text_options& options, import_progress& progress);

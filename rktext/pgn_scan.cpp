@@ -7,87 +7,55 @@
 #include "rkbase/chess/coord_parse.h"
 #include "rkbase/runtime/strings.h"
 
-thread_local char token_text[pgn_token_limit];
-thread_local int token_length = 0;
-thread_local bool token_cut = false;
-thread_local uint32_t line_number = 1;
-thread_local const char* pgn_file_name = nullptr;
-thread_local int lenient_code = 0;
-thread_local char lenient_text[8];
-
 namespace {
 
 constexpr int piece_size = 1024;  // bytes asked of the stream per read
-constexpr int buffer_size = 64 * 1024;
+constexpr int buffer_size = pgn_scan_buffer_size;
 // Room for a whole window from the token start, one character to tell whether
 // the input goes on behind it, and a fresh piece (plus a carriage return held
 // back from the piece before).
 static_assert(buffer_size >= pgn_token_limit + 1 + piece_size + 1);
 
-// Every thread scans its own input: the state below is per thread.
-// The input: the bytes at source_text (source_left of them not yet read),
-// then the stream input (null: none).
-thread_local const char* source_text = nullptr;
-thread_local std::size_t source_left = 0;
-thread_local std::FILE* input = nullptr;
-// The buffer is the fixed one unless a comment longer than a window had to be
-// held whole; then it is a larger heap copy, kept until the next start.
-thread_local unsigned char fixed_buffer[buffer_size];
-thread_local unsigned char* buffer = fixed_buffer;
-thread_local int capacity = buffer_size;
-thread_local int pos = 0;  // next unscanned character
-thread_local int end = 0;  // end of the characters read so far
-// Characters dropped from the front of the buffer so far: buffer[i] is
-// character consumed + i of the input.
-thread_local int64_t consumed = 0;
-// A "{" before this input offset has no "}" behind it (the end of the input
-// or a NUL comes first), found by an earlier look.
-thread_local int64_t unclosed_before = -1;
-thread_local bool input_done = true;
-thread_local bool mark_checked = false;  // the byte-order mark test has been made
-thread_local bool held_cr = false;       // a piece ended in a carriage return
-thread_local bool at_line_start = true;
-thread_local bool reading_leniently = false;
-thread_local int failure = 0;  // tok_too_long or tok_read_error once the scanner has stopped
-thread_local bool end_seen = false;      // pgn_scan_end_seen
-thread_local bool end_returned = false;  // pgn_scan_end_returned
-
 // Stops the scanner: no more input is read, and the characters not yet
 // scanned are dropped, so that no token is made after the failure.
-void stop(int code) {
-  failure = code;
-  input_done = true;
-  end = pos;
+void stop(pgn_scanner& s, int code) {
+  s.failure = code;
+  s.input_done = true;
+  s.end = s.pos;
 }
 
 // Appends one piece of the input to the buffer, dropping the carriage return
 // of every CR LF pair, also when the pair is split between two pieces. A
 // failing read stops the scanner.
-void read_piece() {
+void read_piece(pgn_scanner& s) {
   // A piece of the source's bytes is read where it stands; one of the
   // stream is read into read_space.
   unsigned char read_space[piece_size];
   const unsigned char* raw = read_space;
   std::size_t n = 0;
-  if (source_left > 0) {
-    n = source_left < piece_size ? source_left : piece_size;
-    raw = reinterpret_cast<const unsigned char*>(source_text);
-    source_text += n;
-    source_left -= n;
-  } else if (input != nullptr) {
-    n = std::fread(read_space, 1, piece_size, input);
-    if (n < piece_size && std::ferror(input)) {
-      stop(tok_read_error);
+  if (s.source_left > 0) {
+    n = s.source_left < piece_size ? s.source_left : piece_size;
+    raw = reinterpret_cast<const unsigned char*>(s.source_text);
+    s.source_text += n;
+    s.source_left -= n;
+  } else if (s.input != nullptr) {
+    n = std::fread(read_space, 1, piece_size, s.input);
+    if (n < piece_size && std::ferror(s.input)) {
+      stop(s, tok_read_error);
       return;
     }
   }
   std::size_t i = 0;
-  if (!mark_checked) {
-    mark_checked = true;
+  if (!s.mark_checked) {
+    s.mark_checked = true;
     if (n >= 3 && raw[0] == 0xEF && raw[1] == 0xBB && raw[2] == 0xBF) i = 3;
   }
-  if (held_cr) {
-    held_cr = false;
+  // The buffer and its end are worked on in locals: a byte written through
+  // the buffer could otherwise be taken to change the scanner's fields.
+  unsigned char* const buffer = s.buffer;
+  int end = s.end;
+  if (s.held_cr) {
+    s.held_cr = false;
     if (n == 0 || raw[0] != '\n') buffer[end++] = '\r';
   }
   // The text between carriage returns is copied in runs.
@@ -100,18 +68,19 @@ void read_piece() {
     i = stop;
     if (i == n) break;
     if (i + 1 == n)
-      held_cr = true;
+      s.held_cr = true;
     else if (raw[i + 1] != '\n')
       buffer[end++] = '\r';
     ++i;
   }
-  if (n == 0) input_done = true;
+  s.end = end;
+  if (n == 0) s.input_done = true;
 }
 
-void release_grown_buffer() {
-  if (buffer != fixed_buffer) std::free(buffer);
-  buffer = fixed_buffer;
-  capacity = buffer_size;
+void release_grown_buffer(pgn_scanner& s) {
+  if (s.buffer != s.fixed_buffer) std::free(s.buffer);
+  s.buffer = s.fixed_buffer;
+  s.capacity = buffer_size;
 }
 
 // Largest buffer: a comment longer than this stops the scanner.
@@ -119,63 +88,66 @@ constexpr int max_capacity = 1 << 30;
 
 // Doubles the buffer. false when memory is short or the buffer is at its
 // largest (the buffer is unchanged).
-bool grow_buffer() {
-  if (capacity > max_capacity / 2) return false;
-  auto* bigger = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(capacity) * 2));
+bool grow_buffer(pgn_scanner& s) {
+  if (s.capacity > max_capacity / 2) return false;
+  auto* bigger = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(s.capacity) * 2));
   if (bigger == nullptr) return false;
-  std::memcpy(bigger, buffer, static_cast<std::size_t>(end));
-  if (buffer != fixed_buffer) std::free(buffer);
-  buffer = bigger;
-  capacity *= 2;
+  std::memcpy(bigger, s.buffer, static_cast<std::size_t>(s.end));
+  if (s.buffer != s.fixed_buffer) std::free(s.buffer);
+  s.buffer = bigger;
+  s.capacity *= 2;
   return true;
 }
 
 // fill's reading part, out of line: most calls find the characters there.
-void fill_more(int want) {
-  while (end - pos < want && !input_done) {
-    if (capacity - end < piece_size + 1) {
-      std::memmove(buffer, buffer + pos, static_cast<std::size_t>(end - pos));
-      end -= pos;
-      consumed += pos;
-      pos = 0;
-      if (capacity - end < piece_size + 1 && !grow_buffer()) {
-        stop(tok_too_long);
+void fill_more(pgn_scanner& s, int want) {
+  while (s.end - s.pos < want && !s.input_done) {
+    if (s.capacity - s.end < piece_size + 1) {
+      std::memmove(s.buffer, s.buffer + s.pos, static_cast<std::size_t>(s.end - s.pos));
+      s.end -= s.pos;
+      s.consumed += s.pos;
+      s.pos = 0;
+      if (s.capacity - s.end < piece_size + 1 && !grow_buffer(s)) {
+        stop(s, tok_too_long);
         return;
       }
     }
-    read_piece();
+    read_piece(s);
   }
 }
 
 // Makes at least want characters from pos available, or all that are left.
 // More than a window is asked for only by a long comment; the buffer grows
 // for it, and when it cannot the scanner stops as for a token too long.
-inline void fill(int want) {
-  if (end - pos < want && !input_done) fill_more(want);
+inline void fill(pgn_scanner& s, int want) {
+  if (s.end - s.pos < want && !s.input_done) fill_more(s, want);
 }
 
 // Character i from pos, or -1 at the end of the input.
-int peek(int i) {
-  fill(i + 1);
-  return pos + i < end ? buffer[pos + i] : -1;
+int peek(pgn_scanner& s, int i) {
+  fill(s, i + 1);
+  return s.pos + i < s.end ? s.buffer[s.pos + i] : -1;
 }
 
 // The text a token may be taken from: at most pgn_token_limit characters
 // from its start. A pattern that asks for a character behind the window while
 // the input goes on sets overflow: its candidate is too long to be held; one
-// that asks for a character behind the end of the input sets end_seen.
+// that asks for a character behind the end of the input sets the scanner's
+// end_seen.
 struct window {
   const unsigned char* text;
   int size;
   bool more;
   bool overflow;
+  bool line_start;  // the window begins a line
+  bool* end_seen;
 
   int at(int i) {
     if (i < size) return text[i];
     if (more)
       overflow = true;
     else
-      end_seen = true;
+      *end_seen = true;
     return -1;
   }
 };
@@ -209,7 +181,7 @@ int find_in_window(window& w, int from, unsigned char c) {
 // the line holding at least one "]"; only at the beginning of a line, and only
 // when a line feed follows (it is left for the next token).
 int match_tag_line(window& w, int* code) {
-  if (!at_line_start || w.at(0) != '[') return 0;
+  if (!w.line_start || w.at(0) != '[') return 0;
   int i = 1;
   while (is_name_char(w.at(i))) ++i;
   if (i == 1 || w.at(i) != ' ') return 0;
@@ -455,13 +427,13 @@ struct token_match {
 static_assert(pgn_token_limit <= INT16_MAX && tok_read_error <= INT16_MAX);
 
 // Tries the candidate rows (one bit per row of token_rows) at the window.
-token_match match_rows(uint64_t candidates, window& w) {
+token_match match_rows(uint64_t candidates, window& w, bool lenient) {
   token_match m;
   for (uint64_t rows = candidates; rows != 0; rows &= rows - 1) {
     const token_row& row = token_rows[std::countr_zero(rows)];
     int code = 0;
     const int n = match_row(row, w, &code);
-    if (row.lenient && !reading_leniently) {
+    if (row.lenient && !lenient) {
       if (n > m.lenient_length) {
         m.lenient_length = static_cast<int16_t>(n);
         m.lenient_code = static_cast<int16_t>(code);
@@ -523,21 +495,14 @@ static_assert(near_texts_use_token_chars());
 // behind them) and their count, which together decide what those rows make
 // of it: a row meets such a character as it meets the end of the input. The
 // rows tried follow from the first two characters.
-// Emptied at every start, since the lenient reading changes the results.
-struct near_entry {
-  uint64_t text = 0;
-  int16_t best_code = 0;
-  int8_t best_length = 0;
-  int8_t size = -1;  // -1: empty
-  int16_t lenient_code = 0;
-  int8_t lenient_length = 0;
-};
+// The cache is the scanner's own (pgn_scanner::near_cache), emptied at every
+// start, since the lenient reading changes the results.
+using near_entry = pgn_near_entry;
 static_assert(sizeof(near_entry) == 16 && near_chars <= INT8_MAX);
-constexpr int near_cache_bits = 10;
-thread_local std::array<near_entry, std::size_t{1} << near_cache_bits> near_cache;
+constexpr int near_cache_bits = pgn_near_cache_bits;
 
-// match_rows for candidates outside rows_reading_far, through the cache.
-token_match match_near_rows(uint64_t candidates, window& w) {
+// match_rows for candidates outside rows_reading_far, through s's cache.
+token_match match_near_rows(pgn_scanner& s, uint64_t candidates, window& w) {
   int size = w.size < near_chars ? w.size : near_chars;
   uint64_t text = 0;
   for (int i = 0; i < size; ++i) {
@@ -548,11 +513,11 @@ token_match match_near_rows(uint64_t candidates, window& w) {
     text |= uint64_t{w.text[i]} << (8 * i);
   }
   const uint64_t hash = (text + static_cast<uint64_t>(size)) * 0x9E3779B97F4A7C15u;
-  near_entry& e = near_cache[static_cast<std::size_t>(hash >> (64 - near_cache_bits))];
+  near_entry& e = s.near_cache[static_cast<std::size_t>(hash >> (64 - near_cache_bits))];
   if (e.size == size && e.text == text)
     return token_match{e.best_code, e.best_length, e.lenient_code, e.lenient_length};
   // A near row's token is no longer than near_chars.
-  const token_match m = match_rows(candidates, w);
+  const token_match m = match_rows(candidates, w, s.reading_leniently);
   e = near_entry{text,
                  m.best_code,
                  static_cast<int8_t>(m.best_length),
@@ -597,59 +562,59 @@ token_match match_move_number(window& w) {
 }
 
 // Skips the rest of a line and its line feed; also ends at the end of the input.
-void skip_line() {
-  for (fill(1); pos < end; fill(1)) {
+void skip_line(pgn_scanner& s) {
+  for (fill(s, 1); s.pos < s.end; fill(s, 1)) {
     // The line feed is looked for in what the buffer holds, piece by piece.
-    const void* lf = std::memchr(buffer + pos, '\n', static_cast<std::size_t>(end - pos));
+    const void* lf = std::memchr(s.buffer + s.pos, '\n', static_cast<std::size_t>(s.end - s.pos));
     if (lf == nullptr) {
-      pos = end;
+      s.pos = s.end;
       continue;
     }
-    pos = static_cast<int>(static_cast<const unsigned char*>(lf) - buffer) + 1;
-    ++line_number;
-    at_line_start = true;
+    s.pos = static_cast<int>(static_cast<const unsigned char*>(lf) - s.buffer) + 1;
+    ++s.line_number;
+    s.at_line_start = true;
     return;
   }
-  at_line_start = false;
+  s.at_line_start = false;
 }
 
 // Returns the failure that stopped the scanner, with an empty text.
-int stopped() {
-  lenient_code = 0;
-  lenient_text[0] = '\0';
-  token_text[0] = '\0';
-  token_length = 0;
-  return failure;
+int stopped(pgn_scanner& s) {
+  s.lenient_code = 0;
+  s.lenient_text[0] = '\0';
+  s.token_text[0] = '\0';
+  s.token_length = 0;
+  return s.failure;
 }
 
-int take_token(int code, int length) {
-  std::memcpy(token_text, buffer + pos, static_cast<std::size_t>(length));
-  token_text[length] = '\0';
-  token_length = length;
-  token_cut = false;
-  pos += length;
-  at_line_start = false;
+int take_token(pgn_scanner& s, int code, int length) {
+  std::memcpy(s.token_text, s.buffer + s.pos, static_cast<std::size_t>(length));
+  s.token_text[length] = '\0';
+  s.token_length = length;
+  s.token_cut = false;
+  s.pos += length;
+  s.at_line_start = false;
   return code;
 }
 
 // Length of the comment that begins with the "{" at pos, "}" included; 0 when
 // no "}" follows before the end of the input or a NUL (or the scanner stops).
 // The whole comment is held in the buffer.
-int whole_comment_length() {
-  if (consumed + pos < unclosed_before) return 0;
+int whole_comment_length(pgn_scanner& s) {
+  if (s.consumed + s.pos < s.unclosed_before) return 0;
   for (int i = 1;; ++i) {
-    if (pos + i >= end) {
-      fill(i + 1);
-      if (pos + i >= end) {
-        unclosed_before = consumed + end;
-        end_seen = true;
+    if (s.pos + i >= s.end) {
+      fill(s, i + 1);
+      if (s.pos + i >= s.end) {
+        s.unclosed_before = s.consumed + s.end;
+        s.end_seen = true;
         return 0;
       }
     }
-    const unsigned char c = buffer[pos + i];
+    const unsigned char c = s.buffer[s.pos + i];
     if (c == '}') return i + 1;
     if (c == 0) {
-      unclosed_before = consumed + pos + i;
+      s.unclosed_before = s.consumed + s.pos + i;
       return 0;
     }
   }
@@ -660,150 +625,158 @@ int whole_comment_length() {
 // included, as for any comment) as one blank, cut to what token_text holds
 // (token_cut). A "{" that is never closed is a stray character, as it is
 // where the end of the input lies inside the window.
-int take_long_comment() {
-  const int length = whole_comment_length();
+int take_long_comment(pgn_scanner& s) {
+  const int length = whole_comment_length(s);
   if (length == 0) {
-    if (failure != 0) return stopped();
-    return take_token('{', 1);
+    if (s.failure != 0) return stopped(s);
+    return take_token(s, '{', 1);
   }
   int n = 0;
   bool cut = false;
   for (int k = 0; k < length; ++k) {
-    int c = buffer[pos + k];
-    if (c == '\n') ++line_number;
+    int c = s.buffer[s.pos + k];
+    if (c == '\n') ++s.line_number;
     if (c == '{' || c == '}' || is_white(c)) {
-      if (n > 0 && token_text[n - 1] == ' ') continue;
+      if (n > 0 && s.token_text[n - 1] == ' ') continue;
       c = ' ';
     }
     if (n == pgn_token_limit - 1) {
       if (c != ' ') cut = true;
       continue;
     }
-    token_text[n++] = static_cast<char>(c);
+    s.token_text[n++] = static_cast<char>(c);
   }
-  token_text[n] = '\0';
-  token_length = n;
-  token_cut = cut;
-  pos += length;
-  at_line_start = false;
+  s.token_text[n] = '\0';
+  s.token_length = n;
+  s.token_cut = cut;
+  s.pos += length;
+  s.at_line_start = false;
   return tok_comment;
 }
 
 }  // namespace
 
-void pgn_scan_start(std::FILE* in, const char* name, bool lenient) {
-  pgn_scan_start_source(pgn_source{.rest = in}, name, lenient);
+pgn_scanner::~pgn_scanner() { release_grown_buffer(*this); }
+
+void pgn_scan_start(pgn_scanner& s, std::FILE* in, const char* name, bool lenient) {
+  pgn_scan_start_source(s, pgn_source{.rest = in}, name, lenient);
 }
 
-void pgn_scan_start_source(const pgn_source& source, const char* name, bool lenient) {
-  source_text = source.text;
-  source_left = source.text != nullptr ? source.size : 0;
-  input = source.rest;
-  reading_leniently = lenient;
-  lenient_code = 0;
-  lenient_text[0] = '\0';
-  pgn_file_name = name;
-  release_grown_buffer();
-  near_cache.fill(near_entry{});
-  pos = end = 0;
-  consumed = 0;
-  unclosed_before = -1;
-  input_done = source_left == 0 && input == nullptr;
-  mark_checked = !source.file_start;
-  held_cr = false;
-  at_line_start = true;
-  failure = 0;
-  end_seen = false;
-  end_returned = false;
-  line_number = source.first_line;
-  token_text[0] = '\0';
-  token_length = 0;
-  token_cut = false;
+void pgn_scan_start_source(pgn_scanner& s, const pgn_source& source, const char* name,
+                           bool lenient) {
+  s.source_text = source.text;
+  s.source_left = source.text != nullptr ? source.size : 0;
+  s.input = source.rest;
+  s.reading_leniently = lenient;
+  s.lenient_code = 0;
+  s.lenient_text[0] = '\0';
+  s.file_name = name;
+  release_grown_buffer(s);
+  for (near_entry& e : s.near_cache) e = near_entry{};
+  s.pos = s.end = 0;
+  s.consumed = 0;
+  s.unclosed_before = -1;
+  s.input_done = s.source_left == 0 && s.input == nullptr;
+  s.mark_checked = !source.file_start;
+  s.held_cr = false;
+  s.at_line_start = true;
+  s.failure = 0;
+  s.end_seen = false;
+  s.end_returned = false;
+  s.line_number = source.first_line;
+  s.token_text[0] = '\0';
+  s.token_length = 0;
+  s.token_cut = false;
 }
 
-void pgn_scan_end() {
-  release_grown_buffer();
-  source_text = nullptr;
-  source_left = 0;
-  input = nullptr;
-  input_done = true;
-  pos = end = 0;
-  failure = 0;
+void pgn_scan_end(pgn_scanner& s) {
+  release_grown_buffer(s);
+  s.source_text = nullptr;
+  s.source_left = 0;
+  s.input = nullptr;
+  s.input_done = true;
+  s.pos = s.end = 0;
+  s.failure = 0;
 }
 
-bool pgn_scan_end_seen() { return end_seen; }
+bool pgn_scan_end_seen(const pgn_scanner& s) { return s.end_seen; }
 
-bool pgn_scan_end_returned() { return end_returned; }
+bool pgn_scan_end_returned(const pgn_scanner& s) { return s.end_returned; }
 
-int pgn_lex() {
-  lenient_code = 0;
-  lenient_text[0] = '\0';
+int pgn_lex(pgn_scanner& s) {
+  s.lenient_code = 0;
+  s.lenient_text[0] = '\0';
   for (;;) {
-    int c = peek(0);
+    int c = peek(s, 0);
     if (c < 0) {
-      if (failure != 0) return stopped();
-      token_text[0] = '\0';
-      token_length = 0;
-      end_returned = true;
+      if (s.failure != 0) return stopped(s);
+      s.token_text[0] = '\0';
+      s.token_length = 0;
+      s.end_returned = true;
       return tok_end;
     }
     if (c == '\n') {
-      ++pos;
-      ++line_number;
-      at_line_start = true;
+      ++s.pos;
+      ++s.line_number;
+      s.at_line_start = true;
       continue;
     }
     if (is_blank(c)) {
       // White space is never part of a token on its own, so a run of any
       // length is skipped without holding it.
-      while (is_blank(peek(0))) ++pos;
-      at_line_start = false;
+      while (is_blank(peek(s, 0))) ++s.pos;
+      s.at_line_start = false;
       continue;
     }
-    if (c == ';' || (c == '%' && at_line_start)) {
-      skip_line();
+    if (c == ';' || (c == '%' && s.at_line_start)) {
+      skip_line(s);
       continue;
     }
 
-    fill(pgn_token_limit + 1);
-    int available = end - pos;
-    window w{buffer + pos, available < pgn_token_limit ? available : pgn_token_limit,
-             available > pgn_token_limit, false};
+    fill(s, pgn_token_limit + 1);
+    int available = s.end - s.pos;
+    window w{s.buffer + s.pos,
+             available < pgn_token_limit ? available : pgn_token_limit,
+             available > pgn_token_limit,
+             false,
+             s.at_line_start,
+             &s.end_seen};
     // The window holds two characters whenever the input goes on behind the
     // first, so looking at the second never asks beyond it.
     const int second = w.size > 1 ? w.text[1] : -1;
     const uint64_t candidates = rows_by_first_char[c] & rows_by_second_char[second + 1];
-    const token_match m = (candidates & rows_reading_far) == 0 ? match_near_rows(candidates, w)
-                          : candidates == number_rows          ? match_move_number(w)
-                                                               : match_rows(candidates, w);
+    const token_match m = (candidates & rows_reading_far) == 0 ? match_near_rows(s, candidates, w)
+                          : candidates == number_rows
+                              ? match_move_number(w)
+                              : match_rows(candidates, w, s.reading_leniently);
     const int best_code = m.best_code;
     const int best_length = m.best_length;
     const int lenient_length = m.lenient_length;
-    lenient_code = m.lenient_code;
-    if (c == '{' && (w.overflow || best_length >= pgn_token_limit)) return take_long_comment();
+    s.lenient_code = m.lenient_code;
+    if (c == '{' && (w.overflow || best_length >= pgn_token_limit)) return take_long_comment(s);
     if (w.overflow || best_length >= pgn_token_limit) {
-      stop(tok_too_long);
-      return stopped();
+      stop(s, tok_too_long);
+      return stopped(s);
     }
     if (lenient_length > best_length) {
-      static_assert(sizeof lenient_text > 5);  // the longest lenient token
-      std::memcpy(lenient_text, w.text, static_cast<std::size_t>(lenient_length));
-      lenient_text[lenient_length] = '\0';
+      static_assert(sizeof s.lenient_text > 5);  // the longest lenient token
+      std::memcpy(s.lenient_text, w.text, static_cast<std::size_t>(lenient_length));
+      s.lenient_text[lenient_length] = '\0';
     } else {
-      lenient_code = 0;
+      s.lenient_code = 0;
     }
     if (best_length == 0) {
       // A read that failed in the fill above left the window empty, so that
       // nothing matched.
-      if (failure != 0) return stopped();
-      return take_token(c == 0 ? tok_nul : c, 1);
+      if (s.failure != 0) return stopped(s);
+      return take_token(s, c == 0 ? tok_nul : c, 1);
     }
 
-    take_token(best_code, best_length);
+    take_token(s, best_code, best_length);
     if (best_code == tok_comment) {
-      for (int i = 0; i < token_length; ++i) {
-        char& ch = token_text[i];
-        if (ch == '\n') ++line_number;
+      for (int i = 0; i < s.token_length; ++i) {
+        char& ch = s.token_text[i];
+        if (ch == '\n') ++s.line_number;
         if (ch == '\n' || ch == '{' || ch == '}') ch = ' ';
       }
     }

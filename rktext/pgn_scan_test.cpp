@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,16 +47,17 @@ FILE* text_file(const std::string& bytes) {
 // scanned, up to the end of the file; *last_line gets line_number at the end.
 std::vector<tok> scan(const std::string& bytes, uint32_t* last_line = nullptr) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f, "t.pgn");
+  auto s = std::make_unique<pgn_scanner>();
+  pgn_scan_start(*s, f, "t.pgn");
   std::vector<tok> out;
-  for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
-    out.push_back(
-        {code, std::string(token_text, static_cast<std::size_t>(token_length)), line_number});
+  for (int code = pgn_lex(*s); code != tok_end; code = pgn_lex(*s)) {
+    out.push_back({code, std::string(s->token_text, static_cast<std::size_t>(s->token_length)),
+                   s->line_number});
     if (out.size() > bytes.size()) break;  // a scanner that stops consuming input
   }
-  EXPECT_EQ(pgn_lex(), tok_end) << "the end of the file is returned again";
-  EXPECT_STREQ(token_text, "");
-  if (last_line) *last_line = line_number;
+  EXPECT_EQ(pgn_lex(*s), tok_end) << "the end of the file is returned again";
+  EXPECT_STREQ(s->token_text, "");
+  if (last_line) *last_line = s->line_number;
   std::fclose(f);
   return out;
 }
@@ -315,15 +318,16 @@ TEST(PgnScan, LongestTokensThatFit) {
 // returned again with an empty text; nothing may be printed.
 std::vector<int> scan_to_stop(const std::string& bytes) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f, "t.pgn");
+  auto s = std::make_unique<pgn_scanner>();
+  pgn_scan_start(*s, f, "t.pgn");
   std::vector<int> codes;
   testing::internal::CaptureStdout();
-  for (int code = pgn_lex(); code != tok_end; code = pgn_lex()) {
+  for (int code = pgn_lex(*s); code != tok_end; code = pgn_lex(*s)) {
     codes.push_back(code);
     if (code == tok_too_long || code == tok_read_error) {
-      EXPECT_EQ(pgn_lex(), code) << "a stopped scanner stays stopped";
-      EXPECT_STREQ(token_text, "");
-      EXPECT_EQ(token_length, 0);
+      EXPECT_EQ(pgn_lex(*s), code) << "a stopped scanner stays stopped";
+      EXPECT_STREQ(s->token_text, "");
+      EXPECT_EQ(s->token_length, 0);
       break;
     }
   }
@@ -371,17 +375,18 @@ TEST(PgnScan, LongComments) {
   };
   for (const long_case& c : cases) {
     FILE* f = text_file(c.pgn);
-    pgn_scan_start(f, "t.pgn");
+    auto s = std::make_unique<pgn_scanner>();
+    pgn_scan_start(*s, f, "t.pgn");
     for (const tok& expected : c.tokens) {
-      const int code = pgn_lex();
-      EXPECT_EQ(
-          (tok{code, std::string(token_text, static_cast<std::size_t>(token_length)), line_number}),
-          expected);
-      EXPECT_EQ(token_cut, c.cut);
+      const int code = pgn_lex(*s);
+      EXPECT_EQ((tok{code, std::string(s->token_text, static_cast<std::size_t>(s->token_length)),
+                     s->line_number}),
+                expected);
+      EXPECT_EQ(s->token_cut, c.cut);
     }
-    EXPECT_EQ(pgn_lex(), 356);
-    EXPECT_FALSE(token_cut);
-    EXPECT_EQ(pgn_lex(), tok_end);
+    EXPECT_EQ(pgn_lex(*s), 356);
+    EXPECT_FALSE(s->token_cut);
+    EXPECT_EQ(pgn_lex(*s), tok_end);
     std::fclose(f);
   }
 }
@@ -457,21 +462,22 @@ TEST(PgnScan, LenientTokens) {
   for (const lenient_case& c : cases) {
     for (const bool lenient : {true, false}) {
       FILE* f = text_file(c.pgn);
-      pgn_scan_start(f, "t.pgn", lenient);
+      auto s = std::make_unique<pgn_scanner>();
+      pgn_scan_start(*s, f, "t.pgn", lenient);
       const std::vector<tok>& want = lenient ? c.lenient : c.strict;
       for (std::size_t i = 0; i < want.size(); ++i) {
-        const int code = pgn_lex();
-        EXPECT_EQ((tok{code, std::string(token_text, static_cast<std::size_t>(token_length)),
-                       line_number}),
+        const int code = pgn_lex(*s);
+        EXPECT_EQ((tok{code, std::string(s->token_text, static_cast<std::size_t>(s->token_length)),
+                       s->line_number}),
                   want[i])
             << c.pgn << (lenient ? " leniently" : " strictly");
         const std::pair<int, std::string> none;
-        EXPECT_EQ(std::make_pair(lenient_code, std::string(lenient_text)),
+        EXPECT_EQ(std::make_pair(s->lenient_code, std::string(s->lenient_text)),
                   lenient ? none : c.noted[i])
             << c.pgn << " token " << i;
       }
-      EXPECT_EQ(pgn_lex(), tok_end) << c.pgn;
-      EXPECT_EQ(lenient_code, 0);
+      EXPECT_EQ(pgn_lex(*s), tok_end) << c.pgn;
+      EXPECT_EQ(s->lenient_code, 0);
       std::fclose(f);
     }
   }
@@ -481,12 +487,13 @@ TEST(PgnScan, LenientTokens) {
 // leniently.
 std::vector<std::string> token_notes(const std::string& bytes, bool lenient) {
   FILE* f = text_file(bytes);
-  pgn_scan_start(f, "t.pgn", lenient);
+  auto s = std::make_unique<pgn_scanner>();
+  pgn_scan_start(*s, f, "t.pgn", lenient);
   std::vector<std::string> out;
-  for (int code = pgn_lex(); code != tok_end && out.size() <= bytes.size(); code = pgn_lex())
+  for (int code = pgn_lex(*s); code != tok_end && out.size() <= bytes.size(); code = pgn_lex(*s))
     out.push_back(std::to_string(code) + " " +
-                  std::string(token_text, static_cast<std::size_t>(token_length)) + " " +
-                  std::to_string(lenient_code) + " " + lenient_text);
+                  std::string(s->token_text, static_cast<std::size_t>(s->token_length)) + " " +
+                  std::to_string(s->lenient_code) + " " + s->lenient_text);
   std::fclose(f);
   return out;
 }
@@ -519,13 +526,97 @@ TEST(PgnScan, TokensDoNotDependOnTheTextsBefore) {
   }
 }
 
+// What one token says: code, text, line, cut, and the lenient note.
+std::string token_note(const pgn_scanner& s, int code) {
+  return std::to_string(code) + " " +
+         std::string(s.token_text, static_cast<std::size_t>(s.token_length)) + " " +
+         std::to_string(s.line_number) + (s.token_cut ? " cut " : " whole ") +
+         std::to_string(s.lenient_code) + " " + s.lenient_text;
+}
+
+// Two scanners read at once in one thread, a token of each in turn: each
+// gives the tokens it gives alone. One reads leniently and the other
+// strictly, so that what one has learnt of a text cannot leak into the other;
+// both inputs are longer than the buffer, so that each refills its own, and
+// hold a comment longer than a window, so that each grows its own.
+TEST(PgnScan, TwoScannersAtOnce) {
+  std::string a;
+  std::string b;
+  for (int i = 0; i < 2000; ++i) {
+    a.append("[Event \"A").append(std::to_string(i));
+    a.append("\"]\n1. e2e4 e5 2. Nf3 -- {c\nd} 1-0\n");
+    b.append("1. d4 d5 2. c4 e2e4 -- e7e6 Z0 $1 ; x\r\n%skip\r\n(Nc3)\r\n");
+    if (i == 1000) {
+      a.append("{").append(5000, 'a').append("}\n");
+      b.append("{").append(3000, 'b').append(" ").append(3000, 'c').append("}\n");
+    }
+  }
+  ASSERT_GT(a.size(), static_cast<std::size_t>(pgn_scan_buffer_size));
+  ASSERT_GT(b.size(), static_cast<std::size_t>(pgn_scan_buffer_size));
+  for (const bool a_lenient : {true, false}) {
+    const std::vector<std::string> a_alone = [&] {
+      std::vector<std::string> out;
+      FILE* f = text_file(a);
+      auto s = std::make_unique<pgn_scanner>();
+      pgn_scan_start(*s, f, "a.pgn", a_lenient);
+      for (int code = pgn_lex(*s); code != tok_end; code = pgn_lex(*s))
+        out.push_back(token_note(*s, code));
+      std::fclose(f);
+      return out;
+    }();
+    const std::vector<std::string> b_alone = [&] {
+      std::vector<std::string> out;
+      FILE* f = text_file(b);
+      auto s = std::make_unique<pgn_scanner>();
+      pgn_scan_start(*s, f, "b.pgn", !a_lenient);
+      for (int code = pgn_lex(*s); code != tok_end; code = pgn_lex(*s))
+        out.push_back(token_note(*s, code));
+      std::fclose(f);
+      return out;
+    }();
+    // The texts read alone differ, lenient tokens and notes included.
+    ASSERT_NE(a_alone, b_alone);
+
+    FILE* fa = text_file(a);
+    FILE* fb = text_file(b);
+    auto sa = std::make_unique<pgn_scanner>();
+    auto sb = std::make_unique<pgn_scanner>();
+    pgn_scan_start(*sa, fa, "a.pgn", a_lenient);
+    pgn_scan_start(*sb, fb, "b.pgn", !a_lenient);
+    std::vector<std::string> a_together;
+    std::vector<std::string> b_together;
+    bool a_over = false;
+    bool b_over = false;
+    while (!(a_over && b_over) && a_together.size() <= a.size()) {
+      if (!a_over) {
+        const int code = pgn_lex(*sa);
+        a_over = code == tok_end;
+        if (!a_over) a_together.push_back(token_note(*sa, code));
+      }
+      if (!b_over) {
+        const int code = pgn_lex(*sb);
+        b_over = code == tok_end;
+        if (!b_over) b_together.push_back(token_note(*sb, code));
+      }
+    }
+    EXPECT_EQ(a_together, a_alone) << (a_lenient ? "a lenient" : "b lenient");
+    EXPECT_EQ(b_together, b_alone) << (a_lenient ? "a lenient" : "b lenient");
+    EXPECT_STREQ(pgn_scan_place(*sa).file_name, "a.pgn");
+    EXPECT_EQ(pgn_scan_place(*sb).line,
+              static_cast<uint32_t>(std::count(b.begin(), b.end(), '\n')) + 1);
+    std::fclose(fa);
+    std::fclose(fb);
+  }
+}
+
 TEST(PgnScan, ReadFailure) {
   FILE* dir = std::fopen(".", "r");  // reading a directory fails
   ASSERT_NE(dir, nullptr);
-  pgn_scan_start(dir, ".");
-  EXPECT_EQ(pgn_lex(), tok_read_error);
-  EXPECT_EQ(pgn_lex(), tok_read_error);
-  EXPECT_EQ(token_length, 0);
+  auto s = std::make_unique<pgn_scanner>();
+  pgn_scan_start(*s, dir, ".");
+  EXPECT_EQ(pgn_lex(*s), tok_read_error);
+  EXPECT_EQ(pgn_lex(*s), tok_read_error);
+  EXPECT_EQ(s->token_length, 0);
   std::fclose(dir);
 }
 

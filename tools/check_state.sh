@@ -62,45 +62,6 @@ walker.cpp.o last_move_annotated
 walker.cpp.o walk_depth
 walker.cpp.o walk_game
 
-# rktext's PGN scanner, game parser, importer and annotation reader
-# (rktext/pgn_scan.*, parse_game.*, import_game.*, annotation.*): turned into
-# objects on their own branch.
-pgn_scan.cpp.o (anonymous namespace)::at_line_start
-pgn_scan.cpp.o (anonymous namespace)::buffer
-pgn_scan.cpp.o (anonymous namespace)::capacity
-pgn_scan.cpp.o (anonymous namespace)::consumed
-pgn_scan.cpp.o (anonymous namespace)::end
-pgn_scan.cpp.o (anonymous namespace)::end_returned
-pgn_scan.cpp.o (anonymous namespace)::end_seen
-pgn_scan.cpp.o (anonymous namespace)::failure
-pgn_scan.cpp.o (anonymous namespace)::fixed_buffer
-pgn_scan.cpp.o (anonymous namespace)::held_cr
-pgn_scan.cpp.o (anonymous namespace)::input
-pgn_scan.cpp.o (anonymous namespace)::input_done
-pgn_scan.cpp.o (anonymous namespace)::mark_checked
-pgn_scan.cpp.o (anonymous namespace)::near_cache
-pgn_scan.cpp.o (anonymous namespace)::pos
-pgn_scan.cpp.o (anonymous namespace)::reading_leniently
-pgn_scan.cpp.o (anonymous namespace)::source_left
-pgn_scan.cpp.o (anonymous namespace)::source_text
-pgn_scan.cpp.o (anonymous namespace)::unclosed_before
-pgn_scan.cpp.o lenient_code
-pgn_scan.cpp.o lenient_text
-pgn_scan.cpp.o line_number
-pgn_scan.cpp.o pgn_file_name
-pgn_scan.cpp.o token_cut
-pgn_scan.cpp.o token_length
-pgn_scan.cpp.o token_text
-parse_game.cpp.o (anonymous namespace)::carried
-parse_game.cpp.o (anonymous namespace)::carried_code
-parse_game.cpp.o (anonymous namespace)::carried_length
-parse_game.cpp.o (anonymous namespace)::carried_text
-parse_game.cpp.o (anonymous namespace)::skip_tag_section
-parse_game.cpp.o (anonymous namespace)::stored_comment_text()::text
-import_game.cpp.o game
-annotation.cpp.o (anonymous namespace)::game_comment
-annotation.cpp.o (anonymous namespace)::game_comment_given
-
 EOF
 )
 

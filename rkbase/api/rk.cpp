@@ -96,6 +96,7 @@ int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comm
 int visit_step(walk_state& walk, const walker& w, int event) {
   rk_move m{};
   std::string symbols, comment;
+  san_string san;
   m.depth = w.depth();
   m.san = "";
   if (event == -1) {
@@ -105,7 +106,8 @@ int visit_step(walk_state& walk, const walker& w, int event) {
   } else {
     m.step = rk_step::move;
     m.ply = event;
-    m.san = san_text(event % 2 != 0 ? 0 : 1);
+    san = san_text(w.pos(), event % 2 != 0 ? 0 : 1, w.move(), w.effects(), w.log());
+    m.san = san.c_str();
     const game_rec* g = walk.game;
     if (w.annotated() && walk.cursor >= 0 && walk.cursor < g->comments_len &&
         g->comments[walk.cursor] == comment_mark)

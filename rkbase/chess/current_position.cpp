@@ -56,7 +56,7 @@ int no_legal_reply(int mover) { return no_legal_reply(current_position, mover, l
 const char* san_text(int mover) {
   thread_local san_string text;
   text = san_text(current_position, mover, last_move,
-                  move_effects{last_move_flags, last_move_captured, last_move_ep_before},
+                  move_effects{last_move_flags, 0, last_move_captured, last_move_ep_before, 0},
                   log_legacy());
   return text.c_str();
 }

@@ -7,10 +7,10 @@
 move_effects make_move(position& p, const move_entry& e) {
   const int from = e.from;
   const int to = e.to;
-  if (!on_board(from) || !on_board(to)) return move_effects{move_refused, 0, p.ep, 0};
+  if (!on_board(from) || !on_board(to)) return move_effects{move_refused, 0, 0, p.ep, 0};
   board& b = p.squares;
   const int c = b[from] & black_flag;
-  move_effects fx{0, b[to], p.ep, 0};
+  move_effects fx{0, b[from], b[to], p.ep, 0};
   const int d = c ? -1 : 1;
   p.ep = 0;
 
@@ -64,8 +64,8 @@ void undo_move(position& p, const move_entry& e, const move_effects& fx) {
     b[to - 16] = b[to + 8];
     b[to + 8] = fx.displaced;
   }
-  const int c = b[to] & black_flag;
-  b[from] = (fx.flags & move_promotion) != 0 ? static_cast<uint8_t>(c + pawn) : b[to];
+  const int c = fx.moved & black_flag;
+  b[from] = fx.moved;
   b[to] = fx.captured;
   if ((fx.flags & move_en_passant) == move_en_passant && fx.captured == empty) {
     const int d = c ? -1 : 1;

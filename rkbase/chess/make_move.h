@@ -19,6 +19,7 @@ constexpr int move_refused = -1;         // from or to lies off the board: nothi
 // piece move).
 struct move_effects {
   int flags;         // the move_* values above
+  uint8_t moved;     // the value that stood on the from square
   uint8_t captured;  // the value that stood on the destination
   int ep_before;     // the en-passant state before the move
   uint8_t displaced; // en passant: the value taken beside; castling: the value the rook replaced

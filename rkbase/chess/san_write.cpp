@@ -53,15 +53,15 @@ san_string san_text(const position& after, int mover, const move_entry& m,
   san_string result;
   char* text = result.chars.data();
   const int c = mover ? black_flag : 0;
-  const int last_move_flags = fx.flags;
+  const int flags = fx.flags;
   int n = 0;
   text[0] = '\0';
   if (move_off_board(m)) return result;
 
-  if (last_move_flags == move_castle_king) {
+  if (flags == move_castle_king) {
     std::memcpy(text, "O-O", 3);
     n = 3;
-  } else if (last_move_flags == move_castle_queen) {
+  } else if (flags == move_castle_queen) {
     std::memcpy(text, "O-O-O", 5);
     n = 5;
   } else {
@@ -71,7 +71,7 @@ san_string san_text(const position& after, int mover, const move_entry& m,
     bool need_rank = false;
     if (type != pawn)
       like_pieces(after, mover, m, fx, static_cast<uint8_t>(value), &need_file, &need_rank);
-    const bool capture = (last_move_flags & move_capture) != 0;
+    const bool capture = (flags & move_capture) != 0;
     if (type == pawn) {
       if (capture) text[n++] = file_letter(m.from);
     } else {

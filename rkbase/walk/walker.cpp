@@ -13,21 +13,28 @@ unsigned long game_number(const game_rec* g) { return g ? g->number : 0UL; }
 
 int walker::call_back(int arg) {
   if (call_ == nullptr) return 0;
+  // Transitional: the per-thread position of the callers not yet given one.
+  current_position = pos_;
+  last_move = move_;
+  last_move_index = move_index_;
+  last_move_flags = effects_.flags;
+  last_move_captured = effects_.captured;
+  last_move_ep_before = effects_.ep_before;
   result_ = call_(visit_, *this, arg);
   return result_;
 }
 
-// Plays the main line from the current board at ply h, descending into
+// Plays the main line from pos_ at ply h, descending into
 // variations as they come.
 int walker::walk_line(int h) {
   std::vector<line_frame>& lines = lines_;
   lines.clear();
-  lines.push_back(line_frame{current_board, ep_state, {}, 0, h});
+  lines.push_back(line_frame{pos_, {}, h});
   const uint8_t* data = game_->moves;
   const int n = game_->moves_len;
-  while (pos_ < n) {
+  while (data_pos_ < n) {
     line_frame& line = lines.back();
-    const uint8_t b = data[pos_++];
+    const uint8_t b = data[data_pos_++];
     if (b == md_variation_end) {
       if (depth_ == 0) {
         log_msg(log_, "game %lu (h=%d, v=%d): spurious variation-end marker", game_number(game_),
@@ -37,43 +44,36 @@ int walker::walk_line(int h) {
       if (int r = call_back(-2)) return r;
       --depth_;
       lines.pop_back();
-      line_frame& parent = lines.back();
-      current_board = parent.resume;
-      ep_state = parent.resume_ep;
+      pos_ = lines.back().resume;
       continue;
     }
     if (b == md_variation_start) {
       if (int r = call_back(-1)) return r;
       // The variation replaces the last move of this line: it starts from the
       // position before that move, one ply back.
-      line.resume = current_board;
-      line.resume_ep = ep_state;
-      current_board = line.before;
-      ep_state = line.before_ep;
+      line.resume = pos_;
+      pos_ = line.before;
       ++depth_;
       const int child_ply = line.ply - 1;
-      lines.push_back(line_frame{current_board, ep_state, {}, 0, child_ply});
+      lines.push_back(line_frame{pos_, {}, child_ply});
       continue;
     }
-    line.before = current_board;
-    line.before_ep = ep_state;
+    line.before = pos_;
     annotated_ = b & md_annotated;
     // Only the list up to the stored entry is made: nothing after it changes
     // which move that is (the list is made whole when it could be cut).
     const int pos = (b & md_move_mask) - 1;
-    gen_moves_prefix((line.ply & 1) ? 0 : 1, pos + 1, -1);
+    gen_moves_prefix(pos_, (line.ply & 1) ? 0 : 1, pos + 1, -1, list_, log_);
     // An entry whose destination lies off the board can never have been a
     // real move: it is a defect of the data like a position past the list.
-    if (pos < 0 || pos >= move_list.count || move_off_board(move_list.entries[pos])) {
+    if (pos < 0 || pos >= list_.count || move_off_board(list_.entries[pos])) {
       log_msg(log_, "game %lu (h=%d, v=%d): move number (%d) out of range", game_number(game_),
               line.ply, depth_, pos);
       return -1;
     }
-    move_ = move_list.entries[pos];
+    move_ = list_.entries[pos];
     move_index_ = pos;
-    last_move = move_;
-    last_move_index = pos;
-    make_move(move_);
+    effects_ = make_move(pos_, move_);
     if (int r = call_back(line.ply)) return r;
     ++line.ply;
   }
@@ -81,8 +81,7 @@ int walker::walk_line(int h) {
   // parent to the position after the move the variation replaced.
   while (lines.size() > 1) {
     lines.pop_back();
-    current_board = lines.back().resume;
-    ep_state = lines.back().resume_ep;
+    pos_ = lines.back().resume;
   }
   return 0;
 }
@@ -91,14 +90,16 @@ int walker::run(const game_rec* g, thunk call, void* visit) {
   game_ = g;
   call_ = call;
   visit_ = visit;
-  pos_ = 0;
+  data_pos_ = 0;
   depth_ = 0;
   result_ = 0;
   annotated_ = 0;
-  current_board = g->start_board;
-  ep_state = g->ep_file;
-  if (g->moves == nullptr) return 0;
-  return walk_line(g->start_ply);
+  pos_ = position{g->start_board, g->ep_file};
+  int r = 0;
+  if (g->moves != nullptr) r = walk_line(g->start_ply);
+  // Transitional: the per-thread position ends where the walk ended.
+  current_position = pos_;
+  return r;
 }
 
 int next_main_line_move(const uint8_t** data, int* remaining) {

@@ -28,11 +28,10 @@ class walker {
   // Replays g's move data from its start_board, ep_file and start_ply,
   // calling visit(*this, arg) (an int result) with the ply of the move just
   // played (odd: White, even: Black), -1 at a variation start and -2 at a
-  // variation end. When called with a ply the move has been made on the
-  // current board, and the move list holds the start of the list it was
-  // taken from, up to that entry at least (gen_moves_prefix). A result other
-  // than 0 stops the walk, which then returns that result. The visitor must
-  // leave the current board and ep_state as it found them.
+  // variation end. When called with a ply the move has been made on pos(),
+  // and list() holds the start of the list it was taken from, up to that
+  // entry at least (gen_moves_prefix). A result other than 0 stops the walk,
+  // which then returns that result.
   // Returns 0 when the data was walked to its end (variations still open at
   // the end are not reported), -1 after reporting a defect ("game %lu (h=%d,
   // v=%d): spurious variation-end marker" or "game %lu (h=%d, v=%d): move
@@ -40,6 +39,8 @@ class walker {
   // board is left as after the last move played on the line the walk ended in
   // (lines still open at the end of the data are closed, restoring their
   // parents). A visitor must not start another walk on the same walker.
+  // While the per-thread position of the chess rules remains
+  // (current_position.h), it and last_move* mirror the walk at each call.
   template <class Visit>
   int walk(const game_rec* g, Visit&& visit) {
     return run(g, [](void* v, walker& w, int arg) { return (*static_cast<Visit*>(v))(w, arg); },
@@ -50,26 +51,27 @@ class walker {
   int walk(const game_rec* g) { return run(g, nullptr, nullptr); }
 
   const game_rec* game() const { return game_; }  // the game being walked
-  int data_pos() const { return pos_; }  // bytes of move data consumed so far
+  int data_pos() const { return data_pos_; }  // bytes of move data consumed so far
   int depth() const { return depth_; }   // 0 on the main line, n inside n nested variations
   int result() const { return result_; } // the last visitor result
   int annotated() const { return annotated_; }  // 0x80 when the move just played has a comment entry, else 0
+  const position& pos() const { return pos_; }      // the position after the move just played
+  const move_list_t& list() const { return list_; } // the list the move was taken from
   const move_entry& move() const { return move_; }  // the move just played
+  const move_effects& effects() const { return effects_; }  // what it did
   int move_index() const { return move_index_; }    // its position in its list
   log_sink& log() const { return log_; }
 
  private:
   using thunk = int (*)(void* visit, walker& w, int arg);
 
-  // One open line. before/before_ep: the position before the last move played
-  // on the line (on entry, the line's starting position), which a variation on
-  // that move starts from. resume/resume_ep: the position to return to when
-  // the variation opened from this line ends.
+  // One open line. before: the position before the last move played on the
+  // line (on entry, the line's starting position), which a variation on that
+  // move starts from. resume: the position to return to when the variation
+  // opened from this line ends.
   struct line_frame {
-    board before;
-    int before_ep;
-    board resume;
-    int resume_ep;
+    position before;
+    position resume;
     int ply;
   };
 
@@ -81,11 +83,14 @@ class walker {
   thunk call_ = nullptr;
   void* visit_ = nullptr;
   const game_rec* game_ = nullptr;
-  int pos_ = 0;
+  int data_pos_ = 0;
   int depth_ = 0;
   int result_ = 0;
   int annotated_ = 0;
+  position pos_{};
+  move_list_t list_{};
   move_entry move_{};
+  move_effects effects_{};
   int move_index_ = 0;
   // The lines are kept on an explicit stack rather than the call stack: move
   // data comes from files and may nest variations thousands deep. Kept
