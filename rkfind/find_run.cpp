@@ -99,7 +99,7 @@ int find_run(log_sink& sink, const find_options* options, const char* name) {
   s.db = db_open(sink, name, db_mode::read_only);
   if (s.db == nullptr) return 1;
   if (options->output != nullptr && output_is_source(sink, s.db, options->output)) {
-    log_msg("refusing to write database %s: it is the database searched", options->output);
+    log_msg(sink, "refusing to write database %s: it is the database searched", options->output);
     db_close(s.db);
     return 1;
   }

@@ -61,18 +61,19 @@ uint8_t ep_capturable(const board& b, int ep_file, bool black_to_move) {
   return 0;
 }
 
-// The en-passant file a move just played on current_board leaves: its pawn's
-// file + 1 after a two-square step, else 0. Taken from the move rather than
-// from ep_state, which a castling move leaves as it was.
-int ep_after(int from, int to) {
+// The en-passant file a move just played on b leaves: its pawn's file + 1
+// after a two-square step, else 0. Taken from the move rather than from the
+// en-passant state, which a castling move leaves as it was.
+int ep_after(const board& b, int from, int to) {
   const bool two_steps = file_of(from) == file_of(to) &&
                          (rank_of(from) - rank_of(to) == 2 || rank_of(to) - rank_of(from) == 2);
-  return two_steps && (current_board[to] & 7) == pawn ? file_of(to) + 1 : 0;
+  return two_steps && (b[to] & 7) == pawn ? file_of(to) + 1 : 0;
 }
 
-bool same_position(const fen_position& t, bool black_to_move, uint8_t rights, int ep_file) {
-  return t.black_to_move == black_to_move && t.castling == rights && t.squares == current_board &&
-         t.ep_file == ep_capturable(current_board, ep_file, black_to_move);
+bool same_position(const fen_position& t, const board& b, bool black_to_move, uint8_t rights,
+                   int ep_file) {
+  return t.black_to_move == black_to_move && t.castling == rights && t.squares == b &&
+         t.ep_file == ep_capturable(b, ep_file, black_to_move);
 }
 
 uint8_t start_rights(const game_rec* g) {
@@ -92,30 +93,31 @@ int piece_count(const board& b) {
   return n;
 }
 
-int main_line_reaches(const game_rec* g, const fen_position& target) {
-  current_board = g->start_board;
-  ep_state = g->ep_file;
+int main_line_reaches(const game_rec* g, const fen_position& target, log_sink& log) {
+  position p{g->start_board, g->ep_file};
+  move_list_t list;
   int ply = g->start_ply;
   uint8_t rights = start_rights(g);
-  if (same_position(target, (ply & 1) == 0, rights, g->ep_file)) return 1;
+  if (same_position(target, p.squares, (ply & 1) == 0, rights, g->ep_file)) return 1;
   // Pieces never come back: once fewer stand than in the target, it is out of reach.
   const int wanted = piece_count(target.squares);
-  int pieces = piece_count(current_board);
+  int pieces = piece_count(p.squares);
   const uint8_t* data = g->moves;
   int remaining = g->moves_len;
   for (int m; pieces >= wanted && (m = next_main_line_move(&data, &remaining)) >= 0; ++ply) {
-    gen_moves((ply & 1) != 0 ? 0 : 1);
+    gen_moves(p, (ply & 1) != 0 ? 0 : 1, list, log);
     const int pos = m - 1;
-    if (pos < 0 || pos >= move_list.count || move_off_board(move_list.entries[pos])) {
-      log_msg("game %lu (h=%d, v=%d): move number (%d) out of range",
+    if (pos < 0 || pos >= list.count || move_off_board(list.entries[pos])) {
+      log_msg(log, "game %lu (h=%d, v=%d): move number (%d) out of range",
               static_cast<unsigned long>(g->number), ply, 0, pos);
       return -1;
     }
-    const move_entry e = move_list.entries[pos];
+    const move_entry e = list.entries[pos];
     rights = rights_after(rights, e.from, e.to);
-    make_move(e);
-    if ((last_move_flags & move_capture) != 0) --pieces;
-    if (same_position(target, (ply & 1) != 0, rights, ep_after(e.from, e.to))) return 1;
+    const move_effects fx = make_move(p, e);
+    if ((fx.flags & move_capture) != 0) --pieces;
+    if (same_position(target, p.squares, (ply & 1) != 0, rights, ep_after(p.squares, e.from, e.to)))
+      return 1;
   }
   return 0;
 }
@@ -123,7 +125,7 @@ int main_line_reaches(const game_rec* g, const fen_position& target) {
 // The walk step of a search with variations, for the move just made at ply
 // (-1 and -2 at a variation's start and end): 1 when the position after it
 // is the target.
-int walk_step(position_search& s, int ply) {
+int walk_step(position_search& s, const walker& w, int ply) {
   std::vector<line_rights>& open_lines = s.open_lines;
   if (ply == -1) {
     open_lines.push_back({open_lines.back().before, open_lines.back().before});
@@ -135,19 +137,18 @@ int walk_step(position_search& s, int ply) {
   }
   line_rights& line = open_lines.back();
   line.before = line.now;
-  line.now = rights_after(line.now, last_move.from, last_move.to);
-  return same_position(s.target, (ply & 1) != 0, line.now, ep_after(last_move.from, last_move.to))
-             ? 1
-             : 0;
+  const move_entry& e = w.move();
+  const board& b = w.pos().squares;
+  line.now = rights_after(line.now, e.from, e.to);
+  return same_position(s.target, b, (ply & 1) != 0, line.now, ep_after(b, e.from, e.to)) ? 1 : 0;
 }
 
 int all_lines_reach(position_search& s, walker& w, const game_rec* g) {
-  current_board = g->start_board;
-  ep_state = g->ep_file;
   const uint8_t rights = start_rights(g);
-  if (same_position(s.target, (g->start_ply & 1) == 0, rights, g->ep_file)) return 1;
+  if (same_position(s.target, g->start_board, (g->start_ply & 1) == 0, rights, g->ep_file))
+    return 1;
   s.open_lines.assign(1, line_rights{rights, rights});
-  return w.walk(g, [&s](walker&, int ply) { return walk_step(s, ply); });
+  return w.walk(g, [&s](walker& wk, int ply) { return walk_step(s, wk, ply); });
 }
 
 }  // namespace
@@ -159,5 +160,5 @@ int position_target_parse(const char* text, fen_position* target, const char** w
 }
 
 int game_reaches(position_search& s, walker& w, const game_rec* g) {
-  return s.variations ? all_lines_reach(s, w, g) : main_line_reaches(g, s.target);
+  return s.variations ? all_lines_reach(s, w, g) : main_line_reaches(g, s.target, w.log());
 }

@@ -44,5 +44,6 @@ int position_target_parse(const char* text, fen_position* target, const char** w
 // Returns 1 when reached, 0 when not, -1 after the message of damaged move
 // data ("game %lu (h=%d, v=%d): move number (%d) out of range", as the walker
 // gives it; positions before the damage have been compared and did not match).
-// Uses current_board, ep_state and move_list; walks with w when s.variations.
+// Replays on positions of its own; walks with w when s.variations, and reports
+// defects of the move data through w.log().
 int game_reaches(position_search& s, walker& w, const game_rec* g);
