@@ -29,13 +29,13 @@ if [ $# -eq 0 ]; then
 fi
 
 # The symbols still allowed: each the object it is defined in and its name
-# (demangled), with the work that owns it. Every one goes when that work is
-# merged; the list ends empty.
+# (demangled), with the work that owns it. Every one goes when its last
+# caller holds the state in a value instead; the list ends empty.
 allowed=$(
   cat <<'EOF'
 # The transitional log (rkbase/runtime/log.h, log_legacy.cpp): the process
 # default sink and the route of the code not yet given a sink. Deleted once
-# every branch is merged and no caller is left.
+# no caller is left.
 log_legacy.cpp.o log_quiet
 log_legacy.cpp.o (anonymous namespace)::default_sink
 log_legacy.cpp.o (anonymous namespace)::end_registered
