@@ -215,7 +215,7 @@ std::string hostile_epd_import(const uint8_t* data, std::size_t size) {
   }
   pos_options pos;
   pos.quiet = 1;
-  const int r = epd_import(&pos, db, in, "import.epd");
+  const int r = epd_import(sink, &pos, db, in, "import.epd");
   std::fclose(in);
   db_close(db);
   if (r != 1 && r != -1) return "epd_import result " + std::to_string(r);
