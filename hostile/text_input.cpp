@@ -179,7 +179,7 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
   game_rec* g = game_new(sink);
   if (g == nullptr) return "no memory for a record";
   std::string fault;
-  const int r = read_fen(value.c_str(), g, &current_position, pgn_place{"fuzz.pgn", 1});
+  const int r = read_fen(value.c_str(), g, &current_position, sink, pgn_place{"fuzz.pgn", 1});
   if (r != 0 && r != -1) {
     fault = "read_fen result " + std::to_string(r);
   } else if (r == 0) {
