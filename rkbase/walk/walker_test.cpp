@@ -26,7 +26,7 @@ struct walk_fixture {
     g->start_ply = static_cast<uint16_t>(start_ply);
     g->moves_len = static_cast<uint16_t>(data.size());
     if (!data.empty()) {
-      g->moves = static_cast<uint8_t*>(xalloc(data.size()));
+      g->moves = static_cast<uint8_t*>(xalloc(sink, data.size()));
       std::memcpy(g->moves, data.data(), data.size());
     }
   }
