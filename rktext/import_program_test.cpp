@@ -882,6 +882,14 @@ TEST_F(Import, ClosingLinesCountCutsAndGames) {
        create + "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n" +
            "game: 1\ncut to fit the database: " + comments1 +
            ", 1 text over 47 characters, 1 line over 180 moves\n"},
+      // A set-up game's ECO code cannot be stored; a game from the initial
+      // position keeps its code, and a set-up game without one is not counted.
+      {"[ECO \"B20\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e4 1-0\n"
+       "[ECO \"C20\"]\n1. e4 1-0\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e4 1-0\n"
+       "[ECO \"A00\"]\n[FEN \"4k3/8/8/8/8/8/3P4/4K3 w - - 0 1\"]\n1. d4 1-0\n",
+       {},
+       0,
+       create + "game: 4\nECO codes of 2 set-up games cannot be stored\n"},
       // Cuts not stored are not counted: -s, -S, a game outside -r, a failing game.
       {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-s"}, 0, create + "game: 1\n"},
       {"[Event \"A\"]\n1. e4 (1. d4 {" + words + "}) 1-0\n", {"-S"}, 0, create + "game: 1\n"},
