@@ -831,6 +831,29 @@ TEST_F(Import, LongAndUnclosedComments) {
   }
 }
 
+// A text cut to fit is stored without the blanks that would end it, so the
+// export and a second import give the same bytes: whatever the cut lands on.
+TEST_F(Import, CutTextsReadBackTheSameAfterAnExport) {
+  std::string pgn;
+  for (int blank = 40; blank <= 48; ++blank) {
+    std::string site(52, 's');
+    site[static_cast<std::size_t>(blank)] = ' ';
+    site[static_cast<std::size_t>(blank) + 1] = ' ';
+    pgn += "[Site \"" + site + "\"]\n[White \"" +
+           std::string(static_cast<std::size_t>(blank), 'w') +
+           " Xy\"]\n[Black \"B\"]\n\n1. e4 1-0\n\n";
+  }
+  ASSERT_EQ(import_text(dir, pgn, {"-q"}, "first").status, 0);
+  ASSERT_EQ(run_rktext(dir, {"-e", "-q", "-u", "back.pgn", "first"}).status, 0);
+  ASSERT_EQ(run_rktext(dir, {"-i", "-q", "back.pgn", "second"}).status, 0);
+  EXPECT_EQ(read_file(dir.file("second.cbf")), read_file(dir.file("first.cbf")));
+  EXPECT_EQ(read_file(dir.file("second.cbi")), read_file(dir.file("first.cbi")));
+  for (const read_game& g : read_games(dir.file("first"))) {
+    EXPECT_NE(g.source.back(), ' ') << g.source;
+    EXPECT_NE(g.players.back(), ' ') << g.players;
+  }
+}
+
 // The closing lines: what was cut to fit the database, counted over the
 // games stored, and what became of the games.
 TEST_F(Import, ClosingLinesCountCutsAndGames) {
