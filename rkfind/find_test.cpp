@@ -119,6 +119,7 @@ TEST_F(FindTest, EachCriterionAgainstATableOfGames) {
       {{"-R", "1/2"}, {3}},
       {{"-R", "1/2-1/2"}, {3}},
       {{"-R", "+-"}, {4}},
+      {{"-R", "*"}, {4}},  // an evaluation in the result's place: exported as "*"
       {{"-E", "2300-2400"}, {1}},
       {{"-E", "2400-"}, {4}},  // game 2: Black has no rating
       {{"-E", "2300-"}, {1, 4}},
@@ -358,6 +359,42 @@ std::vector<merit> merits(const std::string& name) {
   game_free(g);
   db_close(db);
   return m;
+}
+
+// A hyphen in a name is stored as '_': the name is found as it is written,
+// with either character, from an imported PGN; the divider still divides.
+TEST_F(FindTest, HyphenatedNamesAreFoundAsWritten) {
+  ASSERT_TRUE(write_file(dir.file("h.pgn"),
+                         "[White \"Vachier-Lagrave, Maxime\"]\n[Black \"Carlsen, Magnus\"]\n"
+                         "[Result \"1-0\"]\n\n1. e4 1-0\n\n"
+                         "[White \"Ding, Liren\"]\n[Black \"Nepo_Fan\"]\n"
+                         "[Result \"0-1\"]\n\n1. d4 0-1\n"));
+  ASSERT_EQ(run("rktext", {"-i", "-q", "h.pgn", "names"}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    numbers games;
+  } cases[] = {
+      {{"-p", "Vachier-Lagrave"}, {1}}, {{"-p", "vachier_lagrave"}, {1}}, {{"-w", "r-Lag"}, {1}},
+      {{"-b", "Vachier-Lagrave"}, {}},  {{"-p", "Nepo-Fan"}, {2}},        {{"-p", "Nepo_Fan"}, {2}},
+      {{"-p", "Maxime-Carlsen"}, {}},  // never across the divider
+  };
+  for (const auto& c : cases) EXPECT_EQ(selected(c.args, "names"), c.games) << c.args[1];
+}
+
+// "*" is stored as the evaluation "=" (code 19 as the import stores it; 16
+// is "=" proper): -R '*' selects both with every other game the PGN export
+// writes as "*", -R = selects by the text the listing shows.
+TEST_F(FindTest, UnfinishedGamesAreSelectedByStar) {
+  make("results",
+       {game("A-B", "", 0, 19, "", 0, 0, "e2e4"), game("C-D", "", 0, 16, "", 0, 0, "d2d4"),
+        game("E-F", "", 0, 2, "", 0, 0, "c2c4"), game("G-H", "", 0, 1, "", 0, 0, "g1f3"),
+        game("I-J", "", 0, 36, "", 0, 0, "b2b3")});
+  EXPECT_EQ(selected({"-R", "*"}, "results"), (numbers{1, 2, 5}));
+  EXPECT_EQ(selected({"-R", "="}, "results"), (numbers{1, 2}));
+  EXPECT_EQ(selected({"-x", "-R", "*"}, "results"), (numbers{3, 4}));
+  // The listing shows the stored text: "=" in the result column.
+  const run_result cat = run("rkcatalog", {"-q", "-r", "1", "results"});
+  EXPECT_TRUE(cat.out.ends_with("=    1  \n")) << cat.out;
 }
 
 // Move data counts moves from the game's own start: a game from the initial

@@ -24,7 +24,7 @@ constexpr std::array<const char*, 21> usage_lines = {
     "  -s text\tthe source",
     "  -y x-y\tyears",
     "  -e X-Y\tECO codes (B20-B99, C42)",
-    "  -R result\t1-0, 0-1, 1/2 or an evaluation (+-, =, ...)",
+    "  -R result\t1-0, 0-1, 1/2, * or an evaluation (+-, =, ...)",
     "  -E x-y\tratings of both players",
     "  -m x-y\tnumber of moves",
     "  -P fen\tthe main line reaches this position",
