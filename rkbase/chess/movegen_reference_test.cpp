@@ -192,8 +192,7 @@ TEST(MoveGen, ReachingEntriesAreThoseOfThePlainList) {
         int n = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
           const move_entry& e = all[i];
-          if (e.to != to || p.squares[e.from] != value || ((among >> e.from) & 1) == 0)
-            continue;
+          if (e.to != to || p.squares[e.from] != value || ((among >> e.from) & 1) == 0) continue;
           ASSERT_LT(n, reaching.count) << where;
           ASSERT_TRUE(same_entry(reaching.entries[static_cast<std::size_t>(n)], e)) << where;
           ASSERT_EQ(reaching.positions[static_cast<std::size_t>(n)], static_cast<int>(i)) << where;

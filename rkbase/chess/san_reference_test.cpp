@@ -48,8 +48,8 @@ position next_board(std::mt19937& rng, int round) {
   return p;
 }
 
-// The text from the list it was taken from, on the position after the move,
-// which made has done fx. The mate test's messages go to log.
+// The text from the list it was taken from, on the position after the move;
+// fx is what making the move did. The mate test's messages go to log.
 std::string listed_san(const position& after, int mover, const std::vector<move_entry>& list,
                        int index, const move_effects& fx, log_sink& log) {
   const int c = mover ? black_flag : 0;

@@ -40,8 +40,7 @@ played play_san(position& p, int side, const char* from, const char* to, int pro
 TEST(SanText, OpeningMovesWithMoveNumbers) {
   position p = initial_position;
   EXPECT_EQ(std::string(move_number_text(1).c_str()) + play_san(p, 0, "e2", "e4").san, "1. e4");
-  EXPECT_EQ(std::string(move_number_text(2).c_str()) + play_san(p, 1, "e7", "e5").san,
-            "1... e5");
+  EXPECT_EQ(std::string(move_number_text(2).c_str()) + play_san(p, 1, "e7", "e5").san, "1... e5");
   EXPECT_EQ(play_san(p, 0, "g1", "f3").san, "Nf3");
   EXPECT_EQ(play_san(p, 1, "b8", "c6").san, "Nc6");
   EXPECT_EQ(play_san(p, 0, "f1", "b5").san, "Bb5");

@@ -88,8 +88,8 @@ inline std::vector<std::string> split(const std::string& words) {
 }
 
 // Number of legal move sequences of the given depth from p, side to move
-// first (0 = White). Legal means move_leaves_check gives 0. Each depth makes
-// its list on a list of its own; their messages go to log.
+// first (0 = White). Legal means move_leaves_check gives 0. Each call makes
+// a list of its own; the lists' messages go to log.
 inline uint64_t perft(const position& p, int depth, int side, log_sink& log) {
   move_list_t list;
   const int n = gen_moves(p, side, list, log);

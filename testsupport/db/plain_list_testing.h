@@ -168,7 +168,8 @@ inline position random_board(std::mt19937& rng, int piece_percent) {
 // black_kings kings placed over the rest, and any en-passant state. Boards
 // of plain values go through the fast paths of the SAN reader and the check
 // test; crowded ones are full of pinned pieces and checks.
-inline position plain_board(std::mt19937& rng, int piece_percent, int white_kings, int black_kings) {
+inline position plain_board(std::mt19937& rng, int piece_percent, int white_kings,
+                            int black_kings) {
   static constexpr uint8_t pieces[] = {2, 3, 4, 5, 6, 10, 11, 12, 13, 14};
   std::uniform_int_distribution<int> percent(0, 99);
   position p{};
