@@ -360,6 +360,30 @@ std::vector<merit> merits(const std::string& name) {
   return m;
 }
 
+// Move data counts moves from the game's own start: a game from the initial
+// position and set-up games with the same bytes (the initial placement at move
+// 30 gives the same choices) are never a pair, in rkverify -d or in -D, and
+// -D leaves out no game for one; ordinary games are still paired.
+TEST_F(FindTest, SetUpGamesAreNeverDuplicates) {
+  const std::string setup = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 30";
+  std::vector<fixture_game> games = {
+      game("A-B", "", 0, 1, "", 0, 0, "h2h4 e7e5"),
+      game("C-D", "", 0, 1, "", 0, 0, "h2h4 e7e5"),
+      game("E-F", "", 0, 1, "", 0, 0, "h2h4 e7e5 a2a3"),
+      game("G-H", "", 0, 1, "", 0, 0, "h2h4 e7e5 a2a3"),
+      game("I-J", "", 0, 1, "", 0, 0, "h2h4"),
+  };
+  games[1].fen = setup;
+  games[2].fen = setup;
+  make("mixed", games);
+  const run_result v = run("rkverify", {"-q", "-d", "dups.txt", "mixed"});
+  EXPECT_EQ(v.status, 0) << v.out;
+  // Only the ordinary games pair: 5 is the start of 1 and of 4, 4 goes on from 1.
+  EXPECT_EQ(read_file(dir.file("dups.txt")), "mixed\n1 / 4 m< \n1 / 5 m= \n4 / 5 m> \n");
+  EXPECT_EQ(selected({"-D"}, "mixed"), (numbers{2, 3, 4}));
+  EXPECT_EQ(selected({"-D", "-x"}, "mixed"), (numbers{1, 5}));
+}
+
 // -D against rkverify -d on the generated corpora: of every pair the checker
 // reports the poorer game goes (fewer moves, less move data, less comment
 // data, else the later one) and every other readable game stays; -x -D
