@@ -15,6 +15,7 @@
 #include "rkbase/chess/san_grammar.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
+#include "rkbase/runtime/log.h"
 #include "testsupport/db/chess_testing.h"
 
 using namespace chess_testing;
@@ -35,11 +36,13 @@ constexpr bench_position positions[] = {
 
 void gen_moves_bench(benchmark::State& state) {
   const bench_position& p = positions[state.range(0)];
-  set_position(placement(p.rows));
+  const position pos = at(placement(p.rows));
+  move_list_t list;
+  log_sink log;
   int64_t entries = 0;
   for (auto _ : state) {
-    entries += gen_moves(p.side);
-    benchmark::DoNotOptimize(move_list);
+    entries += gen_moves(pos, p.side, list, log);
+    benchmark::DoNotOptimize(list);
   }
   state.SetLabel(p.name);
   state.SetItemsProcessed(state.iterations());
@@ -50,8 +53,8 @@ BENCHMARK(gen_moves_bench)->DenseRange(0, 2);
 
 void king_attack_bench(benchmark::State& state) {
   const bench_position& p = positions[state.range(0)];
-  set_position(placement(p.rows));
-  for (auto _ : state) benchmark::DoNotOptimize(king_attack_count(!p.side));
+  const position pos = at(placement(p.rows));
+  for (auto _ : state) benchmark::DoNotOptimize(king_attack_count(pos, !p.side));
   state.SetLabel(p.name);
   state.SetItemsProcessed(state.iterations());
 }
@@ -60,8 +63,7 @@ BENCHMARK(king_attack_bench)->DenseRange(0, 2);
 // Positions of random legal games from the initial position, each with the
 // side to move and the list position of the move played from it.
 struct game_position {
-  board b;
-  int ep;
+  position pos;
   int side;
   int index;
 };
@@ -70,20 +72,21 @@ const std::vector<game_position>& game_positions() {
   static const std::vector<game_position> played = [] {
     std::vector<game_position> out;
     std::mt19937 rng(2024);
+    move_list_t list;
+    log_sink log;
     for (int game = 0; game < 200; ++game) {
-      set_position(initial_board);
+      position p = initial_position;
       for (int ply = 0; ply < 160; ++ply) {
         const int side = ply % 2;
-        const int n = gen_moves(side);
-        const move_list_t list = move_list;
+        const int n = gen_moves(p, side, list, log);
         std::vector<int> legal;
         for (int i = 0; i < n; ++i)
-          if (!move_off_board(list.entries[i]) && move_leaves_check(side, list.entries[i]) == 0)
+          if (!move_off_board(list.entries[i]) && move_leaves_check(p, side, list.entries[i]) == 0)
             legal.push_back(i);
         if (legal.empty()) break;
         const int pick = legal[rng() % legal.size()];
-        out.push_back({current_board, ep_state, side, pick});
-        make_move(list.entries[pick]);
+        out.push_back({p, side, pick});
+        make_move(p, list.entries[pick]);
       }
     }
     return out;
@@ -91,33 +94,44 @@ const std::vector<game_position>& game_positions() {
   return played;
 }
 
+// Runs work on each position in turn, a copy of it made each time as a
+// replay makes its position.
 template <typename Work>
 void over_games(benchmark::State& state, Work work) {
   const std::vector<game_position>& seen = game_positions();
   std::size_t at = 0;
   for (auto _ : state) {
     const game_position& p = seen[at];
-    current_board = p.b;
-    ep_state = p.ep;
-    benchmark::DoNotOptimize(work(p));
+    position pos = p.pos;
+    benchmark::DoNotOptimize(pos);
+    benchmark::DoNotOptimize(work(pos, p));
     if (++at == seen.size()) at = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
 
 void game_whole_list(benchmark::State& state) {
-  over_games(state, [](const game_position& p) { return gen_moves(p.side); });
+  move_list_t list;
+  log_sink log;
+  over_games(state, [&](const position& pos, const game_position& p) {
+    return gen_moves(pos, p.side, list, log);
+  });
 }
 BENCHMARK(game_whole_list);
 
 void game_list_to_entry(benchmark::State& state) {
-  over_games(state,
-             [](const game_position& p) { return gen_moves_prefix(p.side, p.index + 1, -1); });
+  move_list_t list;
+  log_sink log;
+  over_games(state, [&](const position& pos, const game_position& p) {
+    return gen_moves_prefix(pos, p.side, p.index + 1, -1, list, log);
+  });
 }
 BENCHMARK(game_list_to_entry);
 
 void game_check_test(benchmark::State& state) {
-  over_games(state, [](const game_position& p) { return king_attack_count(!p.side); });
+  over_games(state, [](const position& pos, const game_position& p) {
+    return king_attack_count(pos, !p.side);
+  });
 }
 BENCHMARK(game_check_test);
 
@@ -131,14 +145,14 @@ struct san_move {
 const std::vector<san_move>& game_san_texts() {
   static const std::vector<san_move> texts = [] {
     std::vector<san_move> out;
+    move_list_t list;
+    log_sink log;
     for (const game_position& p : game_positions()) {
-      current_board = p.b;
-      ep_state = p.ep;
-      gen_moves_prefix(p.side, p.index + 1, -1);
-      last_move = move_list.entries[static_cast<std::size_t>(p.index)];
-      last_move_index = p.index;
-      make_move(last_move);
-      const std::string text = san_text(p.side);
+      position after = p.pos;
+      gen_moves_prefix(after, p.side, p.index + 1, -1, list, log);
+      const move_entry move = list.entries[static_cast<std::size_t>(p.index)];
+      const move_effects fx = make_move(after, move);
+      const std::string text = san_text(after, p.side, move, fx, log).c_str();
       out.push_back({classify_san(text.c_str()), text});
     }
     return out;
@@ -149,10 +163,13 @@ const std::vector<san_move>& game_san_texts() {
 void game_san_read(benchmark::State& state) {
   const std::vector<san_move>& texts = game_san_texts();
   std::size_t at = 0;
-  over_games(state, [&](const game_position& p) {
+  log_sink log;
+  over_games(state, [&](const position& pos, const game_position& p) {
     const san_move& m = texts[at];
     if (++at == texts.size()) at = 0;
-    const int found = parse_move(m.shape, m.text.c_str(), p.side ? 2 : 1, "bench", 1);
+    move_entry chosen{};
+    const int found =
+        parse_move(pos, m.shape, m.text.c_str(), p.side ? 2 : 1, &chosen, log, "bench", 1);
     if (found < 0) std::abort();  // every text names a legal move
     return found;
   });
@@ -178,9 +195,9 @@ void perft_bench(benchmark::State& state) {
   const perft_run& r = runs[state.range(0)];
   const bench_position& p = positions[r.position];
   uint64_t total = 0;
+  log_sink log;
   for (auto _ : state) {
-    set_position(placement(p.rows));
-    const uint64_t n = perft(r.depth, p.side);
+    const uint64_t n = perft(at(placement(p.rows)), r.depth, p.side, log);
     if (n != r.nodes) {
       state.SkipWithError("node count differs from the published figure");
       break;

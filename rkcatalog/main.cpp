@@ -13,6 +13,7 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/list_line.h"
+#include "rkbase/walk/move_count.h"
 #include "rkcatalog/pager.h"
 #include "rkcatalog/settings.h"
 
@@ -36,6 +37,7 @@ void list_games(log_sink& sink, game_db* db, game_rec* g, uint32_t first, uint32
     g->number = n;
     // A game that cannot be read has been reported in place of its line.
     if (game_read_header(db, g) == 0) {
+      settle_move_count(db, g);
       format_list_line(g, line, sizeof line, utf8);
       log_out(sink, "%s\n", line);
       if (pager && ++lines == pager_lines) {

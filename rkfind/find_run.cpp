@@ -12,6 +12,7 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/index.h"
 #include "rkbase/walk/list_line.h"
+#include "rkbase/walk/move_count.h"
 #include "rkbase/walk/walker.h"
 #include "rkfind/duplicate_losers.h"
 #include "rkfind/position_search.h"
@@ -54,6 +55,7 @@ int selects(find_state* s, uint32_t n, uint32_t first) {
   // -D compares whole games, so a game it could not read is not selected either.
   const bool whole = o->position || o->output != nullptr || o->no_duplicates;
   if ((whole ? game_read(s->db, g) : game_read_header(s->db, g)) != 0) return -1;
+  settle_move_count(s->db, g);
   bool match = header_matches(o->header, g);
   if (match && s->lost != nullptr && s->lost[n - first] != 0) match = false;
   if (match && o->position) {

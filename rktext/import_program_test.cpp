@@ -7,6 +7,7 @@
 
 #include "testsupport/db/read_back.h"
 #include "testsupport/db/rktext_runs.h"
+#include "testsupport/run.h"
 
 namespace {
 
@@ -416,6 +417,37 @@ TEST_F(Import, MoveLimitTruncatesAtMove181) {
   // Without move numbers the limit is never tested.
   r = import_text(dir, "[Event \"E\"]\n" + long_game(185, false) + "\n", {"-q"}, "plain");
   EXPECT_EQ(read_games(dir.file("plain"))[0].moves_bytes.size(), 370u);
+}
+
+// The header counts moves in one byte: a longer game is stored with 255 (not
+// its count wrapped round), and the listing and rkfind -m count its main line.
+TEST_F(Import, MoveCountsAboveTheHeaderByteSaturate) {
+  std::string text = "[Event \"E\"]\n" + long_game(300, true) + "\n";
+  text.insert(text.find("2. "), "(1... e5 2. e4) ");  // a variation is not counted
+  text += "[Event \"F\"]\n" + long_game(255, true) + "\n";
+  text += "[Event \"G\"]\n[FEN \"r3k3/8/8/8/8/8/8/R3K3 b - - 0 1\"]\n";
+  for (int m = 1; m <= 260; ++m) text += m % 2 ? "Ra7 Ra2 " : "Ra8 Ra1 ";
+  text += "Ra7 *\n";
+  ASSERT_EQ(import_text(dir, text, {"-q", "-E"}).status, 0);
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[0].move_count, 255);  // the stored byte
+  EXPECT_EQ(games[1].move_count, 255);
+  EXPECT_EQ(games[2].move_count, 255);
+
+  const run_result list = run_program(program_path("rkcatalog"), {"-q", "games"}, dir.path);
+  ASSERT_EQ(list.status, 0);
+  std::vector<std::string> counts;
+  for (std::size_t at = 0; (at = list.out.find('\n', at)) != std::string::npos; ++at)
+    counts.push_back(list.out.substr(at - 5, 3));
+  // Black moves first in the third: 521 plies are 261 moves, as for 1... Ra7.
+  EXPECT_EQ(counts, (std::vector<std::string>{"300", "255", "261"})) << list.out;
+  const run_result found =
+      run_program(program_path("rkfind"), {"-q", "-n", "-m", "256-400", "games"}, dir.path);
+  EXPECT_EQ(found.out, "2\n");
+  const run_result none =
+      run_program(program_path("rkfind"), {"-q", "-n", "-m", "0-100", "games"}, dir.path);
+  EXPECT_EQ(none.out, "0\n");
 }
 
 TEST_F(Import, TruncationPassesOverVariationsInsideIt) {

@@ -14,6 +14,7 @@
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/game_comment.h"
 #include "rkbase/walk/symbols.h"
+#include "rkbase/walk/move_count.h"
 #include "rkbase/walk/translate.h"
 #include "rkbase/walk/walker.h"
 
@@ -164,6 +165,7 @@ int rk_read_info(rk_db* db, uint32_t number, rk_game_info* info) {
   game_clear(g);
   g->number = number;
   if (int r = game_read_header(db->db, g); r != 0) return r;
+  settle_move_count(db->db, g);
   info->number = number;
   const char* dash = std::strchr(g->players, '-');
   const std::size_t white_len = dash ? static_cast<std::size_t>(dash - g->players) : g->players_len;

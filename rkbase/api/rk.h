@@ -55,7 +55,7 @@ struct rk_game_info {
   int black_elo;     // 0 when none
   char eco[4];       // "B07", or "" when the game has no ECO code
   char result[8];    // "1-0", "0-1", "1/2", an evaluation symbol such as "+/-", or ""
-  int moves;         // number of moves the header counts
+  int moves;         // number of moves (a game over 255 moves counted in its move data)
   bool setup;        // the game starts from a set-up position
   bool deleted;      // the game is marked deleted
 };

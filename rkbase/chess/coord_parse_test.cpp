@@ -28,11 +28,13 @@ TEST(CoordMoveLength, TwoSquaresAndAPromotionLetter) {
   EXPECT_EQ(coord_move_length(reinterpret_cast<const unsigned char*>("e2e4"), 3), 0);
 }
 
-// Index of from-to(-promotion) in the list the side to move gets, or -1.
-int index_of(int side, const char* from, const char* to, int promotion = 0) {
-  const int n = gen_moves(side);
+// Index of from-to(-promotion) in the list side gets on p, or -1.
+int index_of(const position& p, int side, const char* from, const char* to, int promotion = 0) {
+  test_log log;
+  move_list_t list;
+  const int n = gen_moves(p, side, list, log.sink);
   for (int i = 0; i < n; ++i) {
-    const move_entry& e = move_list.entries[i];
+    const move_entry& e = list.entries[i];
     if (e.from == sq(from) && e.to == sq(to) && e.promotion == promotion) return i;
   }
   return -1;
@@ -59,15 +61,22 @@ TEST(FindCoordMove, NamesTheLegalEntry) {
       {"r3k2r/8/8/8/8/8/8/4K3", 0, "e8c8", 2, "e8", "c8", 0},
   };
   for (const auto& c : cases) {
-    set_position(placement(c.rows), c.ep);
-    const int expected = index_of(c.ply % 2 == 0, c.from, c.to, c.promotion);
+    const position p = at(placement(c.rows), c.ep);
+    const int expected = index_of(p, c.ply % 2 == 0, c.from, c.to, c.promotion);
     ASSERT_GE(expected, 0) << c.text;
-    const board before = current_board;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(parse_coord_move(c.text, c.ply, "f.pgn", 3), expected) << c.text;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.text;
-    EXPECT_EQ(current_board, before) << c.text;
-    EXPECT_EQ(ep_state, c.ep) << c.text;
+    const board before = p.squares;
+    test_log log;
+    move_list_t list;
+    const int found = parse_coord_move(p, c.text, c.ply, list, log.sink, "f.pgn", 3);
+    EXPECT_EQ(found, expected) << c.text;
+    if (found >= 0) {
+      // The list made is the side's, with the entry at the position returned.
+      EXPECT_EQ(list.entries[static_cast<std::size_t>(found)].from, sq(c.from)) << c.text;
+      EXPECT_EQ(list.entries[static_cast<std::size_t>(found)].to, sq(c.to)) << c.text;
+    }
+    EXPECT_EQ(log.take(), "") << c.text;
+    EXPECT_EQ(p.squares, before) << c.text;
+    EXPECT_EQ(p.ep, c.ep) << c.text;
   }
 }
 
@@ -84,18 +93,17 @@ TEST(FindCoordMove, RefusesWhatNoLegalEntryFits) {
       {"4k3/8/8/8/8/8/8/R3K2R", "e1e2q", 1},                       // a letter on no promotion
       {"4k3/8/8/3b4/8/5N2/8/1N5K", "f3d2", 1},                     // leaves the king attacked
   };
-  for (const auto& c : cases) {
-    set_position(placement(c.rows));
-    EXPECT_EQ(find_coord_move(c.text, c.ply), -1) << c.text;
-  }
-  set_position(placement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"));
+  test_log log;
+  move_list_t list;
+  for (const auto& c : cases)
+    EXPECT_EQ(find_coord_move(at(placement(c.rows)), c.text, c.ply, list, log.sink), -1) << c.text;
+  EXPECT_EQ(log.take(), "");
+  const position p = at(placement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"));
   testing::internal::CaptureStdout();
-  board_dump(current_board, stdout);
+  board_dump(p.squares, stdout);
   const std::string picture = testing::internal::GetCapturedStdout();
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(parse_coord_move("e2e5", 3, "f.pgn", 7), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "f.pgn(7): illegal move \"2. e2e5\"\n" + picture);
+  EXPECT_EQ(parse_coord_move(p, "e2e5", 3, list, log.sink, "f.pgn", 7), -1);
+  EXPECT_EQ(log.take(), "f.pgn(7): illegal move \"2. e2e5\"\n" + picture);
 }
 
 }  // namespace

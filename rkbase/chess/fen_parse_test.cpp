@@ -73,14 +73,13 @@ TEST(FenParse, RefusedWithTheReason) {
   }
 }
 
-TEST(FenParse, CurrentPositionIsLeftAsItWas) {
-  set_initial_position(current_board);
-  ep_state = 3;
-  const board before = current_board;
+TEST(FenParse, RefusedTextLeavesTheCallersPositionAsItWas) {
   fen_position p{};
+  set_initial_position(p.squares);
+  p.ep_file = 3;
   EXPECT_EQ(fen_parse("4k3/8/8/8/8/8/8/4R1K1 w - -", &p, nullptr), -1);
-  EXPECT_EQ(current_board, before);
-  EXPECT_EQ(ep_state, 3);
+  EXPECT_EQ(p.squares, initial_board);
+  EXPECT_EQ(p.ep_file, 3);
 }
 
 }  // namespace

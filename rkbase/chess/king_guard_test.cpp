@@ -27,28 +27,29 @@ TEST(KingGuard, AnswersAsPlayingTheEntryDoes) {
   int in_check = 0;
   int tested = 0;
   for (int round = 0; round < 16000; ++round) {
-    const std::array<int, 2> sides = put_round_board(rng, round, played, 20, 50);
-    const board start = current_board;
-    const int start_ep = ep_state;
-    const board_planes planes = make_board_planes(current_board);
-    for (int side : sides) {
+    const round_board r = draw_round_board(rng, round, played, 20, 50);
+    const position& p = r.pos;
+    const board start = p.squares;
+    const int start_ep = p.ep;
+    const board_planes planes = make_board_planes(p.squares);
+    for (int side : r.sides) {
       king_guard g;
       king_guard_prepare(g, side, planes);
       if (g.king >= 0) ++judged_from_sets;
-      if (king_attack_count(!side) != 0) ++in_check;
-      plain_list list;
+      if (king_attack_count(p, !side) != 0) ++in_check;
+      plain_list list(p);
       list.generate(side);
       std::vector<move_entry> entries = list.entries;
       for (int k = 0; k < 8; ++k)
         entries.push_back({static_cast<uint8_t>(rng() % 64), static_cast<uint8_t>(rng() % 64),
                            static_cast<uint8_t>(rng() % 7)});
       for (const move_entry& e : entries) {
-        const int expected = move_leaves_check(side, e) != 0 ? 1 : 0;
-        const int got = king_guard_leaves_check(g, e);
+        const int expected = move_leaves_check(p, side, e) != 0 ? 1 : 0;
+        const int got = king_guard_leaves_check(g, p, e);
         ASSERT_EQ(got, expected) << "round " << round << " side " << side << " entry "
                                  << int{e.from} << "-" << int{e.to} << "/" << int{e.promotion};
-        ASSERT_EQ(current_board, start);
-        ASSERT_EQ(ep_state, start_ep);
+        ASSERT_EQ(p.squares, start);
+        ASSERT_EQ(p.ep, start_ep);
         ++tested;
       }
     }

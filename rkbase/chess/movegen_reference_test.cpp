@@ -13,8 +13,10 @@
 
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
+#include "testsupport/db/chess_testing.h"
 #include "testsupport/db/plain_list_testing.h"
 
+using chess_testing::test_log;
 using namespace plain_reference;
 
 namespace {
@@ -24,34 +26,35 @@ TEST(MoveGen, ListsWhatThePlainScanListsOnRandomBoards) {
   int castlings = 0;
   int en_passant = 0;
   int overflows = 0;
+  move_list_t list;
   for (int round = 0; round < 60000; ++round) {
-    random_board(rng, round % 4 == 0 ? 70 : 35);
+    position p = random_board(rng, round % 4 == 0 ? 70 : 35);
     // Now and then a crowd of White queens, for lists past 128 entries.
     if (round % 200 == 0)
-      for (int s = 0; s < 64; ++s) current_board[s] = rng() % 5 == 0 ? queen : empty;
+      for (int s = 0; s < 64; ++s) p.squares[s] = rng() % 5 == 0 ? queen : empty;
     for (int side = 0; side < 2; ++side) {
-      plain_list expected;
+      plain_list expected(p);
       expected.generate(side);
-      testing::internal::CaptureStdout();
-      const int n = gen_moves(side);
-      const std::string messages = testing::internal::GetCapturedStdout();
+      test_log log;
+      const int n = gen_moves(p, side, list, log.sink);
+      const std::string messages = log.take();
       const std::size_t kept = std::min<std::size_t>(expected.entries.size(), move_list_capacity);
       ASSERT_EQ(n, static_cast<int>(kept)) << "round " << round << " side " << side;
-      ASSERT_EQ(move_list.count, n);
+      ASSERT_EQ(list.count, n);
       std::string overflow;
       for (std::size_t i = kept; i < expected.entries.size(); ++i)
         overflow += "movelist overflow!\n";
       ASSERT_EQ(messages, overflow);
       if (!overflow.empty()) ++overflows;
       for (std::size_t i = 0; i < kept; ++i) {
-        const move_entry& a = move_list.entries[i];
+        const move_entry& a = list.entries[i];
         const move_entry& e = expected.entries[i];
         ASSERT_TRUE(a.from == e.from && a.to == e.to && a.promotion == e.promotion)
             << "round " << round << " side " << side << " entry " << i;
         if (rank_of(e.from) == (side ? 3 : 4) && e.to < 64 && (e.to ^ e.from) > 7 &&
-            current_board[e.to] == empty)
+            p.squares[e.to] == empty)
           ++en_passant;
-        if ((current_board[e.from] & 7) == king && (e.to - e.from == 16 || e.from - e.to == 16))
+        if ((p.squares[e.from] & 7) == king && (e.to - e.from == 16 || e.from - e.to == 16))
           ++castlings;
       }
     }
@@ -64,10 +67,10 @@ TEST(MoveGen, ListsWhatThePlainScanListsOnRandomBoards) {
 
 // Now and then a crowd of White queens with a few Black pieces among them:
 // lists past 128 entries, whose later entries are cut.
-void crowd(std::mt19937& rng) {
+void crowd(std::mt19937& rng, board& b) {
   for (int s = 0; s < 64; ++s) {
     const unsigned r = rng() % 10;
-    current_board[s] = r < 2 ? queen : r == 2 ? (rook | black_flag) : empty;
+    b[s] = r < 2 ? queen : r == 2 ? (rook | black_flag) : empty;
   }
 }
 
@@ -88,11 +91,12 @@ TEST(MoveGen, PartsOfTheListAreThoseOfThePlainList) {
   std::mt19937 rng(4321);
   int prefixes_cut_short = 0;
   int prefixes_made_whole = 0;
+  move_list_t list;
   for (int round = 0; round < 20000; ++round) {
-    random_board(rng, round % 4 == 0 ? 70 : 35);
-    if (round % 100 == 0) crowd(rng);
+    position p = random_board(rng, round % 4 == 0 ? 70 : 35);
+    if (round % 100 == 0) crowd(rng, p.squares);
     for (int side = 0; side < 2; ++side) {
-      plain_list expected;
+      plain_list expected(p);
       expected.generate(side);
       const std::vector<move_entry>& all = expected.entries;
       const std::size_t total = all.size();
@@ -101,19 +105,20 @@ TEST(MoveGen, PartsOfTheListAreThoseOfThePlainList) {
       // One piece at a time, and the count before each square.
       std::size_t at = 0;
       for (int s = 0; s <= 64; ++s) {
-        ASSERT_EQ(count_entries_before(side, s), static_cast<int>(at)) << where << " square " << s;
+        ASSERT_EQ(count_entries_before(p, side, s), static_cast<int>(at))
+            << where << " square " << s;
         if (s == 64) break;
         move_entry piece[piece_entries_max];
-        const int n = gen_piece_moves(side, s, piece);
+        const int n = gen_piece_moves(p, side, s, piece);
         for (int j = 0; j < n; ++j, ++at)
           ASSERT_TRUE(at < total && same_entry(piece[j], all[at])) << where << " square " << s;
       }
       ASSERT_EQ(at, total) << where;
 
-      ASSERT_GE(move_count_bound(side), static_cast<int>(total)) << where;
+      ASSERT_GE(move_count_bound(p.squares, side), static_cast<int>(total)) << where;
       for (const move_entry& e : all) {
         if (e.to >= 64) continue;
-        ASSERT_TRUE((squares_reaching(side, current_board[e.from], e.to) >> e.from) & 1)
+        ASSERT_TRUE((squares_reaching(p.squares, side, p.squares[e.from], e.to) >> e.from) & 1)
             << where << " from " << int{e.from} << " to " << int{e.to};
       }
 
@@ -123,13 +128,13 @@ TEST(MoveGen, PartsOfTheListAreThoseOfThePlainList) {
       std::uniform_int_distribution<int> square_pick(-1, 63);
       const int need = need_pick(rng);
       const int last_from = square_pick(rng);
-      testing::internal::CaptureStdout();
-      const int n = gen_moves_prefix(side, need, last_from);
-      const std::string messages = testing::internal::GetCapturedStdout();
+      test_log log;
+      const int n = gen_moves_prefix(p, side, need, last_from, list, log.sink);
+      const std::string messages = log.take();
       const std::size_t kept = std::min<std::size_t>(total, move_list_capacity);
-      ASSERT_EQ(n, move_list.count) << where;
+      ASSERT_EQ(n, list.count) << where;
       ASSERT_LE(static_cast<std::size_t>(n), kept) << where;
-      for (int i = 0; i < n; ++i) ASSERT_TRUE(same_entry(move_list.entries[i], all[i])) << where;
+      for (int i = 0; i < n; ++i) ASSERT_TRUE(same_entry(list.entries[i], all[i])) << where;
       ASSERT_GE(n, std::min(need, static_cast<int>(kept))) << where;
       if (static_cast<std::size_t>(n) < kept) {
         ASSERT_LE(total, static_cast<std::size_t>(move_list_capacity)) << where;
@@ -156,17 +161,18 @@ TEST(MoveGen, ReachingEntriesAreThoseOfThePlainList) {
   int cut = 0;
   int plain_boards = 0;
   for (int round = 0; round < 12000; ++round) {
-    const std::array<int, 2> sides = put_round_board(rng, round, played, 25, 40);
-    if (round % 20 == 1) crowd(rng);
-    const board_planes planes = make_board_planes(current_board);
+    round_board r = draw_round_board(rng, round, played, 25, 40);
+    position& p = r.pos;
+    if (round % 20 == 1) crowd(rng, p.squares);
+    const board_planes planes = make_board_planes(p.squares);
     if (planes_plain(planes)) ++plain_boards;
-    for (int side : sides) {
-      plain_list expected;
+    for (int side : r.sides) {
+      plain_list expected(p);
       expected.generate(side);
       const std::vector<move_entry>& all = expected.entries;
       const std::string where = "round " + std::to_string(round) + " side " + std::to_string(side);
       for (int s = 0, at = 0; s <= 64; ++s) {
-        ASSERT_EQ(count_entries_before(side, s), at) << where << " square " << s;
+        ASSERT_EQ(count_entries_before(p, side, s), at) << where << " square " << s;
         for (; at < static_cast<int>(all.size()) && all[static_cast<std::size_t>(at)].from == s;)
           ++at;
       }
@@ -175,29 +181,28 @@ TEST(MoveGen, ReachingEntriesAreThoseOfThePlainList) {
         int to = static_cast<int>(rng() % 64);
         if (!all.empty() && rng() % 4 != 0) {
           const move_entry& e = all[rng() % all.size()];
-          value = current_board[e.from];
+          value = p.squares[e.from];
           if (e.to < 64) to = e.to;
         }
         const uint64_t among = rng() % 3 == 0   ? uint64_t{0xff} << (8 * (rng() % 8))
                                : rng() % 2 == 0 ? 0x0101010101010101ULL << (rng() % 8)
                                                 : ~uint64_t{0};
-        reaching_entries r{};
-        find_reaching(side, planes, value, to, among, r);
+        reaching_entries reaching{};
+        find_reaching(p, side, planes, value, to, among, reaching);
         int n = 0;
         for (std::size_t i = 0; i < all.size(); ++i) {
           const move_entry& e = all[i];
-          if (e.to != to || current_board[e.from] != value || ((among >> e.from) & 1) == 0)
-            continue;
-          ASSERT_LT(n, r.count) << where;
-          ASSERT_TRUE(same_entry(r.entries[static_cast<std::size_t>(n)], e)) << where;
-          ASSERT_EQ(r.positions[static_cast<std::size_t>(n)], static_cast<int>(i)) << where;
+          if (e.to != to || p.squares[e.from] != value || ((among >> e.from) & 1) == 0) continue;
+          ASSERT_LT(n, reaching.count) << where;
+          ASSERT_TRUE(same_entry(reaching.entries[static_cast<std::size_t>(n)], e)) << where;
+          ASSERT_EQ(reaching.positions[static_cast<std::size_t>(n)], static_cast<int>(i)) << where;
           ++n;
         }
-        ASSERT_EQ(r.count, n) << where << " value " << value << " to " << to;
+        ASSERT_EQ(reaching.count, n) << where << " value " << value << " to " << to;
         const int total = static_cast<int>(all.size());
-        ASSERT_EQ(r.cut_length, total > move_list_capacity ? total : 0) << where;
+        ASSERT_EQ(reaching.cut_length, total > move_list_capacity ? total : 0) << where;
         found += n;
-        cut += r.cut_length != 0;
+        cut += reaching.cut_length != 0;
       }
     }
   }

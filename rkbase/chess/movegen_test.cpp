@@ -13,99 +13,110 @@ using namespace chess_testing;
 
 namespace {
 
-void play(const char* from, const char* to, int promotion = 0) {
-  ASSERT_EQ(make_move(sq(from), sq(to), promotion), 0);
+move_entry entry(const char* from, const char* to, int promotion = 0) {
+  return {static_cast<uint8_t>(sq(from)), static_cast<uint8_t>(sq(to)),
+          static_cast<uint8_t>(promotion)};
+}
+
+// Plays from-to on p and returns what it did; the move must not be refused.
+move_effects play(position& p, const char* from, const char* to, int promotion = 0) {
+  const move_effects fx = make_move(p, entry(from, to, promotion));
+  EXPECT_NE(fx.flags, move_refused) << from << to;
+  return fx;
+}
+
+// The list of side on p as coordinate texts.
+std::vector<std::string> listed(const position& p, int side) {
+  test_log log;
+  move_list_t list;
+  gen_moves(p, side, list, log.sink);
+  return list_texts(list);
 }
 
 TEST(MoveGen, InitialPositionListsForBothSides) {
-  set_initial_position(current_board);
-  ep_state = 0;
-  EXPECT_EQ(gen_moves(0), 20);
-  EXPECT_EQ(list_texts(), split("a2a4 a2a3 b1a3 b1c3 b2b4 b2b3 c2c4 c2c3 d2d4 d2d3 e2e4 e2e3 "
-                                "f2f4 f2f3 g1f3 g1h3 g2g4 g2g3 h2h4 h2h3"));
-  EXPECT_EQ(gen_moves(1), 20);
-  EXPECT_EQ(list_texts(), split("a7a5 a7a6 b7b5 b7b6 b8a6 b8c6 c7c5 c7c6 d7d5 d7d6 e7e5 e7e6 "
-                                "f7f5 f7f6 g7g5 g7g6 g8f6 g8h6 h7h5 h7h6"));
+  position p{};
+  set_initial_position(p.squares);
+  test_log log;
+  move_list_t list;
+  EXPECT_EQ(gen_moves(p, 0, list, log.sink), 20);
+  EXPECT_EQ(list_texts(list), split("a2a4 a2a3 b1a3 b1c3 b2b4 b2b3 c2c4 c2c3 d2d4 d2d3 e2e4 e2e3 "
+                                    "f2f4 f2f3 g1f3 g1h3 g2g4 g2g3 h2h4 h2h3"));
+  EXPECT_EQ(gen_moves(p, 1, list, log.sink), 20);
+  EXPECT_EQ(list_texts(list), split("a7a5 a7a6 b7b5 b7b6 b8a6 b8c6 c7c5 c7c6 d7d5 d7d6 e7e5 e7e6 "
+                                    "f7f5 f7f6 g7g5 g7g6 g8f6 g8h6 h7h5 h7h6"));
   // Any non-zero side means Black.
-  EXPECT_EQ(gen_moves(8), 20);
-  EXPECT_EQ(list_texts()[0], "a7a5");
+  EXPECT_EQ(gen_moves(p, 8, list, log.sink), 20);
+  EXPECT_EQ(list_texts(list)[0], "a7a5");
 }
 
 TEST(MoveGen, CastlingDecidedByTheBoardAlone) {
   // King and rooks home, nothing between: both castlings are listed at the end
   // of the king's part, king's side first.
-  set_position(placement("4k3/8/8/8/8/8/PPPPPPPP/R3K2R"));
-  EXPECT_EQ(gen_moves(0), 25);
-  EXPECT_EQ(list_texts(), split("a1b1 a1c1 a1d1 a2a4 a2a3 b2b4 b2b3 c2c4 c2c3 d2d4 d2d3 "
-                                "e1d1 e1f1 e1g1 e1c1 e2e4 e2e3 f2f4 f2f3 g2g4 g2g3 "
-                                "h1g1 h1f1 h2h4 h2h3"));
+  test_log log;
+  move_list_t list;
+  EXPECT_EQ(gen_moves(at(placement("4k3/8/8/8/8/8/PPPPPPPP/R3K2R")), 0, list, log.sink), 25);
+  EXPECT_EQ(list_texts(list), split("a1b1 a1c1 a1d1 a2a4 a2a3 b2b4 b2b3 c2c4 c2c3 d2d4 d2d3 "
+                                    "e1d1 e1f1 e1g1 e1c1 e2e4 e2e3 f2f4 f2f3 g2g4 g2g3 "
+                                    "h1g1 h1f1 h2h4 h2h3"));
   // The king in check and the squares it crosses attacked change nothing.
-  set_position(placement("4k3/8/8/8/8/8/8/R3K2R"));
-  current_board[sq("e5")] = rook | black_flag;
-  current_board[sq("d4")] = bishop | black_flag;
-  gen_moves(0);
-  std::vector<std::string> l = list_texts();
-  auto at = [&](const char* t) { return std::find(l.begin(), l.end(), t) - l.begin(); };
-  EXPECT_EQ(at("e1g1"), at("e1c1") - 1);
-  EXPECT_EQ(at("e1g1"), at("e1f2") + 1);
+  position p = at(placement("4k3/8/8/8/8/8/8/R3K2R"));
+  p.squares[sq("e5")] = rook | black_flag;
+  p.squares[sq("d4")] = bishop | black_flag;
+  std::vector<std::string> l = listed(p, 0);
+  auto at_text = [&](const char* t) { return std::find(l.begin(), l.end(), t) - l.begin(); };
+  EXPECT_EQ(at_text("e1g1"), at_text("e1c1") - 1);
+  EXPECT_EQ(at_text("e1g1"), at_text("e1f2") + 1);
   // Black castles the same way; a piece between or a missing rook stops it.
-  set_position(placement("r3k2r/8/8/8/8/8/8/4K3"));
-  gen_moves(1);
-  l = list_texts();
-  EXPECT_NE(at("e8g8"), static_cast<long>(l.size()));
-  EXPECT_EQ(at("e8c8"), at("e8g8") + 1);
-  set_position(placement("rn2k1r1/8/8/8/8/8/8/4K3"));
-  gen_moves(1);
-  l = list_texts();
-  EXPECT_EQ(at("e8g8"), static_cast<long>(l.size()));
-  EXPECT_EQ(at("e8c8"), static_cast<long>(l.size()));
+  l = listed(at(placement("r3k2r/8/8/8/8/8/8/4K3")), 1);
+  EXPECT_NE(at_text("e8g8"), static_cast<long>(l.size()));
+  EXPECT_EQ(at_text("e8c8"), at_text("e8g8") + 1);
+  l = listed(at(placement("rn2k1r1/8/8/8/8/8/8/4K3")), 1);
+  EXPECT_EQ(at_text("e8g8"), static_cast<long>(l.size()));
+  EXPECT_EQ(at_text("e8c8"), static_cast<long>(l.size()));
   // A king off e1 never castles, and a White king on e8 is no Black king.
-  set_position(placement("R3K2R/8/8/8/8/8/8/4k3"));
-  gen_moves(0);
-  l = list_texts();
-  EXPECT_EQ(at("e8g8"), static_cast<long>(l.size()));
+  l = listed(at(placement("R3K2R/8/8/8/8/8/8/4k3")), 0);
+  EXPECT_EQ(at_text("e8g8"), static_cast<long>(l.size()));
 }
 
 TEST(MoveGen, EnPassantCaptureTakesItsPlaceAfterTheStep) {
-  set_initial_position(current_board);
-  ep_state = 0;
-  play("e2", "e4");
-  EXPECT_EQ(ep_state, 5);
-  play("d7", "d5");
-  play("e4", "e5");
-  play("f7", "f5");
-  EXPECT_EQ(ep_state, 6);
-  ASSERT_EQ(gen_moves(0), 31);
-  const std::vector<std::string> l = list_texts();
+  position p = initial_position;
+  play(p, "e2", "e4");
+  EXPECT_EQ(p.ep, 5);
+  play(p, "d7", "d5");
+  play(p, "e4", "e5");
+  play(p, "f7", "f5");
+  EXPECT_EQ(p.ep, 6);
+  test_log log;
+  move_list_t list;
+  ASSERT_EQ(gen_moves(p, 0, list, log.sink), 31);
+  const std::vector<std::string> l = list_texts(list);
   EXPECT_EQ(l[15], "e5e6");
   EXPECT_EQ(l[16], "e5f6");
   // Making it empties f5 and flags an en-passant capture.
-  make_move(move_list.entries[16]);
-  EXPECT_EQ(last_move_flags, move_en_passant);
-  EXPECT_EQ(current_board[sq("f5")], empty);
-  EXPECT_EQ(current_board[sq("f6")], pawn);
-  EXPECT_EQ(ep_state, 0);
+  EXPECT_EQ(make_move(p, list.entries[16]).flags, move_en_passant);
+  EXPECT_EQ(p.squares[sq("f5")], empty);
+  EXPECT_EQ(p.squares[sq("f6")], pawn);
+  EXPECT_EQ(p.ep, 0);
 }
 
 TEST(MoveGen, BlackEnPassantAfterDoubleStep) {
-  set_position(placement("4k3/8/8/8/3p4/8/4P3/4K3"));
-  play("e2", "e4");
-  EXPECT_EQ(ep_state, 5);
-  gen_moves(1);
-  const std::vector<std::string> l = list_texts();
+  position p = at(placement("4k3/8/8/8/3p4/8/4P3/4K3"));
+  play(p, "e2", "e4");
+  EXPECT_EQ(p.ep, 5);
+  const std::vector<std::string> l = listed(p, 1);
   ASSERT_NE(std::find(l.begin(), l.end(), "d4e3"), l.end());
-  play("d4", "e3");
-  EXPECT_EQ(last_move_flags, move_en_passant);
-  EXPECT_EQ(current_board[sq("e4")], empty);
-  EXPECT_EQ(current_board[sq("e3")], pawn | black_flag);
+  EXPECT_EQ(play(p, "d4", "e3").flags, move_en_passant);
+  EXPECT_EQ(p.squares[sq("e4")], empty);
+  EXPECT_EQ(p.squares[sq("e3")], pawn | black_flag);
 }
 
 TEST(MoveGen, AFilePawnGetsAnOffBoardEntryWhileNoEnPassant) {
   // a5 pawn: step, capture, then the en-passant entry towards the file left of
   // a, which does not exist; the knight on c3 follows.
-  set_position(placement("4k3/8/1n6/P7/8/2N5/8/4K3"));
-  ASSERT_GE(gen_moves(0), 3);
-  const move_entry* e = move_list.entries.data();
+  test_log log;
+  move_list_t list;
+  ASSERT_GE(gen_moves(at(placement("4k3/8/1n6/P7/8/2N5/8/4K3")), 0, list, log.sink), 3);
+  const move_entry* e = list.entries.data();
   EXPECT_EQ(coord_text(e[0].from, e[0].to, 0).c_str(), std::string("a5a6"));
   EXPECT_EQ(coord_text(e[1].from, e[1].to, 0).c_str(), std::string("a5b6"));
   EXPECT_EQ(e[2].from, sq("a5"));
@@ -114,58 +125,58 @@ TEST(MoveGen, AFilePawnGetsAnOffBoardEntryWhileNoEnPassant) {
   EXPECT_TRUE(move_off_board(e[2]));
   EXPECT_EQ(e[3].from, sq("c3"));
   // Black pawn on a4: destination byte 250.
-  set_position(placement("4k3/8/8/8/p7/8/8/4K3"));
-  gen_moves(1);
-  EXPECT_EQ(move_list.entries[1].from, sq("a4"));
-  EXPECT_EQ(move_list.entries[1].to, 250);
+  gen_moves(at(placement("4k3/8/8/8/p7/8/8/4K3")), 1, list, log.sink);
+  EXPECT_EQ(list.entries[1].from, sq("a4"));
+  EXPECT_EQ(list.entries[1].to, 250);
   // With a real en-passant file the a-pawn gets no such entry.
-  set_position(placement("4k3/8/8/P7/8/8/8/4K3"), 3);
-  gen_moves(0);
-  EXPECT_EQ(list_texts()[1], "e1d1");
+  EXPECT_EQ(listed(at(placement("4k3/8/8/P7/8/8/8/4K3"), 3), 0)[1], "e1d1");
 }
 
 TEST(MoveGen, OffBoardEntriesAreNeverPlayed) {
-  set_position(placement("4k3/8/8/P7/8/8/8/4K3"));
-  gen_moves(0);
-  const move_entry off = move_list.entries[1];
+  position p = at(placement("4k3/8/8/P7/8/8/8/4K3"));
+  test_log log;
+  move_list_t list;
+  gen_moves(p, 0, list, log.sink);
+  const move_entry off = list.entries[1];
   ASSERT_TRUE(move_off_board(off));
-  const board before = current_board;
-  EXPECT_EQ(move_leaves_check(0, off), 1);
-  EXPECT_EQ(make_move(off), -1);
-  EXPECT_EQ(current_board, before);
-  EXPECT_EQ(ep_state, 0);
+  const board before = p.squares;
+  EXPECT_EQ(move_leaves_check(p, 0, off), 1);
+  EXPECT_EQ(make_move(p, off).flags, move_refused);
+  EXPECT_EQ(p.squares, before);
+  EXPECT_EQ(p.ep, 0);
   // White is stalemated: the blocked a5 pawn's off-board entry is no reply.
-  set_position(placement("k7/8/p7/P7/8/8/5q2/7K"));
-  EXPECT_EQ(king_attack_count(1), 0);
-  EXPECT_EQ(no_legal_reply(1), 1);
-  EXPECT_EQ(current_board, placement("k7/8/p7/P7/8/8/5q2/7K"));
+  const position stalemate = at(placement("k7/8/p7/P7/8/8/5q2/7K"));
+  EXPECT_EQ(king_attack_count(stalemate, 1), 0);
+  EXPECT_EQ(no_legal_reply(stalemate, 1, log.sink), 1);
+  EXPECT_EQ(stalemate.squares, placement("k7/8/p7/P7/8/8/5q2/7K"));
 }
 
 TEST(MoveGen, DamagedEnPassantStateStaysOnTheBoard) {
-  // ep_state 9 names the file right of h: the h-pawn's entry lies off the board.
-  set_position(placement("4k3/8/8/7P/8/8/8/4K3"), 9);
-  gen_moves(0);
-  EXPECT_EQ(list_texts()[0], "e1d1");
+  // ep 9 names the file right of h: the h-pawn's entry lies off the board.
+  const position p = at(placement("4k3/8/8/7P/8/8/8/4K3"), 9);
+  test_log log;
+  move_list_t list;
+  gen_moves(p, 0, list, log.sink);
+  EXPECT_EQ(list_texts(list)[0], "e1d1");
   int off = 0;
-  for (int i = 0; i < move_list.count; ++i) {
-    const move_entry& e = move_list.entries[i];
+  for (int i = 0; i < list.count; ++i) {
+    const move_entry& e = list.entries[i];
     if (!move_off_board(e)) continue;
     ++off;
     EXPECT_EQ(e.from, sq("h5"));
     EXPECT_EQ(e.to, 69);
-    EXPECT_EQ(move_leaves_check(0, e), 1);
+    EXPECT_EQ(move_leaves_check(p, 0, e), 1);
   }
   EXPECT_EQ(off, 1);
-  set_position(placement("4k3/8/8/8/7p/8/8/4K3"), 9);
-  gen_moves(1);
-  EXPECT_EQ(move_list.entries[move_list.count - 1].to, 66);
+  gen_moves(at(placement("4k3/8/8/8/7p/8/8/4K3"), 9), 1, list, log.sink);
+  EXPECT_EQ(list.entries[list.count - 1].to, 66);
   // 10..15 and nonsense values match no pawn at all.
   for (int ep : {10, 11, 15, -1, 300}) {
-    set_position(placement("4k3/8/8/P6P/p6p/8/8/4K3"), ep);
+    const position q = at(placement("4k3/8/8/P6P/p6p/8/8/4K3"), ep);
     for (int side : {0, 1}) {
-      gen_moves(side);
-      for (int i = 0; i < move_list.count; ++i)
-        EXPECT_FALSE(move_off_board(move_list.entries[i])) << ep << " " << side;
+      gen_moves(q, side, list, log.sink);
+      for (int i = 0; i < list.count; ++i)
+        EXPECT_FALSE(move_off_board(list.entries[i])) << ep << " " << side;
     }
   }
 }
@@ -173,50 +184,48 @@ TEST(MoveGen, DamagedEnPassantStateStaysOnTheBoard) {
 TEST(MoveGen, PawnOnItsOwnLastRankNamesSquaresPastTheEdge) {
   // The squares "ahead" of a pawn on a8 are b1 (step) and c1 (capture): they
   // are examined, but the entries lie off the board and attack nothing.
-  set_position(placement("P6P/8/8/8/8/8/8/2k1K3"));
-  current_board[sq("h1")] = rook | black_flag;
-  gen_moves(0);
+  position p = at(placement("P6P/8/8/8/8/8/8/2k1K3"));
+  p.squares[sq("h1")] = rook | black_flag;
+  test_log log;
+  move_list_t list;
+  gen_moves(p, 0, list, log.sink);
   std::vector<move_entry> pawn_entries;
-  for (int i = 0; i < move_list.count; ++i)
-    if (current_board[move_list.entries[i].from] == pawn)
-      pawn_entries.push_back(move_list.entries[i]);
+  for (int i = 0; i < list.count; ++i)
+    if (p.squares[list.entries[i].from] == pawn) pawn_entries.push_back(list.entries[i]);
   // a8: step onto "b1", capture on "c1" (the Black king); h8: its step would be
   // square 64, never read; capture on "h1".
   ASSERT_EQ(pawn_entries.size(), 3u);
   for (const move_entry& e : pawn_entries) {
     EXPECT_TRUE(move_off_board(e));
     EXPECT_EQ(e.promotion, 0);
-    EXPECT_EQ(move_leaves_check(0, e), 1);
+    EXPECT_EQ(move_leaves_check(p, 0, e), 1);
   }
-  EXPECT_EQ(king_attack_count(0), 0);
+  EXPECT_EQ(king_attack_count(p, 0), 0);
   // Black pawns on a1 and h1 likewise: a1 captures on "a8", h1 steps onto
   // "g8" and captures on "f8"; a1's step would be square -1, never read.
-  set_position(placement("R4N1k/8/8/8/8/8/8/p3K2p"));
-  gen_moves(1);
+  const position q = at(placement("R4N1k/8/8/8/8/8/8/p3K2p"));
+  gen_moves(q, 1, list, log.sink);
   int off = 0;
-  for (int i = 0; i < move_list.count; ++i) {
-    if ((current_board[move_list.entries[i].from] & 7) != pawn) continue;
-    EXPECT_TRUE(move_off_board(move_list.entries[i]));
+  for (int i = 0; i < list.count; ++i) {
+    if ((q.squares[list.entries[i].from] & 7) != pawn) continue;
+    EXPECT_TRUE(move_off_board(list.entries[i]));
     ++off;
   }
   EXPECT_EQ(off, 3);
 }
 
 TEST(MoveGen, PromotionsInQueenRookBishopKnightOrder) {
-  set_position(placement("3r1n2/4P3/8/8/8/8/8/k3K3"));
-  gen_moves(0);
-  const std::vector<std::string> l = list_texts();
+  position p = at(placement("3r1n2/4P3/8/8/8/8/8/k3K3"));
+  const std::vector<std::string> l = listed(p, 0);
   ASSERT_GE(l.size(), 12u);
   EXPECT_EQ(std::vector<std::string>(l.end() - 12, l.end()),
             split("e7e8=Q e7e8=R e7e8=B e7e8=N e7d8=Q e7d8=R e7d8=B e7d8=N "
                   "e7f8=Q e7f8=R e7f8=B e7f8=N"));
-  play("e7", "d8", knight);
-  EXPECT_EQ(current_board[sq("d8")], knight);
-  EXPECT_EQ(last_move_flags, move_promotion | move_capture);
-  set_position(placement("4k3/8/8/8/8/8/p7/4K3"));
-  play("a2", "a1", knight);
-  EXPECT_EQ(current_board[sq("a1")], knight | black_flag);
-  EXPECT_EQ(last_move_flags, move_promotion);
+  EXPECT_EQ(play(p, "e7", "d8", knight).flags, move_promotion | move_capture);
+  EXPECT_EQ(p.squares[sq("d8")], knight);
+  p = at(placement("4k3/8/8/8/8/8/p7/4K3"));
+  EXPECT_EQ(play(p, "a2", "a1", knight).flags, move_promotion);
+  EXPECT_EQ(p.squares[sq("a1")], knight | black_flag);
 }
 
 TEST(MakeMove, CastlingMovesTheRookAndKeepsTheEnPassantState) {
@@ -227,69 +236,70 @@ TEST(MakeMove, CastlingMovesTheRookAndKeepsTheEnPassantState) {
     int flags;
   } cases[] = {{"g1", "h1", "f1", move_castle_king}, {"c1", "a1", "d1", move_castle_queen}};
   for (const auto& c : cases) {
-    set_position(placement("4k3/8/8/8/8/8/8/R3K2R"), 4);
-    play("e1", c.to);
-    EXPECT_EQ(last_move_flags, c.flags) << c.to;
-    EXPECT_EQ(current_board[sq(c.to)], king);
-    EXPECT_EQ(current_board[sq(c.rook_to)], rook);
-    EXPECT_EQ(current_board[sq(c.rook_from)], empty);
-    EXPECT_EQ(current_board[sq("e1")], empty);
-    EXPECT_EQ(ep_state, 4);
+    position p = at(placement("4k3/8/8/8/8/8/8/R3K2R"), 4);
+    EXPECT_EQ(play(p, "e1", c.to).flags, c.flags) << c.to;
+    EXPECT_EQ(p.squares[sq(c.to)], king);
+    EXPECT_EQ(p.squares[sq(c.rook_to)], rook);
+    EXPECT_EQ(p.squares[sq(c.rook_from)], empty);
+    EXPECT_EQ(p.squares[sq("e1")], empty);
+    EXPECT_EQ(p.ep, 4);
   }
-  set_position(placement("r3k2r/8/8/8/8/8/8/4K3"));
-  play("e8", "c8");
-  EXPECT_EQ(current_board[sq("d8")], rook | black_flag);
-  EXPECT_EQ(current_board[sq("a8")], empty);
+  position p = at(placement("r3k2r/8/8/8/8/8/8/4K3"));
+  play(p, "e8", "c8");
+  EXPECT_EQ(p.squares[sq("d8")], rook | black_flag);
+  EXPECT_EQ(p.squares[sq("a8")], empty);
 }
 
 TEST(MakeMove, PlainMovesAndCaptures) {
-  set_position(placement("4k3/8/8/3p4/4N3/8/8/4K3"), 7);
-  play("e4", "d6");
-  EXPECT_EQ(last_move_flags, 0);
-  EXPECT_EQ(ep_state, 0);
-  play("d6", "b7");
-  play("b7", "d6");
-  play("d6", "e4");
-  current_board[sq("c3")] = marker_square;
-  play("e4", "c3");
-  EXPECT_EQ(last_move_flags, move_capture);
-  play("d5", "d4");
-  EXPECT_EQ(ep_state, 0);
-  EXPECT_EQ(make_move(64, 0, 0), -1);
-  EXPECT_EQ(make_move(0, -1, 0), -1);
+  position p = at(placement("4k3/8/8/3p4/4N3/8/8/4K3"), 7);
+  EXPECT_EQ(play(p, "e4", "d6").flags, 0);
+  EXPECT_EQ(p.ep, 0);
+  play(p, "d6", "b7");
+  play(p, "b7", "d6");
+  play(p, "d6", "e4");
+  p.squares[sq("c3")] = marker_square;
+  EXPECT_EQ(play(p, "e4", "c3").flags, move_capture);
+  play(p, "d5", "d4");
+  EXPECT_EQ(p.ep, 0);
+  const position before = p;
+  EXPECT_EQ(make_move(p, move_entry{64, 0, 0}).flags, move_refused);
+  EXPECT_EQ(make_move(p, move_entry{0, static_cast<uint8_t>(-1), 0}).flags, move_refused);
+  EXPECT_EQ(p.squares, before.squares);
+  EXPECT_EQ(p.ep, before.ep);
 }
 
 TEST(MoveGen, OverflowKeepsTheFirst128Entries) {
   // 218 moves for White: 90 of them are dropped, one message each.
-  set_position(placement("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1"));
-  testing::internal::CaptureStdout();
-  const int n = gen_moves(0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  const position p = at(placement("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1"));
+  test_log log;
+  move_list_t list;
+  const int n = gen_moves(p, 0, list, log.sink);
   EXPECT_EQ(n, 128);
-  EXPECT_EQ(move_list.count, 128);
+  EXPECT_EQ(list.count, 128);
   std::string expected;
   for (int i = 0; i < 90; ++i) expected += "movelist overflow!\n";
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(log.take(), expected);
   // The first squares' pieces keep their entries: a3 queen first.
-  EXPECT_EQ(list_texts()[0], "a3b2");
-  for (int i = 1; i < 128; ++i) EXPECT_LE(move_list.entries[i - 1].from, move_list.entries[i].from);
+  EXPECT_EQ(list_texts(list)[0], "a3b2");
+  for (int i = 1; i < 128; ++i) EXPECT_LE(list.entries[i - 1].from, list.entries[i].from);
   // Attack mode stores nothing, so it never overflows.
   testing::internal::CaptureStdout();
-  EXPECT_EQ(king_attack_count(0), 0);
+  EXPECT_EQ(king_attack_count(p, 0), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(move_list.count, 128);
+  EXPECT_EQ(list.count, 128);
 }
 
 TEST(Legality, AttackCountLeavesTheListAlone) {
-  set_initial_position(current_board);
-  ep_state = 0;
-  gen_moves(0);
-  const move_list_t before = move_list;
-  EXPECT_EQ(king_attack_count(1), 0);
-  EXPECT_EQ(move_list.count, before.count);
+  const position p = initial_position;
+  test_log log;
+  move_list_t list;
+  gen_moves(p, 0, list, log.sink);
+  const move_list_t before = list;
+  EXPECT_EQ(king_attack_count(p, 1), 0);
+  EXPECT_EQ(list.count, before.count);
   for (int i = 0; i < before.count; ++i) {
-    EXPECT_EQ(move_list.entries[i].from, before.entries[i].from);
-    EXPECT_EQ(move_list.entries[i].to, before.entries[i].to);
+    EXPECT_EQ(list.entries[i].from, before.entries[i].from);
+    EXPECT_EQ(list.entries[i].to, before.entries[i].to);
   }
 }
 
@@ -307,32 +317,35 @@ TEST(Legality, AttackCounts) {
       {"4k3/3P4/8/8/8/8/8/4K3", 0, 4},  // capture that promotes counts four times
       {"4k3/8/8/8/8/3p4/4K3/8", 1, 1},
   };
-  for (const auto& c : cases) {
-    set_position(placement(c.rows));
-    EXPECT_EQ(king_attack_count(c.attacker), c.count) << c.rows;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(king_attack_count(at(placement(c.rows)), c.attacker), c.count) << c.rows;
 }
 
 TEST(Legality, MoveLeavesCheckRestoresThePosition) {
   // The e-file knight is pinned; moving it exposes the king.
-  set_position(placement("4r1k1/8/8/8/8/4N3/8/4K3"), 3);
-  gen_moves(0);
-  const board before = current_board;
+  const position p = at(placement("4r1k1/8/8/8/8/4N3/8/4K3"), 3);
+  test_log log;
+  move_list_t list;
+  gen_moves(p, 0, list, log.sink);
+  const board before = p.squares;
   int legal = 0;
-  for (int i = 0; i < move_list.count; ++i) {
-    const move_entry& e = move_list.entries[i];
-    const int n = move_leaves_check(0, e);
-    EXPECT_EQ(current_board, before);
-    EXPECT_EQ(ep_state, 3);
+  for (int i = 0; i < list.count; ++i) {
+    const move_entry& e = list.entries[i];
+    const int n = move_leaves_check(p, 0, e);
+    EXPECT_EQ(p.squares, before);
+    EXPECT_EQ(p.ep, 3);
     if (e.from == sq("e3")) {
       EXPECT_EQ(n, 1);
     }
     if (n == 0) ++legal;
   }
   EXPECT_EQ(legal, 5);  // Kd1 Kd2 Ke2 Kf1 Kf2
-  move_entry e{static_cast<uint8_t>(sq("e3")), static_cast<uint8_t>(sq("c4")), 0};
-  move_leaves_check(0, e);
-  EXPECT_EQ(last_move_flags, 0);
+  // The knight's step to c4 is a plain move, judged on a copy.
+  const move_entry e = entry("e3", "c4");
+  EXPECT_EQ(move_leaves_check(p, 0, e), 1);
+  EXPECT_EQ(p.squares, before);
+  position played = p;
+  EXPECT_EQ(make_move(played, e).flags, 0);
 }
 
 TEST(Legality, NoLegalReplyTellsMateAndStalemate) {
@@ -350,18 +363,14 @@ TEST(Legality, NoLegalReplyTellsMateAndStalemate) {
       {"3R2k1/5pp1/8/8/8/8/8/K7", 0, 1, 0},
   };
   for (const auto& c : cases) {
-    set_position(placement(c.rows), 2);
-    last_move = {1, 2, 3};
-    last_move_index = 7;
-    last_move_flags = move_capture;
-    const board before = current_board;
-    EXPECT_EQ(king_attack_count(c.mover) != 0, c.in_check != 0) << c.rows;
-    EXPECT_EQ(no_legal_reply(c.mover), c.no_reply) << c.rows;
-    EXPECT_EQ(current_board, before);
-    EXPECT_EQ(ep_state, 2);
-    EXPECT_EQ(last_move.to, 2);
-    EXPECT_EQ(last_move_index, 7);
-    EXPECT_EQ(last_move_flags, move_capture);
+    const position p = at(placement(c.rows), 2);
+    test_log log;
+    const board before = p.squares;
+    EXPECT_EQ(king_attack_count(p, c.mover) != 0, c.in_check != 0) << c.rows;
+    EXPECT_EQ(no_legal_reply(p, c.mover, log.sink), c.no_reply) << c.rows;
+    EXPECT_EQ(p.squares, before);
+    EXPECT_EQ(p.ep, 2);
+    EXPECT_EQ(log.take(), "") << c.rows;
   }
 }
 

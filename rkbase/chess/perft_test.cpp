@@ -38,11 +38,12 @@ class Perft : public testing::TestWithParam<perft_case> {};
 
 TEST_P(Perft, MatchesPublishedCount) {
   const perft_case& c = GetParam();
-  set_position(placement(c.rows));
-  const board before = current_board;
-  EXPECT_EQ(perft(c.depth, c.side), c.nodes);
-  EXPECT_EQ(current_board, before);
-  EXPECT_EQ(ep_state, 0);
+  const position p = at(placement(c.rows));
+  test_log log;
+  EXPECT_EQ(perft(p, c.depth, c.side, log.sink), c.nodes);
+  EXPECT_EQ(p.squares, placement(c.rows));
+  EXPECT_EQ(p.ep, 0);
+  EXPECT_EQ(log.take(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, Perft, testing::ValuesIn(cases),

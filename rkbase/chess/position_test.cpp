@@ -18,14 +18,14 @@ std::string picture(const board& b) {
 }
 
 TEST(Position, SetInitialPositionOverwritesEverySquareButNotEpState) {
-  board b;
-  b.fill(0xAB);
-  ep_state = 6;
-  set_initial_position(b);
-  EXPECT_EQ(b, initial_board);
-  EXPECT_EQ(ep_state, 6);
+  position p{};
+  p.squares.fill(0xAB);
+  p.ep = 6;
+  set_initial_position(p.squares);
+  EXPECT_EQ(p.squares, initial_board);
+  EXPECT_EQ(p.ep, 6);
   board c{};
-  board_copy(b, c);
+  board_copy(p.squares, c);
   EXPECT_EQ(c, initial_board);
 }
 

@@ -28,8 +28,7 @@ TEST(PositionValue, UndoRestoresEveryPositionExactly) {
   log_sink log = capture_sink(&messages);
   int moves = 0;
   for (int round = 0; round < 2000; ++round) {
-    put_round_board(rng, round, played, 30, 40);
-    const position start{current_board, ep_state};
+    const position start = draw_round_board(rng, round, played, 30, 40).pos;
     for (int side = 0; side < 2; ++side) {
       move_list_t list;
       const int n = gen_moves(start, side, list, log);

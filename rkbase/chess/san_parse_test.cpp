@@ -10,17 +10,19 @@ using namespace chess_testing;
 
 namespace {
 
-std::string board_picture() {
+std::string board_picture(const board& b) {
   testing::internal::CaptureStdout();
-  board_dump(current_board, stdout);
+  board_dump(b, stdout);
   return testing::internal::GetCapturedStdout();
 }
 
-// Index of from-to(-promotion) in the list the side to move gets, or -1.
-int index_of(int side, const char* from, const char* to, int promotion = 0) {
-  const int n = gen_moves(side);
+// Index of from-to(-promotion) in the list side gets on p, or -1.
+int index_of(const position& p, int side, const char* from, const char* to, int promotion = 0) {
+  test_log log;
+  move_list_t list;
+  const int n = gen_moves(p, side, list, log.sink);
   for (int i = 0; i < n; ++i) {
-    const move_entry& e = move_list.entries[i];
+    const move_entry& e = list.entries[i];
     if (e.from == sq(from) && e.to == sq(to) && e.promotion == promotion) return i;
   }
   return -1;
@@ -28,14 +30,17 @@ int index_of(int side, const char* from, const char* to, int promotion = 0) {
 
 struct parse_result {
   int index;
+  move_entry chosen;
   std::string out;
 };
 
-parse_result parse(int type, const char* text, int ply, const char* file = "games.pgn",
-                   unsigned line = 12) {
-  testing::internal::CaptureStdout();
-  const int index = parse_move(type, text, ply, file, line);
-  return {index, testing::internal::GetCapturedStdout()};
+// Reads text on p; out holds the messages.
+parse_result parse(const position& p, int type, const char* text, int ply,
+                   const char* file = "games.pgn", unsigned line = 12) {
+  test_log log;
+  move_entry chosen{};
+  const int index = parse_move(p, type, text, ply, &chosen, log.sink, file, line);
+  return {index, chosen, log.take()};
 }
 
 TEST(ParseMove, AcceptsOneLegalMatch) {
@@ -78,20 +83,22 @@ TEST(ParseMove, AcceptsOneLegalMatch) {
       {"4k3/8/8/8/8/8/5r2/R3K2R", 0, 14, "O-O-O", 1, "e1", "c1", 0},
   };
   for (const auto& c : cases) {
-    set_position(placement(c.rows), c.ep);
-    const int expected = index_of(c.ply % 2 == 0, c.from, c.to, c.promotion);
+    const position p = at(placement(c.rows), c.ep);
+    const int expected = index_of(p, c.ply % 2 == 0, c.from, c.to, c.promotion);
     ASSERT_GE(expected, 0) << c.text;
-    const board before = current_board;
-    const parse_result r = parse(c.type, c.text, c.ply);
+    const board before = p.squares;
+    const parse_result r = parse(p, c.type, c.text, c.ply);
     EXPECT_EQ(r.index, expected) << c.text;
+    EXPECT_EQ(r.chosen.from, sq(c.from)) << c.text;
+    EXPECT_EQ(r.chosen.to, sq(c.to)) << c.text;
+    EXPECT_EQ(r.chosen.promotion, c.promotion) << c.text;
     EXPECT_EQ(r.out, "") << c.text;
-    EXPECT_EQ(current_board, before) << c.text;
-    EXPECT_EQ(ep_state, c.ep) << c.text;
+    EXPECT_EQ(p.squares, before) << c.text;
+    EXPECT_EQ(p.ep, c.ep) << c.text;
   }
   // From the initial position 1.e4 is entry 10 and 1.Nf3 entry 14.
-  set_initial_position(current_board);
-  EXPECT_EQ(parse(1, "e4", 1).index, 10);
-  EXPECT_EQ(parse(5, "Nf3", 1).index, 14);
+  EXPECT_EQ(parse(initial_position, 1, "e4", 1).index, 10);
+  EXPECT_EQ(parse(initial_position, 5, "Nf3", 1).index, 14);
 }
 
 TEST(ParseMove, ReportsIllegalAndAmbiguousMovesWithTheBoard) {
@@ -133,36 +140,35 @@ TEST(ParseMove, ReportsIllegalAndAmbiguousMovesWithTheBoard) {
       {"k7/8/8/8/8/4R3/8/4R1K1", 2, "", 1, "games.pgn(12): illegal pawn promotion \"1. \""},
   };
   for (const auto& c : cases) {
-    set_position(placement(c.rows));
-    const board before = current_board;
-    const std::string picture = board_picture();
-    const parse_result r = parse(c.type, c.text, c.ply);
+    const position p = at(placement(c.rows));
+    const board before = p.squares;
+    const std::string picture = board_picture(p.squares);
+    const parse_result r = parse(p, c.type, c.text, c.ply);
     EXPECT_EQ(r.index, -1) << c.text;
     EXPECT_EQ(r.out, std::string(c.message) + "\n" + picture) << c.text;
-    EXPECT_EQ(current_board, before);
+    EXPECT_EQ(p.squares, before);
   }
 }
 
 TEST(ParseMove, InvalidShapeTypeGivesOneLineAndNoBoard) {
-  set_initial_position(current_board);
-  EXPECT_EQ(parse(0, "e4", 1).out, "parse_move(): invalid token 0\n");
-  EXPECT_EQ(parse(15, "e4", 1).out, "parse_move(): invalid token 15\n");
-  EXPECT_EQ(parse(-3, "e4", 1).index, -1);
+  const position p = initial_position;
+  EXPECT_EQ(parse(p, 0, "e4", 1).out, "parse_move(): invalid token 0\n");
+  EXPECT_EQ(parse(p, 15, "e4", 1).out, "parse_move(): invalid token 15\n");
+  EXPECT_EQ(parse(p, -3, "e4", 1).index, -1);
 }
 
 TEST(ParseMove, NeverSelectsAnEntryOffTheBoard) {
-  // With ep_state 9 the h5 pawn has an entry to byte 69; "hi6" names file i,
-  // rank 6, which computes to the same number.
-  set_position(placement("4k3/8/8/7P/8/8/8/4K3"), 9);
-  const parse_result r = parse(3, "hi6", 1);
+  // With en-passant state 9 the h5 pawn has an entry to byte 69; "hi6" names
+  // file i, rank 6, which computes to the same number.
+  const position p = at(placement("4k3/8/8/7P/8/8/8/4K3"), 9);
+  const parse_result r = parse(p, 3, "hi6", 1);
   EXPECT_EQ(r.index, -1);
   EXPECT_EQ(r.out.rfind("games.pgn(12): illegal pawn capture \"1. hi6\"\n", 0), 0u) << r.out;
-  EXPECT_EQ(ep_state, 9);
+  EXPECT_EQ(p.ep, 9);
 }
 
 TEST(ParseMove, LongLineNumbersAndPlies) {
-  set_initial_position(current_board);
-  const parse_result r = parse(5, "Nd2", 200001, "big.pgn", 100000);
+  const parse_result r = parse(initial_position, 5, "Nd2", 200001, "big.pgn", 100000);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
             "big.pgn(100000): illegal piece move \"100001. Nd2\"");
 }

@@ -18,53 +18,60 @@
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/san_parse.h"
 #include "rkbase/chess/san_write.h"
+#include "rkbase/runtime/log.h"
+#include "testsupport/db/chess_testing.h"
 #include "testsupport/db/plain_list_testing.h"
 
+using chess_testing::test_log;
 using namespace plain_reference;
 
 namespace {
 
-// The list as gen_moves keeps it: the plain list's first 128 entries.
-std::vector<move_entry> kept_list(int side) {
-  plain_list all;
+// The list of side on p as gen_moves keeps it: the plain list's first 128
+// entries.
+std::vector<move_entry> kept_list(const position& p, int side) {
+  plain_list all(p);
   all.generate(side);
   if (all.entries.size() > move_list_capacity) all.entries.resize(move_list_capacity);
   return all.entries;
 }
 
 // Random boards, now and then crowded with White queens (lists past 128).
-void next_board(std::mt19937& rng, int round) {
-  random_board(rng, round % 4 == 0 ? 70 : 35);
+position next_board(std::mt19937& rng, int round) {
+  position p = random_board(rng, round % 4 == 0 ? 70 : 35);
   if (round % 25 == 0) {
     for (int s = 0; s < 64; ++s) {
       const unsigned r = rng() % 10;
-      current_board[s] = r < 3 ? queen : r == 3 ? (knight | black_flag) : empty;
+      p.squares[s] = r < 3 ? queen : r == 3 ? (knight | black_flag) : empty;
     }
   }
+  return p;
 }
 
-// The text from the list it was taken from, after the move has been made.
-std::string listed_san(int mover, const std::vector<move_entry>& list, int index) {
+// The text from the list it was taken from, on the position after the move;
+// fx is what making the move did. The mate test's messages go to log.
+std::string listed_san(const position& after, int mover, const std::vector<move_entry>& list,
+                       int index, const move_effects& fx, log_sink& log) {
   const int c = mover ? black_flag : 0;
   const move_entry m = list[static_cast<std::size_t>(index)];
   std::string text;
-  if (last_move_flags == move_castle_king) {
+  if (fx.flags == move_castle_king) {
     text = "O-O";
-  } else if (last_move_flags == move_castle_queen) {
+  } else if (fx.flags == move_castle_queen) {
     text = "O-O-O";
   } else {
-    const int value = m.promotion ? c + pawn : current_board[m.to];
+    const int value = m.promotion ? c + pawn : after.squares[m.to];
     const int type = value & 7;
     bool need_file = false;
     bool need_rank = false;
     for (std::size_t i = 0; type != pawn && i < list.size(); ++i) {
       const move_entry& e = list[i];
-      if (static_cast<int>(i) == index || e.to != m.to || current_board[e.from] != value) continue;
+      if (static_cast<int>(i) == index || e.to != m.to || after.squares[e.from] != value) continue;
       if (rank_of(e.from) == rank_of(m.from)) need_file = true;
       if (file_of(e.from) == file_of(m.from)) need_rank = true;
       if (!need_file && !need_rank) need_file = true;
     }
-    const bool capture = (last_move_flags & move_capture) != 0;
+    const bool capture = (fx.flags & move_capture) != 0;
     if (type != pawn) text += piece_letters[type];
     if (type == pawn && capture) text += static_cast<char>('a' + file_of(m.from));
     if (need_file) text += static_cast<char>('a' + file_of(m.from));
@@ -77,7 +84,7 @@ std::string listed_san(int mover, const std::vector<move_entry>& list, int index
       text += piece_letters[m.promotion & 7];
     }
   }
-  if (king_attack_count(mover)) text += no_legal_reply(mover) == 1 ? '#' : '+';
+  if (king_attack_count(after, mover)) text += no_legal_reply(after, mover, log) == 1 ? '#' : '+';
   return text;
 }
 
@@ -86,33 +93,23 @@ TEST(SanReference, TextsAreThoseTheListGives) {
   int disambiguated = 0;
   int cut_lists = 0;
   for (int round = 0; round < 5000; ++round) {
-    next_board(rng, round);
-    const board start = current_board;
-    const int start_ep = ep_state;
+    const position start = next_board(rng, round);
     for (int side = 0; side < 2; ++side) {
-      current_board = start;
-      ep_state = start_ep;
-      const std::vector<move_entry> list = kept_list(side);
+      const std::vector<move_entry> list = kept_list(start, side);
       if (list.size() == move_list_capacity) ++cut_lists;
       for (int tries = 0; tries < 6 && !list.empty(); ++tries) {
         const int index = static_cast<int>(rng() % list.size());
         const move_entry e = list[static_cast<std::size_t>(index)];
         if (move_off_board(e)) continue;
-        current_board = start;
-        ep_state = start_ep;
-        gen_moves_prefix(side, index + 1, -1);  // as the walker leaves it
-        last_move = e;
-        last_move_index = index;
-        make_move(e);
-        const board after = current_board;
+        position p = start;
+        const move_effects fx = make_move(p, e);
+        const board after = p.squares;
         // Only a crowded board's list is cut, with messages (no_legal_reply
-        // makes whole lists).
-        const bool crowded = round % 25 == 0;
-        if (crowded) testing::internal::CaptureStdout();
-        const std::string written = san_text(side);
-        ASSERT_EQ(current_board, after);
-        const std::string expected = listed_san(side, list, index);
-        if (crowded) testing::internal::GetCapturedStdout();
+        // makes whole lists); they are not looked at here.
+        test_log log;
+        const std::string written = san_text(p, side, e, fx, log.sink).c_str();
+        ASSERT_EQ(p.squares, after);
+        const std::string expected = listed_san(p, side, list, index, fx, log.sink);
         ASSERT_EQ(written, expected) << "round " << round << " side " << side << " entry " << index;
         if (written.size() >= 4 && written[0] != 'O' && written[1] >= 'a' && written[1] <= 'h' &&
             written[2] != 'x' && (written[0] < 'a' || written[0] > 'h'))
@@ -137,7 +134,8 @@ struct asked {
 
 constexpr char promotion_letters[] = "QRBN";
 
-asked make_text(std::mt19937& rng, const std::vector<move_entry>& list, int side) {
+asked make_text(std::mt19937& rng, const position& p, const std::vector<move_entry>& list,
+                int side) {
   const int c = side ? black_flag : 0;
   asked a{};
   int from = static_cast<int>(rng() % 64);
@@ -147,7 +145,7 @@ asked make_text(std::mt19937& rng, const std::vector<move_entry>& list, int side
     const move_entry& e = list[rng() % list.size()];
     from = e.from < 64 ? e.from : 0;
     to = e.to < 64 ? e.to : static_cast<int>(rng() % 64);
-    type = (current_board[from] & 15) ^ c;
+    type = (p.squares[from] & 15) ^ c;
     if (type < king || type > pawn) type = 1 + static_cast<int>(rng() % 6);
   }
   auto square = [](int s) {
@@ -198,20 +196,21 @@ asked make_text(std::mt19937& rng, const std::vector<move_entry>& list, int side
   return a;
 }
 
-bool fits_text(const asked& a, const move_entry& e, int side) {
-  if (e.to != a.to || move_off_board(e) || current_board[e.from] != a.piece) return false;
+bool fits_text(const position& p, const asked& a, const move_entry& e, int side) {
+  if (e.to != a.to || move_off_board(e) || p.squares[e.from] != a.piece) return false;
   if (a.from_file >= 0 && file_of(e.from) != a.from_file) return false;
   if (a.from_rank >= 0 && rank_of(e.from) != a.from_rank) return false;
   if (a.promotion >= 0 && e.promotion != a.promotion) return false;
-  return move_leaves_check(side, e) == 0;
+  return move_leaves_check(p, side, e) == 0;
 }
 
 // The entry the list gives the text: its position, -1 when none fits, -2
 // when two fit and the text gives no from square part.
-int listed_choice(const asked& a, const std::vector<move_entry>& list, int side) {
+int listed_choice(const position& p, const asked& a, const std::vector<move_entry>& list,
+                  int side) {
   std::vector<int> fitting;
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (fits_text(a, list[i], side)) fitting.push_back(static_cast<int>(i));
+    if (fits_text(p, a, list[i], side)) fitting.push_back(static_cast<int>(i));
   if (fitting.empty()) return -1;
   if (fitting.size() > 1 && a.from_file < 0 && a.from_rank < 0) return -2;
   return fitting[0];
@@ -225,37 +224,38 @@ struct reading_tally {
   int cut_lists = 0;
 };
 
-// Reads four texts for side on the current board and holds each result to
-// the list.
-void read_texts(std::mt19937& rng, int side, const std::string& where_board, reading_tally& t) {
-  const board start = current_board;
-  const int start_ep = ep_state;
-  plain_list all;
+// Reads four texts for side on p and holds each result to the list.
+void read_texts(std::mt19937& rng, const position& p, int side, const std::string& where_board,
+                reading_tally& t) {
+  const board start = p.squares;
+  const int start_ep = p.ep;
+  plain_list all(p);
   all.generate(side);
-  const std::vector<move_entry> list = kept_list(side);
+  const std::vector<move_entry> list = kept_list(p, side);
   if (all.entries.size() > move_list_capacity) ++t.cut_lists;
   for (int tries = 0; tries < 4; ++tries) {
-    const asked a = make_text(rng, list, side);
-    const int expected = listed_choice(a, list, side);
-    testing::internal::CaptureStdout();
-    const int got = parse_move(a.shape, a.text.c_str(), side ? 2 : 1, "t.pgn", 3);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const asked a = make_text(rng, p, list, side);
+    const int expected = listed_choice(p, a, list, side);
+    test_log log;
+    move_entry chosen{};
+    const int got =
+        parse_move(p, a.shape, a.text.c_str(), side ? 2 : 1, &chosen, log.sink, "t.pgn", 3);
+    const std::string out = log.take();
     const std::string where = where_board + " side " + std::to_string(side) + " \"" + a.text + "\"";
-    ASSERT_EQ(current_board, start) << where;
-    ASSERT_EQ(ep_state, start_ep) << where;
+    ASSERT_EQ(p.squares, start) << where;
+    ASSERT_EQ(p.ep, start_ep) << where;
     std::size_t overflow_lines = 0;
-    for (std::size_t p = out.find("movelist overflow!"); p != std::string::npos;
-         p = out.find("movelist overflow!", p + 1))
+    for (std::size_t at = out.find("movelist overflow!"); at != std::string::npos;
+         at = out.find("movelist overflow!", at + 1))
       ++overflow_lines;
     ASSERT_EQ(overflow_lines,
               all.entries.size() > move_list_capacity ? all.entries.size() - move_list_capacity : 0)
         << where;
     if (expected >= 0) {
       ASSERT_EQ(got, expected) << where;
-      ASSERT_GT(move_list.count, got) << where;
-      const move_entry& e = move_list.entries[static_cast<std::size_t>(got)];
       const move_entry& w = list[static_cast<std::size_t>(expected)];
-      ASSERT_TRUE(e.from == w.from && e.to == w.to && e.promotion == w.promotion) << where;
+      ASSERT_TRUE(chosen.from == w.from && chosen.to == w.to && chosen.promotion == w.promotion)
+          << where;
       ++t.found;
     } else {
       ASSERT_EQ(got, -1) << where;
@@ -270,9 +270,9 @@ TEST(SanReference, ReadingPicksTheEntryTheListGives) {
   std::mt19937 rng(2468);
   reading_tally t;
   for (int round = 0; round < 6000; ++round) {
-    next_board(rng, round);
+    const position p = next_board(rng, round);
     for (int side = 0; side < 2; ++side) {
-      read_texts(rng, side, "round " + std::to_string(round), t);
+      read_texts(rng, p, side, "round " + std::to_string(round), t);
       if (testing::Test::HasFatalFailure()) return;
     }
   }
@@ -292,23 +292,23 @@ TEST(SanReference, ReadingOnPlainBoardsAndPlayedPositions) {
   reading_tally t;
   int checks = 0;
   for (int round = 0; round < 8000; ++round) {
-    std::array<int, 2> sides = {0, 1};
+    round_board b{{}, {0, 1}};
     if (round % 2 == 0) {
-      sides = put_played_position(rng, played);
+      b = draw_played_position(rng, played);
     } else {
       const int kings = round % 6 == 1 ? static_cast<int>(rng() % 3) : 1;
-      plain_board(rng, 15 + static_cast<int>(rng() % 70), kings, round % 6 == 3 ? 2 : 1);
+      b.pos = plain_board(rng, 15 + static_cast<int>(rng() % 70), kings, round % 6 == 3 ? 2 : 1);
       if (round % 30 == 5) {
         for (int s = 0; s < 64; ++s) {
           const unsigned r = rng() % 10;
-          current_board[s] = r < 3 ? queen : r == 3 ? (knight | black_flag) : empty;
+          b.pos.squares[s] = r < 3 ? queen : r == 3 ? (knight | black_flag) : empty;
         }
-        current_board[rng() % 64] = king;
+        b.pos.squares[rng() % 64] = king;
       }
     }
-    for (int side : sides) {
-      checks += king_attack_count(!side) != 0;
-      read_texts(rng, side, "round " + std::to_string(round), t);
+    for (int side : b.sides) {
+      checks += king_attack_count(b.pos, !side) != 0;
+      read_texts(rng, b.pos, side, "round " + std::to_string(round), t);
       if (testing::Test::HasFatalFailure()) return;
     }
   }
@@ -323,12 +323,13 @@ TEST(SanReference, ReadingOnPlainBoardsAndPlayedPositions) {
 // position 127 is read, one at 128 or later is refused as illegal, both
 // after one "movelist overflow!" message per entry past the limit.
 TEST(SanReference, EntriesPastTheLimitAreNotRead) {
+  position p{};
   for (int s = 0; s < 64; ++s) {
     const int v = (file_of(s) + 2 * rank_of(s)) % 5;
-    current_board[s] = v == 0 ? queen : v == 1 ? (knight | black_flag) : empty;
+    p.squares[s] = v == 0 ? queen : v == 1 ? (knight | black_flag) : empty;
   }
-  ep_state = 0;
-  plain_list all;
+  p.ep = 0;
+  plain_list all(p);
   all.generate(0);
   const std::size_t total = all.entries.size();
   ASSERT_GT(total, 150u);
@@ -342,12 +343,16 @@ TEST(SanReference, EntriesPastTheLimitAreNotRead) {
     const std::string text = std::string{
         'Q', static_cast<char>('a' + file_of(e.from)), static_cast<char>('1' + rank_of(e.from)),
         static_cast<char>('a' + file_of(e.to)), static_cast<char>('1' + rank_of(e.to))};
-    testing::internal::CaptureStdout();
-    const int got = parse_move(shape_piece_move_square, text.c_str(), 1, "t.pgn", 3);
-    const std::string out = testing::internal::GetCapturedStdout();
+    test_log log;
+    move_entry chosen{};
+    const int got =
+        parse_move(p, shape_piece_move_square, text.c_str(), 1, &chosen, log.sink, "t.pgn", 3);
+    const std::string out = log.take();
     ASSERT_EQ(out.compare(0, overflow.size(), overflow), 0) << text << "\n" << out;
     if (i < move_list_capacity) {
       ASSERT_EQ(got, static_cast<int>(i)) << text;
+      ASSERT_TRUE(chosen.from == e.from && chosen.to == e.to && chosen.promotion == e.promotion)
+          << text;
       ASSERT_EQ(out, overflow) << text;
     } else {
       ASSERT_EQ(got, -1) << text;

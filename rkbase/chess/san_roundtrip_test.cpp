@@ -42,28 +42,26 @@ bool same(const move_entry& a, const move_entry& b) {
   return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
 }
 
-// Checks every legal move of the current position; side to move is side,
-// ply has that side's parity.
-void check_position(int side, int ply, counts& seen) {
-  const board before = current_board;
-  const int ep = ep_state;
-  const int n = gen_moves(side);
-  const move_list_t list = move_list;
+// Checks every legal move of p; side to move is side, ply has that side's
+// parity. Messages go to log.
+void check_position(const position& p, int side, int ply, counts& seen, log_sink& log) {
+  const board before = p.squares;
+  const int ep = p.ep;
+  move_list_t list;
+  const int n = gen_moves(p, side, list, log);
   for (int i = 0; i < n; ++i) {
     const move_entry e = list.entries[i];
-    if (move_leaves_check(side, e)) continue;
-    gen_moves(side);
-    last_move = e;
-    last_move_index = i;
-    make_move(e);
-    const int flags = last_move_flags;
-    const std::string text = san_text(side);
-    current_board = before;
-    ep_state = ep;
+    if (move_leaves_check(p, side, e)) continue;
+    position after = p;
+    const move_effects fx = make_move(after, e);
+    const int flags = fx.flags;
+    const std::string text = san_text(after, side, e, fx, log).c_str();
 
     const int shape = classify_san(text.c_str());
-    const int found = parse_move(shape, text.c_str(), ply, "roundtrip", 1);
+    move_entry chosen{};
+    const int found = parse_move(p, shape, text.c_str(), ply, &chosen, log, "roundtrip", 1);
     ASSERT_GE(found, 0) << text;
+    ASSERT_TRUE(same(chosen, e)) << text;
     ++seen.moves;
     if (text.back() == '+' || text.back() == '#') ++seen.checks;
     if (flags & move_promotion) ++seen.promotions;
@@ -77,33 +75,33 @@ void check_position(int side, int ply, counts& seen) {
       ASSERT_LT(found, i) << text;
       ++seen.duplicates;
     }
-    EXPECT_EQ(current_board, before);
-    EXPECT_EQ(ep_state, ep);
+    EXPECT_EQ(p.squares, before);
+    EXPECT_EQ(p.ep, ep);
   }
 }
 
 TEST(SanRoundTrip, EveryLegalMoveOfRandomGames) {
   std::mt19937 rng(20240611);
   counts seen;
+  move_list_t list;
   for (int game = 0; game < 80; ++game) {
     const start& s = starts[game % std::size(starts)];
     // parse_move reports nothing for any of these texts.
-    testing::internal::CaptureStdout();
-    set_position(placement(s.rows));
+    test_log log;
+    position p = at(placement(s.rows));
     int side = s.side;
     int ply = side ? 2 : 1;
     for (int move = 0; move < 160; ++move, ++ply, side = !side) {
-      check_position(side, ply, seen);
+      check_position(p, side, ply, seen, log.sink);
       if (testing::Test::HasFatalFailure()) break;
       std::vector<move_entry> legal;
-      const int n = gen_moves(side);
-      const move_list_t list = move_list;
+      const int n = gen_moves(p, side, list, log.sink);
       for (int i = 0; i < n; ++i)
-        if (!move_leaves_check(side, list.entries[i])) legal.push_back(list.entries[i]);
+        if (!move_leaves_check(p, side, list.entries[i])) legal.push_back(list.entries[i]);
       if (legal.empty()) break;
-      make_move(legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(rng)]);
+      make_move(p, legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(rng)]);
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = log.take();
     if (testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(out, "") << "game " << game;
   }
@@ -116,22 +114,25 @@ TEST(SanRoundTrip, EveryLegalMoveOfRandomGames) {
 }
 
 TEST(SanRoundTrip, DuplicateEntryParsesAsTheFirstCopy) {
-  // Castling kept ep_state 5 from White's e2e4, so the f5 pawn has an en-passant
-  // entry to e6 besides its capture of the knight there: the same move twice.
-  set_position(placement("5rk1/8/4n3/5P2/4P3/8/8/4K3"), 5);
-  const int n = gen_moves(0);
+  // Castling kept en-passant state 5 from White's e2e4, so the f5 pawn has an
+  // en-passant entry to e6 besides its capture of the knight there: the same
+  // move twice.
+  const position p = at(placement("5rk1/8/4n3/5P2/4P3/8/8/4K3"), 5);
+  test_log log;
+  move_list_t list;
+  const int n = gen_moves(p, 0, list, log.sink);
   std::vector<int> copies;
   for (int i = 0; i < n; ++i)
-    if (move_list.entries[i].from == sq("f5") && move_list.entries[i].to == sq("e6"))
-      copies.push_back(i);
+    if (list.entries[i].from == sq("f5") && list.entries[i].to == sq("e6")) copies.push_back(i);
   ASSERT_EQ(copies.size(), 2u);
-  last_move = move_list.entries[copies[1]];
-  last_move_index = copies[1];
-  make_move(last_move);
-  EXPECT_EQ(last_move_flags, move_capture);
-  EXPECT_STREQ(san_text(0), "fxe6");
-  set_position(placement("5rk1/8/4n3/5P2/4P3/8/8/4K3"), 5);
-  EXPECT_EQ(parse_move(classify_san("fxe6"), "fxe6", 1, "roundtrip", 1), copies[0]);
+  const move_entry second = list.entries[copies[1]];
+  position after = p;
+  const move_effects fx = make_move(after, second);
+  EXPECT_EQ(fx.flags, move_capture);
+  EXPECT_STREQ(san_text(after, 0, second, fx, log.sink).c_str(), "fxe6");
+  move_entry chosen{};
+  EXPECT_EQ(parse_move(p, classify_san("fxe6"), "fxe6", 1, &chosen, log.sink, "roundtrip", 1),
+            copies[0]);
 }
 
 }  // namespace

@@ -13,35 +13,41 @@ using namespace chess_testing;
 
 namespace {
 
-// Plays from-to as the walker does (list generated, last_move and its index
-// set, make_move) and returns the SAN text.
-std::string play_san(int side, const char* from, const char* to, int promotion = 0) {
-  const int n = gen_moves(side);
+// What play_san did: the move, what it did and its SAN text.
+struct played {
+  move_entry move;
+  move_effects fx;
+  std::string san;
+};
+
+// Plays from-to on p as the walker does (list generated, the entry found in
+// it, make_move) and returns the SAN text with the move and its effects.
+played play_san(position& p, int side, const char* from, const char* to, int promotion = 0) {
+  test_log log;
+  move_list_t list;
+  const int n = gen_moves(p, side, list, log.sink);
   for (int i = 0; i < n; ++i) {
-    const move_entry& e = move_list.entries[i];
+    const move_entry& e = list.entries[i];
     if (e.from == sq(from) && e.to == sq(to) && e.promotion == promotion) {
-      last_move = e;
-      last_move_index = i;
-      make_move(e);
-      return san_text(side);
+      const move_effects fx = make_move(p, e);
+      return {e, fx, san_text(p, side, e, fx, log.sink).c_str()};
     }
   }
   ADD_FAILURE() << from << to << " is not in the list";
-  return "";
+  return {};
 }
 
 TEST(SanText, OpeningMovesWithMoveNumbers) {
-  set_initial_position(current_board);
-  ep_state = 0;
-  EXPECT_EQ(std::string(move_number_text(1).c_str()) + play_san(0, "e2", "e4"), "1. e4");
-  EXPECT_EQ(std::string(move_number_text(2).c_str()) + play_san(1, "e7", "e5"), "1... e5");
-  EXPECT_EQ(play_san(0, "g1", "f3"), "Nf3");
-  EXPECT_EQ(play_san(1, "b8", "c6"), "Nc6");
-  EXPECT_EQ(play_san(0, "f1", "b5"), "Bb5");
-  EXPECT_EQ(play_san(1, "a7", "a6"), "a6");
-  EXPECT_EQ(play_san(0, "b5", "c6"), "Bxc6");
-  EXPECT_EQ(play_san(1, "d7", "c6"), "dxc6");
-  EXPECT_EQ(play_san(0, "e1", "g1"), "O-O");
+  position p = initial_position;
+  EXPECT_EQ(std::string(move_number_text(1).c_str()) + play_san(p, 0, "e2", "e4").san, "1. e4");
+  EXPECT_EQ(std::string(move_number_text(2).c_str()) + play_san(p, 1, "e7", "e5").san, "1... e5");
+  EXPECT_EQ(play_san(p, 0, "g1", "f3").san, "Nf3");
+  EXPECT_EQ(play_san(p, 1, "b8", "c6").san, "Nc6");
+  EXPECT_EQ(play_san(p, 0, "f1", "b5").san, "Bb5");
+  EXPECT_EQ(play_san(p, 1, "a7", "a6").san, "a6");
+  EXPECT_EQ(play_san(p, 0, "b5", "c6").san, "Bxc6");
+  EXPECT_EQ(play_san(p, 1, "d7", "c6").san, "dxc6");
+  EXPECT_EQ(play_san(p, 0, "e1", "g1").san, "O-O");
 }
 
 TEST(SanText, Examples) {
@@ -79,42 +85,47 @@ TEST(SanText, Examples) {
       {"7k/8/6K1/8/8/8/8/1Q6", 0, "b1", "b8", 0, "Qb8#"},
   };
   for (const auto& c : cases) {
-    set_position(placement(c.rows));
-    EXPECT_EQ(play_san(c.side, c.from, c.to, c.promotion), c.san) << c.rows;
+    position p = at(placement(c.rows));
+    EXPECT_EQ(play_san(p, c.side, c.from, c.to, c.promotion).san, c.san) << c.rows;
   }
 }
 
 TEST(SanText, EnPassantIsWrittenAsAPawnCapture) {
-  set_position(placement("4k3/3p4/8/4P3/8/8/8/4K3"));
-  EXPECT_EQ(play_san(1, "d7", "d5"), "d5");
-  EXPECT_EQ(ep_state, 4);
-  EXPECT_EQ(play_san(0, "e5", "d6"), "exd6");
-  EXPECT_EQ(last_move_flags, move_en_passant);
+  position p = at(placement("4k3/3p4/8/4P3/8/8/8/4K3"));
+  EXPECT_EQ(play_san(p, 1, "d7", "d5").san, "d5");
+  EXPECT_EQ(p.ep, 4);
+  const played m = play_san(p, 0, "e5", "d6");
+  EXPECT_EQ(m.san, "exd6");
+  EXPECT_EQ(m.fx.flags, move_en_passant);
 }
 
 TEST(SanText, LeavesThePositionAndMoveContext) {
-  set_position(placement("3r3k/4P1pp/8/8/8/8/8/4K3"));
-  play_san(0, "e7", "d8", queen);
-  const board after = current_board;
-  const move_entry m = last_move;
-  const int index = last_move_index;
-  EXPECT_STREQ(san_text(0), "exd8=Q#");
-  EXPECT_EQ(current_board, after);
-  EXPECT_EQ(last_move.to, m.to);
-  EXPECT_EQ(last_move_index, index);
-  EXPECT_EQ(last_move_flags, move_capture | move_promotion);
+  position p = at(placement("3r3k/4P1pp/8/8/8/8/8/4K3"));
+  const played m = play_san(p, 0, "e7", "d8", queen);
+  const position after = p;
+  test_log log;
+  EXPECT_STREQ(san_text(p, 0, m.move, m.fx, log.sink).c_str(), "exd8=Q#");
+  EXPECT_EQ(p.squares, after.squares);
+  EXPECT_EQ(p.ep, after.ep);
+  EXPECT_EQ(m.move.to, sq("d8"));
+  EXPECT_EQ(m.fx.flags, move_capture | move_promotion);
   // What the move found, which san_text rebuilds the position before it from.
-  EXPECT_EQ(last_move_captured, rook | black_flag);
-  EXPECT_EQ(last_move_ep_before, 0);
+  EXPECT_EQ(m.fx.captured, rook | black_flag);
+  EXPECT_EQ(m.fx.ep_before, 0);
+  EXPECT_EQ(log.take(), "");
 }
 
 TEST(SanText, OffBoardMoveGivesEmptyText) {
-  set_position(placement("4k3/8/8/P7/8/8/8/4K3"));
-  gen_moves(0);
-  last_move = move_list.entries[1];
-  last_move_index = 1;
-  ASSERT_TRUE(move_off_board(last_move));
-  EXPECT_STREQ(san_text(0), "");
+  const position p = at(placement("4k3/8/8/P7/8/8/8/4K3"));
+  test_log log;
+  move_list_t list;
+  gen_moves(p, 0, list, log.sink);
+  const move_entry off = list.entries[1];
+  ASSERT_TRUE(move_off_board(off));
+  position after = p;
+  const move_effects fx = make_move(after, off);
+  EXPECT_EQ(fx.flags, move_refused);
+  EXPECT_STREQ(san_text(after, 0, off, fx, log.sink).c_str(), "");
 }
 
 TEST(MoveText, MoveNumbers) {

@@ -132,7 +132,9 @@ int game_write_header(game_db* db, game_rec* g) {
   h[hb_source] = static_cast<uint8_t>((h[hb_source] & hl_eco) | g->source_len);
   put_be16(h + hb_moves_len, static_cast<uint16_t>(g->moves_len + 1));
   put_be16(h + hb_comments_len, g->comments_len);
-  h[hb_move_count] = static_cast<uint8_t>(g->move_count);
+  // A longer game saturates the byte rather than wrap round to a small count.
+  h[hb_move_count] = static_cast<uint8_t>(
+      g->move_count < move_count_saturated ? g->move_count : move_count_saturated);
   if ((h[hb_flags] & hf_start) != 0) {
     h[hb_flags] =
         static_cast<uint8_t>((h[hb_flags] & ~hf_black) | (g->start_ply % 2 == 0 ? hf_black : 0));

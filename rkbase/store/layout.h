@@ -55,6 +55,9 @@ constexpr int hb_black_elo = 9;
 constexpr int hb_flags = 10;
 constexpr int hb_extra = 11;
 constexpr int hb_move_count = 12;
+// The highest move count byte 12 holds: a game of more moves is stored with
+// this count, and its real count is found in its move data.
+constexpr uint16_t move_count_saturated = 255;
 constexpr int hb_checksum = 13;
 
 // Header byte 10.

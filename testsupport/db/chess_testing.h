@@ -1,9 +1,12 @@
 // Helpers for the chess tests and benchmarks: setting up positions by hand,
-// naming squares, listing the generator's entries, counting legal moves.
+// naming squares, listing the generator's entries, keeping messages in
+// memory, counting legal moves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rkbase/chess/legality.h"
@@ -11,6 +14,7 @@
 #include "rkbase/chess/move_text.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
+#include "rkbase/runtime/log.h"
 
 namespace chess_testing {
 
@@ -36,21 +40,37 @@ inline board placement(const char* rows) {
   return b;
 }
 
-// Makes b the current position with the given en-passant state.
-inline void set_position(const board& b, int ep = 0) {
-  current_board = b;
-  ep_state = ep;
-}
+// The position of b with the en-passant state ep.
+inline position at(const board& b, int ep = 0) { return position{b, ep}; }
 
-// The entries of move_list as coordinate texts (e2e4, e7e8=Q).
-inline std::vector<std::string> list_texts() {
+// The entries of list as coordinate texts (e2e4, e7e8=Q).
+inline std::vector<std::string> list_texts(const move_list_t& list) {
   std::vector<std::string> out;
-  for (int i = 0; i < move_list.count; ++i) {
-    const move_entry& e = move_list.entries[i];
+  for (int i = 0; i < list.count; ++i) {
+    const move_entry& e = list.entries[static_cast<std::size_t>(i)];
     out.push_back(coord_text(e.from, e.to, e.promotion).c_str());
   }
   return out;
 }
+
+// A sink whose messages are kept in memory, for the tests to read what the
+// rules reported. Not copied: the sink points at the capture beside it.
+struct test_log {
+  log_capture messages;
+  log_sink sink = capture_sink(&messages);
+
+  test_log() = default;
+  test_log(const test_log&) = delete;
+  test_log& operator=(const test_log&) = delete;
+
+  // The text of the messages so far, which are then forgotten.
+  std::string take() {
+    std::string text = std::move(messages.text);
+    messages.text.clear();
+    messages.messages.clear();
+    return text;
+  }
+};
 
 inline std::vector<std::string> split(const std::string& words) {
   std::vector<std::string> out;
@@ -67,25 +87,23 @@ inline std::vector<std::string> split(const std::string& words) {
   return out;
 }
 
-// Number of legal move sequences of the given depth from the current
-// position, side to move first (0 = White). Legal means move_leaves_check
-// gives 0. The position is restored.
-inline uint64_t perft(int depth, int side) {
-  const int n = gen_moves(side);
-  const move_list_t list = move_list;
-  const board saved = current_board;
-  const int saved_ep = ep_state;
+// Number of legal move sequences of the given depth from p, side to move
+// first (0 = White). Legal means move_leaves_check gives 0. Each call makes
+// a list of its own; the lists' messages go to log.
+inline uint64_t perft(const position& p, int depth, int side, log_sink& log) {
+  move_list_t list;
+  const int n = gen_moves(p, side, list, log);
   uint64_t nodes = 0;
   for (int i = 0; i < n; ++i) {
-    if (move_leaves_check(side, list.entries[i])) continue;
+    const move_entry& e = list.entries[static_cast<std::size_t>(i)];
+    if (move_leaves_check(p, side, e)) continue;
     if (depth == 1) {
       ++nodes;
       continue;
     }
-    make_move(list.entries[i]);
-    nodes += perft(depth - 1, !side);
-    current_board = saved;
-    ep_state = saved_ep;
+    position next = p;
+    make_move(next, e);
+    nodes += perft(next, depth - 1, !side, log);
   }
   return nodes;
 }

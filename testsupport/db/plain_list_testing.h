@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/movegen.h"
 #include "rkbase/chess/position.h"
+#include "rkbase/runtime/log.h"
 
 namespace plain_reference {
 
@@ -34,10 +36,13 @@ constexpr step knight_steps[] = {{-2, -1}, {-2, +1}, {+2, -1}, {+2, +1},
                                  {-1, -2}, {-1, +2}, {+1, -2}, {+1, +2}};
 constexpr int promotion_order[] = {queen, rook, bishop, knight};
 
-// The plain list, without the 128-entry limit.
+// The plain list of a position, without the 128-entry limit.
 struct plain_list {
+  explicit plain_list(const position& p) : b(p.squares), ep(p.ep) {}
+
   std::vector<move_entry> entries;
-  const board& b = current_board;
+  const board& b;
+  const int ep;
 
   void add(int from, int to, int promotion) {
     entries.push_back(
@@ -88,7 +93,7 @@ struct plain_list {
     if (file_of(s) != 7 && on_board(ahead + 8) && enemy(b[ahead + 8], c))
       pawn_move(s, ahead + 8, last_rank, edge);
     if (rank_of(s) == (c ? 3 : 4)) {
-      const int k = file_of(s) - ep_state;
+      const int k = file_of(s) - ep;
       if (k == 0) add(s, static_cast<uint8_t>(ahead - 8), 0);
       if (k == -2) add(s, static_cast<uint8_t>(ahead + 8), 0);
     }
@@ -129,29 +134,33 @@ struct plain_list {
   }
 };
 
-inline void random_board(std::mt19937& rng, int piece_percent) {
+// A board of random values, damaged ones among them, with kings and rooks
+// at home now and then, and any en-passant state.
+inline position random_board(std::mt19937& rng, int piece_percent) {
   static constexpr uint8_t pieces[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
   static constexpr uint8_t odd_values[] = {7, 8, 15, 255, 17, 22, 30, 129, 134, 200};
   std::uniform_int_distribution<int> percent(0, 99);
+  position p{};
   for (int s = 0; s < 64; ++s) {
     uint8_t v = empty;
     if (percent(rng) < piece_percent)
       v = percent(rng) < 92 ? pieces[rng() % std::size(pieces)]
                             : odd_values[rng() % std::size(odd_values)];
-    current_board[s] = v;
+    p.squares[s] = v;
   }
   // Kings and rooks at home now and then, so that castling comes up.
   if (percent(rng) < 30) {
     const int rank = percent(rng) < 50 ? 0 : 7;
     const uint8_t colour = rank == 0 ? 0 : black_flag;
-    current_board[square_of(4, rank)] = king | colour;
+    p.squares[square_of(4, rank)] = king | colour;
     for (int f : {0, 7})
-      if (percent(rng) < 70) current_board[square_of(f, rank)] = rook | colour;
+      if (percent(rng) < 70) p.squares[square_of(f, rank)] = rook | colour;
     for (int f : {1, 2, 3, 5, 6})
-      if (percent(rng) < 70) current_board[square_of(f, rank)] = empty;
+      if (percent(rng) < 70) p.squares[square_of(f, rank)] = empty;
   }
   std::uniform_int_distribution<int> ep(-2, 11);
-  ep_state = ep(rng);
+  p.ep = ep(rng);
+  return p;
 }
 
 // A board holding pieces of either side only (no damaged value, no marker):
@@ -159,83 +168,91 @@ inline void random_board(std::mt19937& rng, int piece_percent) {
 // black_kings kings placed over the rest, and any en-passant state. Boards
 // of plain values go through the fast paths of the SAN reader and the check
 // test; crowded ones are full of pinned pieces and checks.
-inline void plain_board(std::mt19937& rng, int piece_percent, int white_kings, int black_kings) {
+inline position plain_board(std::mt19937& rng, int piece_percent, int white_kings,
+                            int black_kings) {
   static constexpr uint8_t pieces[] = {2, 3, 4, 5, 6, 10, 11, 12, 13, 14};
   std::uniform_int_distribution<int> percent(0, 99);
+  position p{};
   for (int s = 0; s < 64; ++s)
-    current_board[s] =
+    p.squares[s] =
         percent(rng) < piece_percent ? pieces[rng() % std::size(pieces)] : uint8_t{empty};
   for (int k = 0; k < white_kings + black_kings; ++k)
-    current_board[rng() % 64] = k < white_kings ? king : king | black_flag;
+    p.squares[rng() % 64] = k < white_kings ? king : king | black_flag;
   std::uniform_int_distribution<int> ep(-2, 11);
-  ep_state = ep(rng);
+  p.ep = ep(rng);
+  return p;
 }
 
 // A position with its side to move.
 struct played_position {
-  board b;
-  int ep;
+  position pos;
   int side;
 };
 
 // The positions of random legal games from the initial position (up to
 // plies each; a game ends early at mate or stalemate): checks, pinned
 // pieces, castling, en passant and promotions come up as play brings them.
+// The lists' messages, if any, go to standard output.
 inline std::vector<played_position> played_positions(std::mt19937& rng, int games, int plies) {
   std::vector<played_position> out;
+  log_sink log;
+  move_list_t list;
   for (int game = 0; game < games; ++game) {
-    current_board = initial_board;
-    ep_state = 0;
+    position p = initial_position;
     for (int ply = 0; ply < plies; ++ply) {
       const int side = ply % 2;
-      out.push_back({current_board, ep_state, side});
-      const int n = gen_moves(side);
-      const move_list_t list = move_list;
+      out.push_back({p, side});
+      const int n = gen_moves(p, side, list, log);
       std::vector<move_entry> legal;
-      for (int i = 0; i < n; ++i)
-        if (move_leaves_check(side, list.entries[i]) == 0) legal.push_back(list.entries[i]);
+      for (int i = 0; i < n; ++i) {
+        const move_entry& e = list.entries[static_cast<std::size_t>(i)];
+        if (move_leaves_check(p, side, e) == 0) legal.push_back(e);
+      }
       if (legal.empty()) break;
-      make_move(legal[rng() % legal.size()]);
+      make_move(p, legal[rng() % legal.size()]);
     }
   }
   return out;
 }
 
-// Puts one of the positions, drawn at random, on the board (current_board,
-// ep_state). Returns the sides to test there: its side to move, twice.
-inline std::array<int, 2> put_played_position(std::mt19937& rng,
-                                              const std::vector<played_position>& played) {
+// A position for one round of a reference test, with the sides to test there.
+struct round_board {
+  position pos;
+  std::array<int, 2> sides;
+};
+
+// One of the played positions, drawn at random, with its side to move twice
+// as the sides to test.
+inline round_board draw_played_position(std::mt19937& rng,
+                                        const std::vector<played_position>& played) {
   const played_position& p = played[rng() % played.size()];
-  current_board = p.b;
-  ep_state = p.ep;
-  return {p.side, p.side};
+  return {p.pos, {p.side, p.side}};
 }
 
 // The board of one round of a reference test, by turns: damaged values;
 // plain pieces with no king, one or two of either side; plain pieces with one
 // king each, filling one_king_percent plus up to one_king_spread - 1 percent
-// of the squares; one of the played positions. Returns the sides to test:
-// both, or the played position's side to move twice.
-inline std::array<int, 2> put_round_board(std::mt19937& rng, int round,
-                                          const std::vector<played_position>& played,
-                                          int one_king_percent, int one_king_spread) {
+// of the squares; one of the played positions. The sides to test: both, or
+// the played position's side to move twice.
+inline round_board draw_round_board(std::mt19937& rng, int round,
+                                    const std::vector<played_position>& played,
+                                    int one_king_percent, int one_king_spread) {
   switch (round % 4) {
     case 0:
-      random_board(rng, 20 + static_cast<int>(rng() % 60));
-      break;
+      return {random_board(rng, 20 + static_cast<int>(rng() % 60)), {0, 1}};
     case 1:
-      plain_board(rng, 10 + static_cast<int>(rng() % 80), static_cast<int>(rng() % 3),
-                  static_cast<int>(rng() % 3));
-      break;
+      return {plain_board(rng, 10 + static_cast<int>(rng() % 80), static_cast<int>(rng() % 3),
+                          static_cast<int>(rng() % 3)),
+              {0, 1}};
     case 2:
-      plain_board(rng,
-                  one_king_percent + static_cast<int>(rng() % static_cast<unsigned>(one_king_spread)),
-                  1, 1);
-      break;
+      return {plain_board(rng,
+                          one_king_percent +
+                              static_cast<int>(rng() % static_cast<unsigned>(one_king_spread)),
+                          1, 1),
+              {0, 1}};
     default:
-      return put_played_position(rng, played);
+      return draw_played_position(rng, played);
   }
-  return {0, 1};
 }
 
 }  // namespace plain_reference
