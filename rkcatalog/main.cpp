@@ -13,7 +13,6 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/list_line.h"
-#include "rkbase/walk/translate.h"
 #include "rkcatalog/pager.h"
 #include "rkcatalog/settings.h"
 
@@ -71,7 +70,6 @@ int run(log_sink& sink, int argc, char* argv[]) {
   char* name = argv[scan.index];
   name_cut_db_ext(name);
   const bool pager = isatty(STDOUT_FILENO) != 0;
-  translate_set_utf8(options.utf8 != 0);
 
   if (!options.quiet) print_banner(sink, program_id::catalog, __DATE__, __TIME__);
   game_db* db = db_open(sink, name, db_mode::read_only);
@@ -93,13 +91,5 @@ int run(log_sink& sink, int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::catalog, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
-  log_sink sink;
-  // Transitional: the code not yet given a sink prints on this one too.
-  log_route route(sink);
-  const int status = run(sink, argc, argv);
-  log_finish(sink);
-  return status;
+  return run_program(program_id::catalog, argc, argv, usage_lines, run);
 }

@@ -89,6 +89,7 @@ int parse_eco_range(const char* text, number_range* r) {
 int parse_result(const char* text) {
   const std::string_view t = text;
   if (t == "1/2-1/2") return 1;
+  if (t == "*") return result_unfinished;
   // Codes 0..2 are the results; evaluation results keep their symbol in
   // bits 2 to 5, and result_text shows every code's text.
   for (int code = 0; code < 64; code += code < 2 ? 1 : (code == 2 ? 2 : 4)) {
@@ -119,9 +120,13 @@ bool header_matches(const header_criteria& c, const game_rec* g) {
                           !in(c.rating, g->black_elo)))
     return false;
   if (c.moves.active && !in(c.moves, g->move_count)) return false;
-  // By text: a stored evaluation may carry bits its text does not show.
-  if (c.result >= 0 && std::strcmp(result_text(g->header[hb_result]), result_text(c.result)) != 0)
+  if (c.result == result_unfinished) {
+    if (g->header[hb_result] <= 2) return false;
+  } else if (c.result >= 0 &&
+             std::strcmp(result_text(g->header[hb_result]), result_text(c.result)) != 0) {
+    // By text: a stored evaluation may carry bits its text does not show.
     return false;
+  }
   if (!contains(c.source, g->source)) return false;
   if (c.player.empty() && c.white.empty() && c.black.empty()) return true;
   char players[sizeof g->players];

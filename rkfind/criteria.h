@@ -25,7 +25,8 @@ struct header_criteria {
   number_range eco;     // "-e": ECO codes as numbers, A00 = 1 .. E99 = 500
   number_range rating;  // "-E": both players' ratings must lie in it
   number_range moves;   // "-m": header byte 12
-  int result = -1;      // "-R": a result code whose text the game's must equal, -1 = any
+  int result = -1;      // "-R": a result code whose text the game's must equal,
+                        // result_unfinished, or -1 = any
 };
 
 // Reads a number range "x-y", "x" (x alone), "x-" (x and above) or "-y" (up
@@ -38,10 +39,16 @@ int parse_number_range(const char* text, number_range* r);
 // header_criteria::eco. Returns 0, or -1 (nothing printed; *r unchanged).
 int parse_eco_range(const char* text, number_range* r);
 
+// The "-R" value of "*": every game without one of the three results, the
+// games a PGN export writes with the result "*" (unfinished games, stored
+// with the evaluation "=", and games that carry an evaluation instead).
+constexpr int result_unfinished = 64;
+
 // The result code a "-R" text names: "1-0" 2, "0-1" 0, "1/2" (or
-// "1/2-1/2") 1, or the text of a stored evaluation result ("+-", "=",
-// "+/-", ... as result_text shows them, without the trailing blank).
-// Returns the header byte 1 value, or -1 for a text that names none.
+// "1/2-1/2") 1, "*" result_unfinished, or the text of a stored evaluation
+// result ("+-", "=", "+/-", ... as result_text shows them, without the
+// trailing blank). Returns the header byte 1 value (or result_unfinished),
+// or -1 for a text that names none.
 int parse_result(const char* text);
 
 // Folds a pattern typed for -p, -w, -b or -s into *folded (fold_pattern).

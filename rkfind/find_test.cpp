@@ -119,6 +119,7 @@ TEST_F(FindTest, EachCriterionAgainstATableOfGames) {
       {{"-R", "1/2"}, {3}},
       {{"-R", "1/2-1/2"}, {3}},
       {{"-R", "+-"}, {4}},
+      {{"-R", "*"}, {4}},  // an evaluation in the result's place: exported as "*"
       {{"-E", "2300-2400"}, {1}},
       {{"-E", "2400-"}, {4}},  // game 2: Black has no rating
       {{"-E", "2300-"}, {1, 4}},
@@ -358,6 +359,46 @@ std::vector<merit> merits(const std::string& name) {
   game_free(g);
   db_close(db);
   return m;
+}
+
+// "*" is stored as the evaluation "=" (code 19 as the import stores it; 16
+// is "=" proper): -R '*' selects both with every other game the PGN export
+// writes as "*", -R = selects by the text the listing shows.
+TEST_F(FindTest, UnfinishedGamesAreSelectedByStar) {
+  make("results",
+       {game("A-B", "", 0, 19, "", 0, 0, "e2e4"), game("C-D", "", 0, 16, "", 0, 0, "d2d4"),
+        game("E-F", "", 0, 2, "", 0, 0, "c2c4"), game("G-H", "", 0, 1, "", 0, 0, "g1f3"),
+        game("I-J", "", 0, 36, "", 0, 0, "b2b3")});
+  EXPECT_EQ(selected({"-R", "*"}, "results"), (numbers{1, 2, 5}));
+  EXPECT_EQ(selected({"-R", "="}, "results"), (numbers{1, 2}));
+  EXPECT_EQ(selected({"-x", "-R", "*"}, "results"), (numbers{3, 4}));
+  // The listing shows the stored text: "=" in the result column.
+  const run_result cat = run("rkcatalog", {"-q", "-r", "1", "results"});
+  EXPECT_TRUE(cat.out.ends_with("=    1  \n")) << cat.out;
+}
+
+// Move data counts moves from the game's own start: a game from the initial
+// position and set-up games with the same bytes (the initial placement at move
+// 30 gives the same choices) are never a pair, in rkverify -d or in -D, and
+// -D leaves out no game for one; ordinary games are still paired.
+TEST_F(FindTest, SetUpGamesAreNeverDuplicates) {
+  const std::string setup = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 30";
+  std::vector<fixture_game> games = {
+      game("A-B", "", 0, 1, "", 0, 0, "h2h4 e7e5"),
+      game("C-D", "", 0, 1, "", 0, 0, "h2h4 e7e5"),
+      game("E-F", "", 0, 1, "", 0, 0, "h2h4 e7e5 a2a3"),
+      game("G-H", "", 0, 1, "", 0, 0, "h2h4 e7e5 a2a3"),
+      game("I-J", "", 0, 1, "", 0, 0, "h2h4"),
+  };
+  games[1].fen = setup;
+  games[2].fen = setup;
+  make("mixed", games);
+  const run_result v = run("rkverify", {"-q", "-d", "dups.txt", "mixed"});
+  EXPECT_EQ(v.status, 0) << v.out;
+  // Only the ordinary games pair: 5 is the start of 1 and of 4, 4 goes on from 1.
+  EXPECT_EQ(read_file(dir.file("dups.txt")), "mixed\n1 / 4 m< \n1 / 5 m= \n4 / 5 m> \n");
+  EXPECT_EQ(selected({"-D"}, "mixed"), (numbers{2, 3, 4}));
+  EXPECT_EQ(selected({"-D", "-x"}, "mixed"), (numbers{1, 5}));
 }
 
 // -D against rkverify -d on the generated corpora: of every pair the checker

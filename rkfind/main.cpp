@@ -24,7 +24,7 @@ constexpr std::array<const char*, 21> usage_lines = {
     "  -s text\tthe source",
     "  -y x-y\tyears",
     "  -e X-Y\tECO codes (B20-B99, C42)",
-    "  -R result\t1-0, 0-1, 1/2 or an evaluation (+-, =, ...)",
+    "  -R result\t1-0, 0-1, 1/2, * or an evaluation (+-, =, ...)",
     "  -E x-y\tratings of both players",
     "  -m x-y\tnumber of moves",
     "  -P fen\tthe main line reaches this position",
@@ -142,13 +142,5 @@ int run_find(log_sink& sink, int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::find, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
-  log_sink sink;
-  // Transitional: the code not yet given a sink prints on this one too.
-  log_route route(sink);
-  const int status = run_find(sink, argc, argv);
-  log_finish(sink);
-  return status;
+  return run_program(program_id::find, argc, argv, usage_lines, run_find);
 }

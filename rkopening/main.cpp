@@ -77,13 +77,5 @@ int run_build(log_sink& sink, int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::opening, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
-  log_sink sink;
-  // Transitional: the code not yet given a sink prints on this one too.
-  log_route route(sink);
-  const int status = run_build(sink, argc, argv);
-  log_finish(sink);
-  return status;
+  return run_program(program_id::opening, argc, argv, usage_lines, run_build);
 }

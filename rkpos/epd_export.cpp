@@ -77,7 +77,10 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
       const int move = (g->start_ply + 1) / 2;
       if (move >= 2) epd_op_number(ops, op_fmvn, move);
       if (std::strncmp(g->players, id_prefix, sizeof id_prefix - 1) == 0)
-        epd_op_set(ops, op_id, translate_cstring(g->players + sizeof id_prefix - 1));
+        epd_op_set(
+            ops, op_id,
+            translate_cstring(g->players + sizeof id_prefix - 1, text_set_of(options->utf8 != 0))
+                .c_str());
       w.walk(g,
              [&x](walker& at, int ply) { return export_move(x, ply, at.depth(), at.annotated()); });
 

@@ -10,7 +10,6 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
-#include "rkbase/walk/translate.h"
 #include "rkpos/epd_export.h"
 #include "rkpos/epd_import.h"
 #include "rkpos/settings.h"
@@ -101,7 +100,6 @@ int run_conversion(log_sink& sink, int argc, char* argv[]) {
   const bool standard_stream = std::strcmp(epd_name, "-") == 0;
   // The lines on standard output leave that stream to them alone.
   if (standard_stream && exporting) log_to_stderr(sink);
-  translate_set_utf8(options.utf8 != 0);
 
   if (!options.quiet) print_banner(sink, program_id::pos, __DATE__, __TIME__);
 
@@ -150,13 +148,5 @@ int run_conversion(log_sink& sink, int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (int answered = answer_help_or_version(program_id::pos, argc, argv, usage_lines);
-      answered >= 0)
-    return answered;
-  log_sink sink;
-  // Transitional: the code not yet given a sink prints on this one too.
-  log_route route(sink);
-  const int status = run_conversion(sink, argc, argv);
-  log_finish(sink);
-  return status;
+  return run_program(program_id::pos, argc, argv, usage_lines, run_conversion);
 }

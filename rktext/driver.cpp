@@ -10,7 +10,6 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/runtime/names.h"
 #include "rkbase/store/db.h"
-#include "rkbase/walk/translate.h"
 #include "rktext/export.h"
 #include "rktext/import.h"
 #include "rktext/options.h"
@@ -165,7 +164,6 @@ int rktext_main(log_sink& sink, int argc, char* argv[]) {
   const bool standard_stream = std::strcmp(o.text_name, "-") == 0;
   // The text on standard output leaves that stream to the text alone.
   if (standard_stream && !importing) log_to_stderr(sink);
-  translate_set_utf8(o.utf8);
   name_cut_db_ext(argv[scan.index + 1]);
   o.database_name = argv[scan.index + 1];
 

@@ -50,7 +50,7 @@ void write_result(movetext_state& m, const game_rec* g) {
 
 void export_game(text_exporter& exporter, game_rec* g, std::FILE* out) {
   const text_options& o = exporter.options;
-  write_game_header(exporter.walk.log(), g, o.format, out);
+  write_game_header(exporter.walk.log(), g, o.format, text_set_of(o.utf8), out);
   // The state of this game's movetext: made here, read by the walk's visitor.
   movetext_state m;
   movetext_begin(m, g, o, out);

@@ -6,32 +6,31 @@
 
 #include "rkbase/runtime/tidy.h"
 #include "rkbase/store/game.h"
+#include "rkbase/walk/players.h"
 #include "rkbase/walk/translate.h"
 #include "rktext/fen_write.h"
 #include "rktext/options.h"
-#include "rkbase/walk/players.h"
 #include "rktext/tag_value.h"
 
 namespace {
 
-// White's and Black's names, split in a copy of the translated players text
-// (the translation buffer is reused by the next translation).
+// White's and Black's names, split in the translated players text.
 struct player_names {
-  char text[translate_buffer_size];
+  translated_text text;
   char* white;
   char* black;
 };
 
-void split_names(const game_rec* g, player_names* names) {
+void split_names(const game_rec* g, text_set set, player_names* names) {
   names->white = names->black = nullptr;
   if (g->players_len == 0) return;
-  std::strcpy(names->text, translate_cstring(g->players));
-  split_players(names->text, &names->white, &names->black);
+  names->text = translate_cstring(g->players, set);
+  split_players(names->text.chars.data(), &names->white, &names->black);
 }
 
-void write_cb_header(const game_rec* g, const char* round, std::FILE* out) {
+void write_cb_header(const game_rec* g, const char* round, text_set set, std::FILE* out) {
   player_names names;
-  split_names(g, &names);
+  split_names(g, set, &names);
   if (names.white != nullptr) std::fputs(names.white, out);
   if (g->white_elo != 0) std::fprintf(out, " (%d)", g->white_elo);
   if (names.white != nullptr && names.black != nullptr) std::fputs(" - ", out);
@@ -40,7 +39,7 @@ void write_cb_header(const game_rec* g, const char* round, std::FILE* out) {
   if (round != nullptr) std::fprintf(out, " (%s)", round);
   if (g->eco_letter != 0) std::fprintf(out, "    [%c%02d]", g->eco_letter, g->eco_number);
   std::fputc('\n', out);
-  if (g->source_len != 0) std::fputs(translate_cstring(g->source), out);
+  if (g->source_len != 0) std::fputs(translate_cstring(g->source, set).c_str(), out);
   if (g->year != 0) std::fprintf(out, "%s%d", g->source_len != 0 ? ", " : "", g->year);
   std::fputc('\n', out);
 }
@@ -54,12 +53,12 @@ void write_name_tag(const char* tag, char* value, std::FILE* out) {
     std::fprintf(out, "[%s \"?\"]\n", tag);
 }
 
-void write_pgn_header(const game_rec* g, const char* round, char* annotator, std::FILE* out) {
+void write_pgn_header(const game_rec* g, const char* round, char* annotator, text_set set,
+                      std::FILE* out) {
   std::fputs("[Event \"?\"]\n", out);
   if (g->source_len != 0) {
-    char site[translate_buffer_size];
-    std::strcpy(site, translate_cstring(g->source));
-    write_tag_value(out, "[Site \"", site, "\"]\n", false);
+    translated_text site = translate_cstring(g->source, set);
+    write_tag_value(out, "[Site \"", site.chars.data(), "\"]\n", false);
   } else {
     std::fputs("[Site \"?\"]\n", out);
   }
@@ -68,7 +67,7 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator, std
   else
     std::fputs("[Date \"????.??.??\"]\n", out);
   player_names names;
-  split_names(g, &names);
+  split_names(g, set, &names);
   std::fprintf(out, "[Round \"%s\"]\n", round != nullptr ? round : "?");
   write_name_tag("White", names.white, out);
   write_name_tag("Black", names.black, out);
@@ -79,9 +78,8 @@ void write_pgn_header(const game_rec* g, const char* round, char* annotator, std
   if (annotator != nullptr) {
     // The annotator is cut out of the stored source text, so like every other
     // stored text it is written translated into plain characters.
-    char name[translate_buffer_size];
-    std::strcpy(name, translate_cstring(annotator));
-    write_tag_value(out, "[Annotator \"", name, "\"]\n", true);
+    translated_text name = translate_cstring(annotator, set);
+    write_tag_value(out, "[Annotator \"", name.chars.data(), "\"]\n", true);
   }
 }
 
@@ -100,7 +98,7 @@ const char* pgn_result_text(int code) {
   }
 }
 
-void write_game_header(log_sink& sink, game_rec* g, int format, std::FILE* out) {
+void write_game_header(log_sink& sink, game_rec* g, int format, text_set set, std::FILE* out) {
   char* round = nullptr;
   char* annotator = nullptr;
   if (g->players_len != 0) round = take_round(sink, g->players);
@@ -110,9 +108,9 @@ void write_game_header(log_sink& sink, game_rec* g, int format, std::FILE* out) 
   if (g->source_len != 0) tidy_spaces(g->source);
 
   if (format == format_cb)
-    write_cb_header(g, round, out);
+    write_cb_header(g, round, set, out);
   else
-    write_pgn_header(g, round, annotator, out);
+    write_pgn_header(g, round, annotator, set, out);
   if (g->header[hb_flags] & hf_start) write_start_position(g, format, out);
   if (format != format_cb) std::fputc('\n', out);
   std::free(round);

@@ -30,12 +30,13 @@ int text_end(const movetext_state& m, int p) {
 
 // The translation of n stored bytes, in pieces small enough that the
 // translation buffer can never cut a long comment short.
-std::string translate_all(const uint8_t* data, int n) {
+std::string translate_all(const uint8_t* data, int n, text_set set) {
   constexpr int longest_byte_text = 11;  // "<spc.adv.> "
   constexpr int piece = static_cast<int>(translate_buffer_size - 1) / longest_byte_text;
   std::string text;
   for (int done = 0; done < n; done += piece)
-    text += translate_text(data + done, static_cast<std::size_t>(std::min(piece, n - done)));
+    text += translate_text(data + done, static_cast<std::size_t>(std::min(piece, n - done)), set)
+                .view();
   return text;
 }
 
@@ -104,7 +105,7 @@ int read_annotation(movetext_state& m, int p) {
 int write_comment_text(movetext_state& m, int p, bool first) {
   const game_rec* g = m.game;
   const int end = text_end(m, p);
-  std::string text = translate_all(g->comments + p, end - p);
+  std::string text = translate_all(g->comments + p, end - p, text_set_of(m.options->utf8));
   const int comment_start = m.options->comment_start;
   const int comment_end = m.options->comment_end;
   // The delimiters must never appear inside a comment.

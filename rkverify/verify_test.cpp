@@ -59,8 +59,7 @@ TEST_F(VerifyTest, SoundDatabaseHasNoErrors) {
   make("db", {game("e2e4 e7e5 g1f3", "C40"), game("d2d4 ( c2c4 e7e5 ) d7d5", "D00")});
   run_result r = verify({"db"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(after_banner(r.out),
-            "checking db\nerrors: 0\nfiles checked: 1, total errors: 0\n");
+  EXPECT_EQ(after_banner(r.out), "checking db\nerrors: 0\nfiles checked: 1, total errors: 0\n");
 
   make("noeco", {game("e2e4", "C20"), game("d2d4")});
   run_result q = verify({"noeco"});
@@ -237,10 +236,10 @@ TEST_F(VerifyTest, CandidatesAreScreenedByEcoAndYearOnlyWhenTheFirstGameHasAnEco
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(duplicates(),
             "db\n"
-            "1 / 3 m= \n1 / 5 m= \n1 / 8 m= \n"  // C42, 1991, deleted, start skipped
-            "2 / 3 m= \n"                        // B20 candidates and 1991 skipped
-            "3 / 4 m= \n3 / 5 m= \n3 / 6 m= \n3 / 7 m= \n3 / 8 m= \n"  // no ECO: every game
-            "4 / 5 m= \n4 / 6 m= \n4 / 7 m= \n4 / 8 m= \n");
+            "1 / 3 m= \n1 / 5 m= \n1 / 8 m= \n"             // C42, 1991, deleted, start skipped
+            "2 / 3 m= \n"                                   // B20 candidates and 1991 skipped
+            "3 / 4 m= \n3 / 5 m= \n3 / 6 m= \n3 / 8 m= \n"  // no ECO: every game but
+            "4 / 5 m= \n4 / 6 m= \n4 / 8 m= \n");           // the set-up one
   // Game 5 has no year: game 8 of 1990 is screened out.
 }
 

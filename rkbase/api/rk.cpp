@@ -22,6 +22,7 @@ struct rk_db {
   rk_access access;
   game_rec* game;  // reused for every read
   log_sink log;    // where the calls on this database print: standard output
+  text_set texts;  // how its texts come out (rk_texts_utf8)
 };
 
 namespace {
@@ -29,9 +30,10 @@ namespace {
 // Copies the spelling of a stored text (ASCII or UTF-8, as chosen) into out:
 // size bytes, always terminated, a text that does not fit cut before the
 // character that would not fit whole.
-void copy_text(char* out, std::size_t size, const char* stored, std::size_t length) {
-  const char* text = translate_text(stored, length);
-  std::size_t n = std::strlen(text);
+void copy_text(char* out, std::size_t size, const char* stored, std::size_t length, text_set set) {
+  const translated_text translated = translate_text(stored, length, set);
+  const char* text = translated.c_str();
+  std::size_t n = translated.size;
   if (n >= size) {
     n = size - 1;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
@@ -62,6 +64,7 @@ struct walk_state {
   rk_visitor visit;
   void* context;
   int cursor;  // the comment-data entry the next annotated move takes, or -1
+  text_set texts;
 };
 
 int entry_end(const game_rec* g, int p) {
@@ -72,7 +75,7 @@ int entry_end(const game_rec* g, int p) {
 // The symbols and comment of the entry at p (a comment_mark): codes for the
 // move evaluation, the position evaluation and a prefix symbol, a spare byte,
 // then the text up to the next mark. Returns where the next entry begins.
-int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comment) {
+int read_entry(const game_rec* g, int p, text_set set, std::string* symbols, std::string* comment) {
   entry_symbols codes;
   bool has_text = false;
   p = read_comment_codes(g, p, &codes, &has_text);
@@ -87,7 +90,7 @@ int read_entry(const game_rec* g, int p, std::string* symbols, std::string* comm
   const int end = entry_end(g, p);
   for (int at = p; at < end; at += 64) {
     const int piece = end - at < 64 ? end - at : 64;
-    *comment += translate_text(g->comments + at, static_cast<std::size_t>(piece));
+    *comment += translate_text(g->comments + at, static_cast<std::size_t>(piece), set).view();
   }
   while (!comment->empty() && comment->back() == ' ') comment->pop_back();
   return end;
@@ -111,7 +114,7 @@ int visit_step(walk_state& walk, const walker& w, int event) {
     const game_rec* g = walk.game;
     if (w.annotated() && walk.cursor >= 0 && walk.cursor < g->comments_len &&
         g->comments[walk.cursor] == comment_mark)
-      walk.cursor = read_entry(g, walk.cursor, &symbols, &comment);
+      walk.cursor = read_entry(g, walk.cursor, walk.texts, &symbols, &comment);
   }
   m.symbols = symbols.c_str();
   m.comment = comment.c_str();
@@ -120,7 +123,9 @@ int visit_step(walk_state& walk, const walker& w, int event) {
 
 }  // namespace
 
-void rk_texts_utf8(bool utf8) { translate_set_utf8(utf8); }
+void rk_texts_utf8(rk_db* db, bool utf8) {
+  if (db != nullptr) db->texts = text_set_of(utf8);
+}
 
 rk_db* rk_open(const char* name, rk_access access) {
   // Until the database has a sink of its own, a failure prints on this one.
@@ -129,10 +134,11 @@ rk_db* rk_open(const char* name, rk_access access) {
   if (db == nullptr) return nullptr;
   db->log = log_sink{};
   db->access = access;
+  db->texts = text_set::plain;
   db->game = game_new(db->log);
-  db->db = db->game == nullptr                ? nullptr
+  db->db = db->game == nullptr              ? nullptr
            : access == rk_access::read_only ? db_open(db->log, name, db_mode::read_only)
-                                             : db_open_or_create(db->log, name, true);
+                                            : db_open_or_create(db->log, name, true);
   if (db->db == nullptr) {
     game_free(db->game);
     std::free(db);
@@ -161,9 +167,9 @@ int rk_read_info(rk_db* db, uint32_t number, rk_game_info* info) {
   info->number = number;
   const char* dash = std::strchr(g->players, '-');
   const std::size_t white_len = dash ? static_cast<std::size_t>(dash - g->players) : g->players_len;
-  copy_text(info->white, sizeof info->white, g->players, white_len);
-  if (dash) copy_text(info->black, sizeof info->black, dash + 1, std::strlen(dash + 1));
-  copy_text(info->source, sizeof info->source, g->source, g->source_len);
+  copy_text(info->white, sizeof info->white, g->players, white_len, db->texts);
+  if (dash) copy_text(info->black, sizeof info->black, dash + 1, std::strlen(dash + 1), db->texts);
+  copy_text(info->source, sizeof info->source, g->source, g->source_len, db->texts);
   info->year = g->year;
   info->white_elo = g->white_elo;
   info->black_elo = g->black_elo;
@@ -181,10 +187,11 @@ int rk_read_info(rk_db* db, uint32_t number, rk_game_info* info) {
 int rk_walk_game(rk_db* db, uint32_t number, rk_visitor visit, void* context) {
   if (int r = read_whole(db, number); r != 0) return r;
   const game_rec* g = db->game;
-  walk_state walk{g, visit, context, g->comments_len != 0 && g->comments != nullptr ? 0 : -1};
+  walk_state walk{g, visit, context, g->comments_len != 0 && g->comments != nullptr ? 0 : -1,
+                  db->texts};
   if (int entry = g->comments ? game_comment_entry(g) : -1; entry >= 0) {
     std::string symbols, comment;
-    read_entry(g, entry, &symbols, &comment);
+    read_entry(g, entry, walk.texts, &symbols, &comment);
     if (!comment.empty()) {
       rk_move m{};
       m.step = rk_step::game_comment;
@@ -194,9 +201,8 @@ int rk_walk_game(rk_db* db, uint32_t number, rk_visitor visit, void* context) {
     }
   }
   walker w(db->log);
-  return w.walk(g, [&walk](walker& walking, int event) {
-    return visit_step(walk, walking, event);
-  });
+  return w.walk(g,
+                [&walk](walker& walking, int event) { return visit_step(walk, walking, event); });
 }
 
 int rk_append_copy(rk_db* to, rk_db* from, uint32_t number) {

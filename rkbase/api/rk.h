@@ -36,14 +36,15 @@ uint32_t rk_game_count(const rk_db* db);
 // (after a message). Null is ignored (0).
 int rk_close(rk_db* db);
 
-// Chooses how texts (names, sources, symbols, comments) come out of the
-// library from now on: false (the start) in ASCII, the accented letters and
+// Chooses how texts (names, sources, symbols, comments) come out of the calls
+// on db from now on: false (as opened) in ASCII, the accented letters and
 // chess symbols of the stored character set spelt out ("Mueller" for the
-// stored "Müller", "+/-"); true in UTF-8 ("Müller", "±").
-void rk_texts_utf8(bool utf8);
+// stored "Müller", "+/-"); true in UTF-8 ("Müller", "±"). Each open database
+// keeps its own choice. A null db is ignored.
+void rk_texts_utf8(rk_db* db, bool utf8);
 
 // What the index and header of one game hold. Texts are NUL-terminated, in
-// ASCII or UTF-8 as rk_texts_utf8 chose. A field holds any stored text of
+// ASCII or UTF-8 as rk_texts_utf8 chose for the database. A field holds any stored text of
 // letters whole; a text full of long symbols ("<spc.adv.> ") is cut between
 // characters.
 struct rk_game_info {

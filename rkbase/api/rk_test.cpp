@@ -34,7 +34,9 @@ int record(const rk_move* m, void* context) {
   return 0;
 }
 
-int stop_at_second(const rk_move*, void* context) { return ++*static_cast<int*>(context) == 2 ? 7 : 0; }
+int stop_at_second(const rk_move*, void* context) {
+  return ++*static_cast<int*>(context) == 2 ? 7 : 0;
+}
 
 class Api : public testing::Test {
  protected:
@@ -88,10 +90,10 @@ TEST_F(Api, ReadsInfo) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "game 3: no such game (the database holds 2)\n"
             "game 0: no such game (the database holds 2)\n");
-  rk_texts_utf8(true);
+  rk_texts_utf8(db, true);
   ASSERT_EQ(rk_read_info(db, 1, &info), 0);
   EXPECT_STREQ(info.white, "M\u00FCller,K");
-  rk_texts_utf8(false);
+  rk_texts_utf8(db, false);
   EXPECT_EQ(rk_close(db), 0);
   EXPECT_EQ(rk_close(nullptr), 0);
 }

@@ -67,3 +67,15 @@ void progress_show(log_sink& sink, progress_state* progress, int percent) {
   progress->shown = percent;
   log_progress(sink, "%d%%", percent);
 }
+
+int run_program(program_id program, int argc, char* argv[], std::span<const char* const> usage,
+                program_body body) {
+  if (int answered = answer_help_or_version(program, argc, argv, usage); answered >= 0)
+    return answered;
+  log_sink sink;
+  // Transitional: the code not yet given a sink prints on this one too.
+  log_route route(sink);
+  const int status = body(sink, argc, argv);
+  log_finish(sink);
+  return status;
+}

@@ -25,6 +25,16 @@ void print_banner(log_sink& sink, program_id program, const char* date, const ch
 int answer_help_or_version(program_id program, int argc, char* const argv[],
                            std::span<const char* const> usage);
 
+// What a program does once --help and --version are answered: runs with the
+// arguments, prints on sink, returns the exit status.
+using program_body = int (*)(log_sink& sink, int argc, char* argv[]);
+
+// The whole of a program's main: answers --help and --version
+// (answer_help_or_version with usage), else runs body with a sink on standard
+// output and flushes that sink at the end. Returns the exit status.
+int run_program(program_id program, int argc, char* argv[], std::span<const char* const> usage,
+                program_body body);
+
 // Prints a usage text line by line through log_msg on sink. Returns 1, the
 // exit status of a usage error, so that a program can end with
 // `return print_usage(...)`.

@@ -58,6 +58,9 @@ int reference_pairs(game_db* db, const game_rec* a, game_rec* candidate, uint32_
 
 int match_duplicate(const game_rec* a, const game_rec* b, dup_pair_fn pair, void* context) {
   if (a->moves_len == 0 || b->moves_len == 0) return 0;
+  // Move data is a list of choices from the game's start: the same bytes
+  // from two different starts are two different games.
+  if (((a->header[hb_flags] | b->header[hb_flags]) & hf_start) != 0) return 0;
   if (main_line_equal(a->moves, a->moves_len, b->moves, b->moves_len) == 0) return 0;
   pair(side_of(a), side_of(b), context);
   return 1;

@@ -15,8 +15,9 @@ struct game_db;
 struct game_rec;
 struct dup_index;
 
-// Compares two whole games (read with game_read). When both have move data and
-// their main lines agree as far as the shorter goes (main_line_equal), writes
+// Compares two whole games (read with game_read). When both have move data,
+// neither has a start position, and their main lines agree as far as the
+// shorter goes (main_line_equal), writes
 // the pair's line with a's and b's numbers to out (write_duplicate), flushes
 // out and returns 1; otherwise writes nothing and returns 0.
 int report_duplicate(std::FILE* out, const game_rec* a, const game_rec* b);
@@ -35,8 +36,8 @@ bool candidate_may_match(const uint8_t header[header_size], const game_rec* a);
 // a->number + 1 .. last of db and reports each with report_duplicate, in the
 // order of their numbers. When a has an ECO code a candidate is first screened
 // by its header (header_read, candidate_may_match) and read whole only when it
-// passes; when a has none, every later game is read and compared, deleted and
-// set-up games included. A candidate that cannot be read is passed over.
+// passes; when a has none, every later game is read and compared, deleted
+// games included (set-up games never match). A candidate that cannot be read is passed over.
 // Messages are silenced for the whole search (db's sink). candidate is a
 // working record; it is left cleared. Returns the lines written.
 // The reference for the indexed search, and its stand-in when the index could

@@ -147,10 +147,11 @@ void collect(dup_index* x, uint32_t from, uint32_t to, uint32_t a, const dup_gam
     }
     const uint32_t c = x->order[p++];
     if (c <= a) continue;
-    if (screen) {
-      const dup_game& gc = x->games[c];
-      if (!dup_screen_passes({gc.flags, gc.eco, gc.year}, {ga.flags, ga.eco, ga.year})) continue;
-    }
+    const dup_game& gc = x->games[c];
+    // A set-up game is never a duplicate (match_duplicate).
+    if ((gc.flags & hf_start) != 0) continue;
+    if (screen && !dup_screen_passes({gc.flags, gc.eco, gc.year}, {ga.flags, ga.eco, ga.year}))
+      continue;
     x->found[(*n)++] = c;
   }
 }

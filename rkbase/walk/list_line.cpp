@@ -30,7 +30,8 @@ void column(const char* text, int width, char* out) {
 // padded with blanks to exactly width characters. out holds
 // width * utf8_char_bytes + 1 bytes.
 void utf8_column(const char* stored, int width, char* out) {
-  const char* text = translate_cstring(stored);
+  const translated_text translated = translate_cstring(stored, text_set::utf8);
+  const char* text = translated.c_str();
   int used = 0;
   int chars = 0;
   for (const char* p = text; *p != '\0'; ++p) {

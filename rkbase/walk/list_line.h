@@ -17,7 +17,7 @@ inline constexpr int source_width = 23;
 // the result text, the move count and 'p' for a game with a start position (a
 // blank otherwise). Without utf8 the texts are printed as stored,
 // untranslated, and the columns count bytes; with utf8 each text is
-// translated (translate_text, which the caller has set to UTF-8 with
-// translate_set_utf8) and the columns count characters, never cutting one.
+// translated to UTF-8 (translate_text) and the columns count characters,
+// never cutting one.
 // Returns the length snprintf gives (the line is cut when size is too small).
 int format_list_line(const game_rec* g, char* out, std::size_t size, bool utf8 = false);

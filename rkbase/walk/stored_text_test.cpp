@@ -41,9 +41,12 @@ TEST(StoredText, LettersOfTheStoredSetBecomeTheirBytes) {
        "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\xA0\xA1\xA2\xA3\xA4\xA5\xE1"},
   };
   for (const text_case& c : cases) EXPECT_EQ(stored(c.in), c.out) << c.in;
-  EXPECT_STREQ(translate_cstring(stored("Fernández, José").c_str()), "Fernandez, Jose");
-  EXPECT_STREQ(translate_cstring(stored("Müller, Jürgen").c_str()), "Mueller, Juergen");
-  EXPECT_STREQ(translate_cstring(stored("Ñandú Straße").c_str()), "Nandu Strasse");
+  EXPECT_STREQ(translate_cstring(stored("Fernández, José").c_str(), text_set::plain).c_str(),
+               "Fernandez, Jose");
+  EXPECT_STREQ(translate_cstring(stored("Müller, Jürgen").c_str(), text_set::plain).c_str(),
+               "Mueller, Juergen");
+  EXPECT_STREQ(translate_cstring(stored("Ñandú Straße").c_str(), text_set::plain).c_str(),
+               "Nandu Strasse");
 }
 
 // The same letter as UTF-8 and as a Latin-1 byte gives the same stored byte,
@@ -56,7 +59,7 @@ TEST(StoredText, Utf8AndLatin1AgreeOnEveryStoredLetter) {
     const std::string byte(1, static_cast<char>(l.byte));
     EXPECT_EQ(stored(utf8), byte) << l.byte;
     EXPECT_EQ(stored("x" + latin1 + "x"), "x" + byte + "x") << l.byte;
-    const std::string text = translate_cstring(byte.c_str());
+    const std::string text = translate_cstring(byte.c_str(), text_set::plain).c_str();
     ASSERT_FALSE(text.empty()) << l.byte;
     EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(text[0])) && text.back() != ' ')
         << l.byte << " reads " << text;

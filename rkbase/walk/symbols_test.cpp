@@ -11,7 +11,7 @@
 namespace {
 
 std::string translate(const std::vector<uint8_t>& bytes) {
-  return translate_text(bytes.data(), bytes.size());
+  return std::string(translate_text(bytes.data(), bytes.size(), text_set::plain).view());
 }
 
 TEST(Translate, StoredLettersAndSymbols) {
@@ -28,24 +28,26 @@ TEST(Translate, StoredLettersAndSymbols) {
       {{128, 143, 144, 159, 160, 175}, "CAEa>> "},  // ends of the rows, "" included
       {{200, 223}, "<spc.adv.> <dev.adv.> "},       // the longest texts
       {{155, 157, 224, 255}, ""},                   // bytes that produce nothing
-      {{'x', 0x00, 'y'}, "x"},                      // byte 0 is copied, so the text ends there
+      {{'x', 0x00, 'y'}, "x"},                      // byte 0 ends the text
       {{' ', '~', 126}, " ~~"},
   };
   for (const Case& c : cases) EXPECT_EQ(translate(c.in), c.out) << c.out;
 }
 
 TEST(Translate, LengthZeroGivesEmptyText) {
-  translate_cstring("left over");
   const uint8_t data[] = {'a'};
-  EXPECT_STREQ(translate_text(data, 0), "");
-  EXPECT_STREQ(translate_cstring(""), "");
+  EXPECT_STREQ(translate_text(data, 0, text_set::plain).c_str(), "");
+  EXPECT_EQ(translate_text(data, 0, text_set::utf8).size, 0u);
+  EXPECT_STREQ(translate_cstring("", text_set::plain).c_str(), "");
 }
 
 TEST(Translate, LengthCountsInputBytesNotTerminator) {
   const char text[] = "abcdef";
-  EXPECT_STREQ(translate_text(text, 3), "abc");
+  EXPECT_STREQ(translate_text(text, 3, text_set::plain).c_str(), "abc");
   EXPECT_STREQ(translate_cstring("Ter_Ost\xFE"
-                                 "A"),
+                                 "A",
+                                 text_set::plain)
+                   .c_str(),
                "Ter_Ost A");
 }
 

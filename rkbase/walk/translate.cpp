@@ -4,16 +4,11 @@
 
 namespace {
 
-thread_local char translated[translate_buffer_size];
-
-// The texts of bytes 127..255 in use; translate_set_utf8 switches both.
-const std::array<std::string_view, 128>* byte_table = &char_table;
-std::string_view text_127 = char_127_text;
-
-std::string_view byte_text(const uint8_t& byte) {
+std::string_view byte_text(const uint8_t& byte, text_set set) {
   if (byte < 127) return {reinterpret_cast<const char*>(&byte), 1};
-  if (byte == 127) return text_127;
-  return (*byte_table)[byte - 128];
+  const bool utf8 = set == text_set::utf8;
+  if (byte == 127) return utf8 ? char_127_utf8 : char_127_text;
+  return (utf8 ? char_table_utf8 : char_table)[byte - 128];
 }
 
 // Callers size their pieces by the longest text of char_table ("<spc.adv.> ",
@@ -27,22 +22,23 @@ static_assert(utf8_no_longer());
 
 }  // namespace
 
-const char* translate_text(const uint8_t* data, std::size_t length) {
+translated_text translate_text(const uint8_t* data, std::size_t length, text_set set) {
+  translated_text out;
   std::size_t used = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    std::string_view text = byte_text(data[i]);
+    // Byte 0 ends the text, as it ends the terminated result.
+    if (data[i] == 0) break;
+    std::string_view text = byte_text(data[i], set);
     // Stop before a text that would not fit whole, leaving room for the terminator.
     if (text.size() > translate_buffer_size - 1 - used) break;
-    std::memcpy(translated + used, text.data(), text.size());
+    std::memcpy(out.chars.data() + used, text.data(), text.size());
     used += text.size();
   }
-  translated[used] = '\0';
-  return translated;
+  out.chars[used] = '\0';
+  out.size = used;
+  return out;
 }
 
-const char* translate_cstring(const char* text) { return translate_text(text, std::strlen(text)); }
-
-void translate_set_utf8(bool utf8) {
-  byte_table = utf8 ? &char_table_utf8 : &char_table;
-  text_127 = utf8 ? char_127_utf8 : char_127_text;
+translated_text translate_cstring(const char* text, text_set set) {
+  return translate_text(text, std::strlen(text), set);
 }

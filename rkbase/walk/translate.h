@@ -77,25 +77,32 @@ inline constexpr std::array<std::string_view, 128> char_table_utf8 = {
 inline constexpr std::string_view char_127_utf8 = "\u25B3 ";
 static_assert(char_table_utf8[202 - 128] == char_127_utf8);
 
-// Size of the static output buffer of translate_text, terminator included.
+// Which texts bytes 127..255 read as: char_table and char_127_text (plain,
+// the default) or char_table_utf8 and char_127_utf8 (utf8, the programs' -u).
+enum class text_set : uint8_t { plain, utf8 };
+constexpr text_set text_set_of(bool utf8) { return utf8 ? text_set::utf8 : text_set::plain; }
+
+// Size of a translation's buffer, terminator included.
 inline constexpr std::size_t translate_buffer_size = 1024;
 
+// A translated text, returned by value: chars holds size bytes and a terminator.
+struct translated_text {
+  std::array<char, translate_buffer_size> chars;
+  std::size_t size = 0;
+  const char* c_str() const { return chars.data(); }
+  std::string_view view() const { return {chars.data(), size}; }
+};
+
 // Translates length bytes of data (no terminator needed): bytes 0..126 are
-// copied, byte 127 and bytes 128..255 are replaced by their texts (the table
-// chosen by translate_set_utf8). Returns the
-// terminated text in a static buffer that the next call overwrites.
+// copied, byte 127 and bytes 128..255 are replaced by their texts in set, and
+// byte 0 ends the text.
 // A translation longer than translate_buffer_size - 1 characters is cut before
 // the first byte whose whole text no longer fits, so the result never holds
 // part of a symbol.
-const char* translate_text(const uint8_t* data, std::size_t length);
-inline const char* translate_text(const char* data, std::size_t length) {
-  return translate_text(reinterpret_cast<const uint8_t*>(data), length);
+translated_text translate_text(const uint8_t* data, std::size_t length, text_set set);
+inline translated_text translate_text(const char* data, std::size_t length, text_set set) {
+  return translate_text(reinterpret_cast<const uint8_t*>(data), length, set);
 }
 
 // translate_text over the terminated text and its length.
-const char* translate_cstring(const char* text);
-
-// Selects the texts translate_text and translate_cstring write for the rest
-// of the run: char_table and char_127_text (utf8 false, the start of every
-// run) or char_table_utf8 and char_127_utf8 (utf8 true, the programs' -u).
-void translate_set_utf8(bool utf8);
+translated_text translate_cstring(const char* text, text_set set);

@@ -125,20 +125,20 @@ TEST(Translate, Utf8FormsOfLettersFiguresAndSymbols) {
   }
 }
 
-TEST(Translate, SwitchChoosesTheTextsOfEveryLaterTranslation) {
+TEST(Translate, TheSetChoosesTheTextsAndEachTranslationIsItsOwnValue) {
   const char stored_text[] = "M\x81ller,J\x81rgen \xBB\x7F\xB1";
-  translate_set_utf8(true);
-  EXPECT_STREQ(translate_cstring(stored_text), "M\u00FCller,J\u00FCrgen \u00B1 \u25B3 \u2654");
-  translate_set_utf8(false);
-  EXPECT_STREQ(translate_cstring(stored_text), "Mueller,Juergen +/- /\\ K");
+  const translated_text utf8 = translate_cstring(stored_text, text_set::utf8);
+  const translated_text plain = translate_cstring(stored_text, text_set::plain);
+  EXPECT_STREQ(utf8.c_str(), "M\u00FCller,J\u00FCrgen \u00B1 \u25B3 \u2654");
+  EXPECT_STREQ(plain.c_str(), "Mueller,Juergen +/- /\\ K");
+  EXPECT_EQ(plain.size, plain.view().size());
+  EXPECT_EQ(plain.size, std::strlen(plain.c_str()));
 }
 
 TEST(Translate, Utf8TranslationIsCutBeforeATextThatDoesNotFit) {
   // 600 times "ü": 1 200 bytes of UTF-8; the buffer takes 511 whole letters.
   const std::string many(600, '\x81');
-  translate_set_utf8(true);
-  const std::string out = translate_text(many.data(), many.size());
-  translate_set_utf8(false);
+  const std::string out(translate_text(many.data(), many.size(), text_set::utf8).view());
   EXPECT_EQ(out.size(), (translate_buffer_size - 1) / 2 * 2);
   EXPECT_EQ(utf8_characters(out), static_cast<int>(out.size() / 2));
 }
