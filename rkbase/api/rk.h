@@ -7,8 +7,7 @@
 // function that can fail returns 0 (or a count) on success and a negative
 // number on failure, after printing one message on standard output.
 // Threads: an open database is used by one thread at a time; each thread may
-// use databases of its own at the same time as the others. rk_texts_utf8
-// applies to every thread: choose before other threads use the library.
+// use databases of its own at the same time as the others.
 #pragma once
 
 #include <cstddef>
