@@ -361,6 +361,26 @@ std::vector<merit> merits(const std::string& name) {
   return m;
 }
 
+// A hyphen in a name is stored as '_': the name is found as it is written,
+// with either character, from an imported PGN; the divider still divides.
+TEST_F(FindTest, HyphenatedNamesAreFoundAsWritten) {
+  ASSERT_TRUE(write_file(dir.file("h.pgn"),
+                         "[White \"Vachier-Lagrave, Maxime\"]\n[Black \"Carlsen, Magnus\"]\n"
+                         "[Result \"1-0\"]\n\n1. e4 1-0\n\n"
+                         "[White \"Ding, Liren\"]\n[Black \"Nepo_Fan\"]\n"
+                         "[Result \"0-1\"]\n\n1. d4 0-1\n"));
+  ASSERT_EQ(run("rktext", {"-i", "-q", "h.pgn", "names"}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    numbers games;
+  } cases[] = {
+      {{"-p", "Vachier-Lagrave"}, {1}}, {{"-p", "vachier_lagrave"}, {1}}, {{"-w", "r-Lag"}, {1}},
+      {{"-b", "Vachier-Lagrave"}, {}},  {{"-p", "Nepo-Fan"}, {2}},        {{"-p", "Nepo_Fan"}, {2}},
+      {{"-p", "Maxime-Carlsen"}, {}},  // never across the divider
+  };
+  for (const auto& c : cases) EXPECT_EQ(selected(c.args, "names"), c.games) << c.args[1];
+}
+
 // "*" is stored as the evaluation "=" (code 19 as the import stores it; 16
 // is "=" proper): -R '*' selects both with every other game the PGN export
 // writes as "*", -R = selects by the text the listing shows.

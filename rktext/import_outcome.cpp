@@ -36,6 +36,8 @@ int settle_game(const text_options& o, game_db* database, import_state& state,
     if (o.test_mode || db_append_game(database, rec, append_count::each_game) == 0) {
       ++state.totals.stored;
       count_cuts(state.totals, outcome);
+      if ((rec->header[hb_flags] & hf_start) != 0 && rec->eco_letter != 0)
+        ++state.totals.eco_dropped;
     } else {
       state.write_failed = true;
       r = -1;
@@ -54,8 +56,9 @@ int settle_game(const text_options& o, game_db* database, import_state& state,
 }
 
 void print_scan_stop(log_sink& sink, int result) {
-  log_out(sink, "%s\n", result == parse_too_long ? "fatal error - scanner input buffer overflow"
-                                           : "read() in flex scanner failed");
+  log_out(sink, "%s\n",
+          result == parse_too_long ? "fatal error - scanner input buffer overflow"
+                                   : "read() in flex scanner failed");
 }
 
 // The closing lines: the ordinal of the last game read, then what was cut
@@ -96,6 +99,9 @@ void print_summary(log_sink& sink, const text_options& o, const import_state& st
                     plural(t.null_cuts));
     log_out(sink, "%s\n", line);
   }
+  if (t.eco_dropped > 0)
+    log_out(sink, "ECO codes of %u set-up game%s cannot be stored\n",
+            static_cast<unsigned>(t.eco_dropped), plural(t.eco_dropped));
   const char* verb = o.test_mode ? "would be stored" : "stored";
   if (o.ignore_errors)
     log_out(sink, "%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored),
@@ -106,6 +112,4 @@ void print_summary(log_sink& sink, const text_options& o, const import_state& st
             verb, o.text_name);
 }
 
-int import_status(const import_state& state) {
-  return state.write_failed || state.stopped ? 1 : 0;
-}
+int import_status(const import_state& state) { return state.write_failed || state.stopped ? 1 : 0; }

@@ -21,6 +21,9 @@ struct import_totals {
   uint32_t texts_cut = 0;
   uint32_t lines_cut = 0;
   uint32_t null_cuts = 0;
+  // Set-up games stored without their ECO code: the header holds castling
+  // rights where other games hold the code.
+  uint32_t eco_dropped = 0;
 };
 
 struct import_state {

@@ -831,6 +831,29 @@ TEST_F(Import, LongAndUnclosedComments) {
   }
 }
 
+// A text cut to fit is stored without the blanks that would end it, so the
+// export and a second import give the same bytes: whatever the cut lands on.
+TEST_F(Import, CutTextsReadBackTheSameAfterAnExport) {
+  std::string pgn;
+  for (int blank = 40; blank <= 48; ++blank) {
+    std::string site(52, 's');
+    site[static_cast<std::size_t>(blank)] = ' ';
+    site[static_cast<std::size_t>(blank) + 1] = ' ';
+    pgn += "[Site \"" + site + "\"]\n[White \"" +
+           std::string(static_cast<std::size_t>(blank), 'w') +
+           " Xy\"]\n[Black \"B\"]\n\n1. e4 1-0\n\n";
+  }
+  ASSERT_EQ(import_text(dir, pgn, {"-q"}, "first").status, 0);
+  ASSERT_EQ(run_rktext(dir, {"-e", "-q", "-u", "back.pgn", "first"}).status, 0);
+  ASSERT_EQ(run_rktext(dir, {"-i", "-q", "back.pgn", "second"}).status, 0);
+  EXPECT_EQ(read_file(dir.file("second.cbf")), read_file(dir.file("first.cbf")));
+  EXPECT_EQ(read_file(dir.file("second.cbi")), read_file(dir.file("first.cbi")));
+  for (const read_game& g : read_games(dir.file("first"))) {
+    EXPECT_NE(g.source.back(), ' ') << g.source;
+    EXPECT_NE(g.players.back(), ' ') << g.players;
+  }
+}
+
 // The closing lines: what was cut to fit the database, counted over the
 // games stored, and what became of the games.
 TEST_F(Import, ClosingLinesCountCutsAndGames) {
@@ -882,6 +905,14 @@ TEST_F(Import, ClosingLinesCountCutsAndGames) {
        create + "in.pgn(24): warning: main-line exceeds 180 moves; truncating\n" +
            "game: 1\ncut to fit the database: " + comments1 +
            ", 1 text over 47 characters, 1 line over 180 moves\n"},
+      // A set-up game's ECO code cannot be stored; a game from the initial
+      // position keeps its code, and a set-up game without one is not counted.
+      {"[ECO \"B20\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e4 1-0\n"
+       "[ECO \"C20\"]\n1. e4 1-0\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n1. e4 1-0\n"
+       "[ECO \"A00\"]\n[FEN \"4k3/8/8/8/8/8/3P4/4K3 w - - 0 1\"]\n1. d4 1-0\n",
+       {},
+       0,
+       create + "game: 4\nECO codes of 2 set-up games cannot be stored\n"},
       // Cuts not stored are not counted: -s, -S, a game outside -r, a failing game.
       {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-s"}, 0, create + "game: 1\n"},
       {"[Event \"A\"]\n1. e4 (1. d4 {" + words + "}) 1-0\n", {"-S"}, 0, create + "game: 1\n"},

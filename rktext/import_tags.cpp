@@ -198,24 +198,30 @@ bool append_text(char* field, uint16_t* length, const char* value, const char* s
   const int value_len = static_cast<int>(std::strlen(value));
   if (value_len == 0) return false;
   if (room < 1) return true;
+  int take = value_len < room ? value_len : room;
+  const bool cut = take < value_len;
+  // A cut text never ends in blanks: the export tidies them away, and the
+  // text read back from it would differ from the one stored.
+  if (cut)
+    while (take > 0 && value[take - 1] == ' ') --take;
+  if (take == 0) return true;
   if (sep) {
     std::memcpy(field + n, separator, static_cast<std::size_t>(sep));
     n += sep;
   }
   if (open) field[n++] = opening;
-  const int take = value_len < room ? value_len : room;
   std::memcpy(field + n, value, static_cast<std::size_t>(take));
   n += take;
-  bool cut = take < value_len;
+  bool closed = true;
   if (closing) {
     if (n < text_limit)
       field[n++] = closing;
     else
-      cut = true;
+      closed = false;
   }
   field[n] = '\0';
   *length = static_cast<uint16_t>(n);
-  return cut;
+  return cut || !closed;
 }
 
 void finish_texts(import_game& game) {

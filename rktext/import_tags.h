@@ -44,9 +44,10 @@ constexpr int text_limit = 47;
 
 // Appends value to the text field of *length characters: the separator when
 // the text is not empty, the opening character (0 = none), the value cut to
-// the room left, the closing character (0 = none). The separator and the
-// opening character are added only when at least one character of the value
-// fits after them; the closing character only when it fits. *length is set to
+// the room left (without the blanks that would end a cut value), the closing
+// character (0 = none). The separator and the opening character are added
+// only when at least one character of the value other than those blanks fits
+// after them; the closing character only when it fits. *length is set to
 // the text's new length; the text stays terminated. A null value adds nothing.
 // Returns true when a character of the value (or the closing character) did
 // not fit, false when all of it was added.

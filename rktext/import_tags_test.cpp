@@ -57,6 +57,13 @@ TEST(ImportTags, AppendTextKeepsTheLimit) {
       {"Open", "null", ", ", 0, 0, "Open", false},
       {"", std::string(47, 'x'), nullptr, 0, 0, std::string(47, 'x'), false},
       {"", std::string(60, 'x'), nullptr, 0, 0, std::string(47, 'x'), true},
+      // A cut value never ends in blanks (the export would tidy them away).
+      {e40, "ab   cdefgh", ", ", 0, 0, e40 + ", ab", true},
+      {e40, "abcd  efgh", ", ", 0, 0, e40 + ", abcd", true},
+      {e40, "abcde fgh", ", ", 0, 0, e40 + ", abcde", true},
+      {e40, "a  b", ", ", 0, 0, e40 + ", a  b", false},                 // whole: kept as it is
+      {e45.substr(0, 43), "  x", ", ", 0, 0, e45.substr(0, 43), true},  // blanks only: nothing
+      {e45.substr(0, 43), "1 2", " ", '(', ')', e45.substr(0, 43) + " (1)", true},
   };
   for (const append_case& c : cases) {
     char field[65] = {};

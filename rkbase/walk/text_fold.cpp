@@ -44,6 +44,11 @@ std::size_t fold_stored(const char* text, std::size_t length, char* out) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b >= 'A' && b <= 'Z') {
       out[n++] = static_cast<char>(b - 'A' + 'a');
+    } else if (b == '-') {
+      // A stored name holds its hyphens as '_' ('-' divides White from
+      // Black), and a real underscore comes back from the export as '-':
+      // the two meet as one.
+      out[n++] = '_';
     } else if (b >= 128 && !fold_table[b - 128].empty()) {
       for (char c : fold_table[b - 128]) out[n++] = c;
     } else {

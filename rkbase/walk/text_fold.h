@@ -13,7 +13,8 @@ inline constexpr std::size_t fold_growth = 2;
 // Folds length bytes of stored text (the character set of translate.h) into
 // out: ASCII letters lower-cased, the accented letters of stored_letters (and
 // the old byte 158 for "ss") turned into their plain lower-case letters ("Ü"
-// u, "ß" ss, "Æ" ae); every other byte is copied as it is.
+// u, "ß" ss, "Æ" ae), '-' turned into '_' (a name's hyphen is stored as
+// '_'); every other byte is copied as it is.
 // REQUIRES: out holds fold_growth * length + 1 bytes. Writes a terminator.
 // Returns the bytes written, the terminator not counted.
 std::size_t fold_stored(const char* text, std::size_t length, char* out);

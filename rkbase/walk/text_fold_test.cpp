@@ -39,8 +39,10 @@ TEST(TextFold, StoredTexts) {
        "ez",
        "nunez"},                      // ñ
       {"Caf\x82 (12)", "cafe (12)"},  // é; digits and brackets stay
-      {"+/- \xBB", "+/- \xBB"},       // a symbol byte stays itself
-      {"MIXED case-123", "mixed case-123"},
+      {"+/- \xBB", "+/_ \xBB"},       // a symbol byte stays itself
+      {"MIXED case 123", "mixed case 123"},
+      {"Vachier_Lagrave", "vachier_lagrave"},  // a hyphen as stored
+      {"Cup-2000 a_b", "cup_2000 a_b"},        // '-' and '_' are one
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(fold_of_stored(c.stored), c.folded) << c.stored;
@@ -70,6 +72,8 @@ TEST(TextFold, TypedPatterns) {
        "ech",
        "cech"},  // Č (Latin Extended-A)
       {"Kieseritzky", "kieseritzky"},
+      {"Vachier-Lagrave", "vachier_lagrave"},  // typed with its hyphen
+      {"Vachier_Lagrave", "vachier_lagrave"},
   };
   for (const auto& c : cases) EXPECT_EQ(fold_of_typed(c.typed), c.folded) << c.typed;
 }
