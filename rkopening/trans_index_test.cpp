@@ -41,19 +41,6 @@ const std::vector<std::string> pool = {
     "e7e5", "e7e6", "d7d5", "d7d6", "c7c5", "g8f6", "f6g8", "b8c6", "c6b8", "g7g6", "f8g7", "c8f5",
 };
 
-// The moves of side on p that do not leave its king in check, in list order.
-std::vector<move_entry> legal_entries(const position& p, int side) {
-  log_sink log;
-  move_list_t list;
-  const int n = gen_moves(p, side, list, log);
-  std::vector<move_entry> out;
-  for (int k = 0; k < n; ++k) {
-    const move_entry& e = list.entries[static_cast<std::size_t>(k)];
-    if (!move_off_board(e) && move_leaves_check(p, side, e) == 0) out.push_back(e);
-  }
-  return out;
-}
-
 // A game of up to max_plies plies: mostly pool moves, now and then any legal
 // move (captures and promotions included).
 fixture_game opening_game(seeded_random& r, int max_plies) {
@@ -62,7 +49,7 @@ fixture_game opening_game(seeded_random& r, int max_plies) {
   const int plies = 1 + random_below(r, max_plies);
   for (int h = 1; h <= plies; ++h) {
     const int side = (h & 1) ? 0 : 1;
-    const std::vector<move_entry> all = legal_entries(pos, side);
+    const std::vector<move_entry> all = legal_moves(pos, side);
     if (all.empty()) break;
     std::vector<move_entry> from_pool;
     for (const auto& e : all)
