@@ -74,6 +74,31 @@ TEST(MaterialParse, SignaturesAndConstraints) {
   }
 }
 
+// The forms the manual shows side by side read alike.
+TEST(MaterialParse, EquivalentForms) {
+  const struct {
+    const char* text;
+    const char* same;
+  } cases[] = {
+      {"RPr", "KRPkr"},        {"KRP kr", "KRPkr"},
+      {"KRRkrr", "KRRkrr/1"},  {"KPPPkpp", "K,P,P,P,k,p,p"},
+      {"P>=2 P<=4", "P=2-4"},  {"R=1-2 r=1-2 P>=5", "R>0 R<3,r=-2 r>=1 P=5-"},
+      {"Q=0 q=0", "Q<=0,q<1"},
+  };
+  for (const auto& c : cases) {
+    material_spec a;
+    material_spec b;
+    ASSERT_EQ(material_parse(c.text, &a), 0) << c.text;
+    ASSERT_EQ(material_parse(c.same, &b), 0) << c.same;
+    EXPECT_EQ(describe(a), describe(b)) << c.text << " / " << c.same;
+  }
+  material_spec white;
+  material_spec black;
+  ASSERT_EQ(material_parse("KRPkr", &white), 0);
+  ASSERT_EQ(material_parse("KRkrp", &black), 0);
+  EXPECT_NE(describe(white), describe(black));
+}
+
 TEST(MaterialParse, RefusesWithoutChangingTheSpec) {
   const char* refused[] = {
       "",         " ",       ",",
