@@ -164,11 +164,12 @@ int main_line_has(const material_spec& s, const game_rec* g, log_sink& log) {
   material_counts c = material_count(p.squares);
   int run = material_matches(s, c) ? 1 : 0;
   if (run >= s.plies) return 1;
+  if (!still_reachable(s, c)) return 0;
   move_list_t list;
   int ply = g->start_ply;
   const uint8_t* data = g->moves;
   int remaining = g->moves_len;
-  for (int m; still_reachable(s, c) && (m = next_main_line_move(&data, &remaining)) >= 0; ++ply) {
+  for (int m; (m = next_main_line_move(&data, &remaining)) >= 0; ++ply) {
     const int pos = m - 1;
     gen_moves_prefix(p, (ply & 1) != 0 ? 0 : 1, pos + 1, -1, list, log);
     if (pos < 0 || pos >= list.count || move_off_board(list.entries[pos])) {
@@ -176,13 +177,15 @@ int main_line_has(const material_spec& s, const game_rec* g, log_sink& log) {
               static_cast<unsigned long>(g->number), ply, 0, pos);
       return -1;
     }
-    bool matched = run > 0;
-    if ((make_move(p, list.entries[pos]).flags & material_moves) != 0) {
-      c = material_count(p.squares);
-      matched = material_matches(s, c);
+    if ((make_move(p, list.entries[pos]).flags & material_moves) == 0) {
+      // The material is as before: a run goes on, no run starts.
+      if (run > 0 && ++run >= s.plies) return 1;
+      continue;
     }
-    run = matched ? run + 1 : 0;
+    c = material_count(p.squares);
+    run = material_matches(s, c) ? run + 1 : 0;
     if (run >= s.plies) return 1;
+    if (!still_reachable(s, c)) return 0;
   }
   return 0;
 }
