@@ -16,6 +16,8 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/walk/walker.h"
+#include "rkfind/material.h"
 #include "testsupport/db/damage.h"
 #include "testsupport/db/dup_corpus.h"
 #include "testsupport/db/fixture.h"
@@ -213,6 +215,7 @@ TEST_F(FindTest, MaterialBySignatureConstraintsAndRuns) {
            from("8/8/1KP5/3r4/8/8/8/k7 w - - 0 1",
                 "c6c7 d5d6 b6b5 d6d5 b5b4 d5d4 b4b3 d4d3 b3c2 d3d4 c7c8r ( c7c8q d4c4 ) d4a4 "
                 "c2b3"),
+           from("", "e2e4 a7a6 e4e5 d7d5 e5d6 c7d6"),  // 9: a pawn taken en passant
        });
   const struct {
     std::string spec;
@@ -248,11 +251,13 @@ TEST_F(FindTest, MaterialBySignatureConstraintsAndRuns) {
       {"Q=0,q=0,R=2,r=2/2", {}, {}},   // 4...Bxd6 is the last move
       {"Q=1 q=0 N=2", {6}, {6}},       // after 4.Qxd6 alone
       {"Q=1 q=0", {6, 7}, {6, 7, 8}},  // 8: 6.c8=Q in a variation
-      {"p=6-7 R=2", {6}, {6}},
-      {"P>=8 p=-7 q=1", {6}, {6}},  // after 2.dxe5 to 3.exd6 Qxd6
+      {"p=6-7 R=2", {6, 9}, {6, 9}},
+      {"P>=8 p=-7 q=1", {6, 9}, {6, 9}},  // 6: after 2.dxe5 to 3.exd6 Qxd6
       {"P>=8 p=-7 q=1/3", {6}, {6}},
       {"P>=8 p=-7 q=1/4", {}, {}},
-      {"P>7 p<8 q>0", {6}, {6}},
+      {"P>7 p<8 q>0", {6, 9}, {6, 9}},
+      {"P=8 p=7", {6, 9}, {6, 9}},  // 9: after 3.exd6 e.p. alone
+      {"P=7 p=7", {9}, {9}},
       {"P=1 p=0 r=1-", {1, 2, 3, 4, 5, 8}, {1, 2, 3, 4, 5, 8}},
       {"P=0 r>=1", {2, 4, 5, 8}, {2, 4, 5, 8}},
       {"P=0 R=0 r>=1", {}, {8}},
@@ -263,8 +268,8 @@ TEST_F(FindTest, MaterialBySignatureConstraintsAndRuns) {
     EXPECT_EQ(selected({"-V", "-M", c.spec}), c.with_variations) << c.spec;
   }
   // With the other criteria (all must hold), -x, -n and -o.
-  EXPECT_EQ(selected({"-x", "-M", "KRPkr"}), (numbers{3, 6, 7, 8}));
-  EXPECT_EQ(selected({"-x", "-V", "-M", "KRPkr/5"}), (numbers{2, 3, 5, 6, 7, 8}));
+  EXPECT_EQ(selected({"-x", "-M", "KRPkr"}), (numbers{3, 6, 7, 8, 9}));
+  EXPECT_EQ(selected({"-x", "-V", "-M", "KRPkr/5"}), (numbers{2, 3, 5, 6, 7, 8, 9}));
   EXPECT_EQ(selected({"-r", "2-7", "-M", "KRPkr"}), (numbers{2, 4, 5}));
   EXPECT_EQ(selected({"-m", "4-", "-M", "KRPkr"}), (numbers{2, 4}));
   EXPECT_EQ(selected({"-M", "KRkr", "-P", "8/8/8/8/8/8/8/R3K2k w - -"}), (numbers{}));
@@ -296,6 +301,90 @@ TEST_F(FindTest, MaterialSearchReportsDamagedMoves) {
         << r.out;
     EXPECT_EQ(listed(r.out), (numbers{2})) << testing::PrintToString(args);
   }
+}
+
+// For every game of the database (index 0 unused): 1 when plies positions
+// in a row of its main line have the material of spec, 2 when only a line of
+// a variation has, else 0; -1 when it cannot be read or walked. Found the
+// long way: the board of every position counted, every line's history of
+// matches kept whole, nothing left early.
+std::vector<int> material_oracle(const std::string& name, const material_spec& spec) {
+  std::vector<int> found;
+  log_sink sink;
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
+  if (db == nullptr) return found;
+  found.assign(db->count + 1, -1);
+  game_rec* g = game_new(sink);
+  walker w(sink);
+  auto run_of = [](const std::vector<bool>& history) {
+    int run = 0;
+    for (auto it = history.rbegin(); it != history.rend() && *it; ++it) ++run;
+    return run;
+  };
+  for (uint32_t n = 1; n <= db->count; ++n) {
+    game_clear(g);
+    g->number = n;
+    if (game_read(db, g) != 0) continue;
+    std::vector<std::vector<bool>> lines = {
+        {material_matches(spec, material_count(g->start_board))}};
+    int result = run_of(lines[0]) >= spec.plies ? 1 : 0;
+    const int walked = w.walk(g, [&](walker& wk, int ply) {
+      if (ply == -1) {
+        // The variation replaces the last move of the line it leaves.
+        std::vector<bool> from = lines.back();
+        if (from.size() > 1) from.pop_back();
+        lines.push_back(from);
+      } else if (ply == -2) {
+        lines.pop_back();
+      } else {
+        lines.back().push_back(material_matches(spec, material_count(wk.pos().squares)));
+        if (run_of(lines.back()) >= spec.plies) result = wk.depth() == 0 ? 1 : std::max(result, 2);
+      }
+      return 0;
+    });
+    if (walked == 0) found[n] = result;
+  }
+  game_free(g);
+  db_close(db);
+  return found;
+}
+
+// -M and -V -M against the long way on random legal games.
+TEST_F(FindTest, MaterialAgreesWithCountingEveryPosition) {
+  ASSERT_EQ(write_dup_corpus(dir.file("legal"), {1500, 5, true, 3, 0, false, false}), "");
+  const char* specs[] = {
+      "Q=0 q=0",
+      "Q=0 q=0/6",
+      "Q=0 q=1-/3",
+      "R=2 r=2 Q=0 q=0/2",
+      "P<=5 p<=5",
+      "P<=5 p>=6/4",
+      "N=0 n=0 B>=1",
+      "B=2 b=0",
+      "P=8 p=7/2",
+      "P=2-4 p=-3",
+      "Q>=2",
+      "R=0 r=0 Q=0 q=0 P>=1 p>=1",
+      "KQRRBNPPPPPPkqrrbnnpppppp",
+      "KRRBBNNPPPPPPPPkrrbbnnpppppppp/3",
+  };
+  int partial = 0;
+  for (const char* text : specs) {
+    material_spec spec;
+    ASSERT_EQ(material_parse(text, &spec), 0) << text;
+    const std::vector<int> found = material_oracle(dir.file("legal"), spec);
+    ASSERT_EQ(found.size(), 1501u);
+    numbers main_line, with_variations;
+    for (uint32_t n = 1; n < found.size(); ++n) {
+      ASSERT_GE(found[n], 0) << n;
+      if (found[n] == 1) main_line.push_back(n);
+      if (found[n] >= 1) with_variations.push_back(n);
+    }
+    EXPECT_EQ(selected({"-M", text}, "legal"), main_line) << text;
+    EXPECT_EQ(selected({"-V", "-M", text}, "legal"), with_variations) << text;
+    if (!main_line.empty() && main_line.size() < 1500) ++partial;
+  }
+  EXPECT_GE(partial, 10);  // the materials tell the games apart
 }
 
 // Bad input: one line naming what is wrong, status 1, nothing written.

@@ -112,6 +112,7 @@ TEST(MaterialParse, RefusesWithoutChangingTheSpec) {
       "P>16",     "P<0",     "P=17",
       "P>=17",    "P=123",   "Q =0",
       "=1",       "Q=0;q=0", "Q=0 q=0/-1",
+      "P>p",
   };
   for (const char* text : refused) {
     material_spec s;
