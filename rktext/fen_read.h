@@ -6,6 +6,7 @@
 #include "rktext/pgn_place.h"
 
 struct game_rec;
+struct log_sink;
 
 // Highest move number a stored start position can carry (its move-number byte
 // is read as signed).
@@ -18,8 +19,8 @@ constexpr int fen_max_move_number = 128;
 // Black). The position also becomes *pos (when not null), with its
 // en-passant state ep_file.
 // The halfmove clock is checked, not kept.
-// 0, or -1 after one message "%s(%u): ..." (import_msg) naming the place at
-// and the character found:
+// 0, or -1 after one message "%s(%u): ..." on log (import_msg) naming the
+// place at and the character found:
 //   "not enough arguments in FEN string"                    fewer than six words
 //   "invalid piece list character ('%c') in FEN string"     also for a placement
 //                                                           with fewer than eight
@@ -37,5 +38,5 @@ constexpr int fen_max_move_number = 128;
 // With lenient, a full-move number 0 (written as digits) is read as 1, as
 // many PGN writers mean it.
 // Fields read before the failing one keep what was stored.
-int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
+int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const pgn_place& at,
              bool lenient = false);
