@@ -8,6 +8,7 @@
 #include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/walker.h"
+#include "rkfind/open_lines.h"
 
 namespace {
 
@@ -194,16 +195,8 @@ int main_line_has(const material_spec& s, const game_rec* g, log_sink& log) {
 // (-1 and -2 at a variation's start and end): 1 when the run of the line
 // reaches the positions asked for.
 int walk_step(material_search& s, const walker& w, int ply) {
-  std::vector<material_run>& open_lines = s.open_lines;
-  if (ply == -1) {
-    open_lines.push_back({open_lines.back().before, open_lines.back().before});
-    return 0;
-  }
-  if (ply == -2) {
-    open_lines.pop_back();
-    return 0;
-  }
-  material_run& line = open_lines.back();
+  if (follow_line_event(s.open_lines, ply)) return 0;
+  material_run& line = s.open_lines.back();
   line.before = line.now;
   // A run is under way exactly when the position before the move had the material.
   bool matched = line.now > 0;

@@ -10,6 +10,7 @@
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rkbase/walk/walker.h"
+#include "rkfind/open_lines.h"
 
 namespace {
 
@@ -126,16 +127,8 @@ int main_line_reaches(const game_rec* g, const fen_position& target, log_sink& l
 // (-1 and -2 at a variation's start and end): 1 when the position after it
 // is the target.
 int walk_step(position_search& s, const walker& w, int ply) {
-  std::vector<line_rights>& open_lines = s.open_lines;
-  if (ply == -1) {
-    open_lines.push_back({open_lines.back().before, open_lines.back().before});
-    return 0;
-  }
-  if (ply == -2) {
-    open_lines.pop_back();
-    return 0;
-  }
-  line_rights& line = open_lines.back();
+  if (follow_line_event(s.open_lines, ply)) return 0;
+  line_rights& line = s.open_lines.back();
   line.before = line.now;
   const move_entry& e = w.move();
   const board& b = w.pos().squares;
