@@ -25,8 +25,13 @@ void show_progress(const text_options& o, import_progress& progress) {
 }
 
 parse_outcome outcome_of(const import_game& game, int result) {
-  return parse_outcome{result,         game.header_seen, game.comment_cut,
-                       game.texts_cut, game.lines_cut,   game.null_cuts};
+  return parse_outcome{.result = result,
+                       .header_seen = game.header_seen,
+                       .comment_cut = game.comment_cut,
+                       .texts_cut = game.texts_cut,
+                       .lines_cut = game.lines_cut,
+                       .null_cuts = game.null_cuts,
+                       .texts_transliterated = game.texts_transliterated};
 }
 
 void import_msg(const pgn_place& at, const char* fmt, ...) {
@@ -43,6 +48,7 @@ void release_game_values(import_game& game) {
     std::free(value);
     value = nullptr;
   }
+  game.saved_transliterated = 0;
   clear_game_comment(game);
 }
 
@@ -102,6 +108,7 @@ void reset_game(import_game& game) {
   game.texts_cut = 0;
   game.lines_cut = 0;
   game.null_cuts = 0;
+  game.texts_transliterated = 0;
   game.pos = initial_position;
 }
 

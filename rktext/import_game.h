@@ -60,6 +60,8 @@ struct import_game {
   uint8_t pending_position_eval;
   uint8_t pending_prefix;
   char* saved[tag_count];
+  // Bit 1 << tag set: that saved value had letters transliterated.
+  unsigned saved_transliterated;
   bool header_seen;    // a tag line of this game has been taken
   bool movetext_seen;  // a token other than a tag line has been taken
   bool result_tag;     // a Result tag gave the result code
@@ -72,6 +74,9 @@ struct import_game {
   int texts_cut;     // players and source texts cut at text_limit (0..2)
   int lines_cut;     // lines cut at the move limit
   int null_cuts;     // lines cut at a null move (-L)
+  // Players and source texts and comments with letters transliterated to
+  // Latin ones (stored_from_text).
+  int texts_transliterated;
   // The game comment (annotation.h): its words so far, when given.
   comment_layout game_comment;
   bool game_comment_given;
@@ -109,6 +114,7 @@ struct parse_outcome {
   int texts_cut;
   int lines_cut;
   int null_cuts;
+  int texts_transliterated;
 };
 
 // The outcome of the call that returned result, from the game it parsed.

@@ -16,6 +16,7 @@ void count_cuts(import_totals& totals, const parse_outcome& g) {
   totals.texts_cut += static_cast<uint32_t>(g.texts_cut);
   totals.lines_cut += static_cast<uint32_t>(g.lines_cut);
   totals.null_cuts += static_cast<uint32_t>(g.null_cuts);
+  totals.texts_transliterated += static_cast<uint32_t>(g.texts_transliterated);
 }
 
 const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
@@ -102,6 +103,9 @@ void print_summary(log_sink& sink, const text_options& o, const import_state& st
   if (t.eco_dropped > 0)
     log_out(sink, "ECO codes of %u set-up game%s cannot be stored\n",
             static_cast<unsigned>(t.eco_dropped), plural(t.eco_dropped));
+  if (t.texts_transliterated > 0)
+    log_out(sink, "%u text%s transliterated to Latin letters\n",
+            static_cast<unsigned>(t.texts_transliterated), plural(t.texts_transliterated));
   const char* verb = o.test_mode ? "would be stored" : "stored";
   if (o.ignore_errors)
     log_out(sink, "%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored),

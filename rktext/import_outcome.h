@@ -24,6 +24,9 @@ struct import_totals {
   // Set-up games stored without their ECO code: the header holds castling
   // rights where other games hold the code.
   uint32_t eco_dropped = 0;
+  // Players and source texts and comments whose letters of another script
+  // (Cyrillic, Greek) were stored transliterated to Latin letters.
+  uint32_t texts_transliterated = 0;
 };
 
 struct import_state {

@@ -87,12 +87,18 @@ int save(import_game& game, saved_tag which, const char* value, void (*tidy)(cha
   // The whole value is converted before tidying and the text limits, so that
   // both see stored bytes; a value of the scanner's longest token fits.
   char text[stored_text_growth * pgn_token_limit];
-  stored_from_text(value, text, sizeof text);
+  stored_text_notes notes;
+  stored_from_text(value, text, sizeof text, &notes);
   char* copy = xstrdup(text);
   if (copy == nullptr) return -1;
   if (tidy) tidy(copy);
   std::free(game.saved[which]);
   game.saved[which] = copy;
+  const unsigned bit = 1u << which;
+  if (notes.transliterated > 0)
+    game.saved_transliterated |= bit;
+  else
+    game.saved_transliterated &= ~bit;
   return 0;
 }
 
@@ -246,8 +252,14 @@ void finish_texts(import_game& game) {
   source_cut |= append_text(g->source, &g->source_len, s[tag_round], " ", '(', ')');
   source_cut |= append_text(g->source, &g->source_len, s[tag_annotator], " ", '[', ']');
   game.texts_cut = (players_cut ? 1 : 0) + (source_cut ? 1 : 0);
+  const unsigned players_tags = (1u << tag_white) | (1u << tag_black);
+  unsigned source_tags = (1u << tag_site) | (1u << tag_round) | (1u << tag_annotator);
+  if (event != nullptr) source_tags |= 1u << tag_event;
+  const unsigned t = game.saved_transliterated;
+  game.texts_transliterated += ((t & players_tags) != 0 ? 1 : 0) + ((t & source_tags) != 0 ? 1 : 0);
   for (char*& value : game.saved) {
     std::free(value);
     value = nullptr;
   }
+  game.saved_transliterated = 0;
 }

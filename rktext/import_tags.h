@@ -15,7 +15,8 @@ struct import_game;
 // is every tag with no meaning here (also the tags of any other name,
 // tok_tag_other). The values of Event, Site, Round, White, Black and
 // Annotator are turned into the stored character set
-// (stored_from_text: UTF-8, else Latin-1), then Event and Site are saved tidied
+// (stored_from_text: UTF-8, else Latin-1; a value with letters transliterated
+// is noted in game.saved_transliterated), then Event and Site are saved tidied
 // (tidy_spaces), Round as it is, White, Black and Annotator normalised
 // (normalise_name), for finish_texts; Date gives the year, Result the result
 // code, WhiteElo and BlackElo the ratings, ECO the ECO fields, FEN the start
@@ -60,5 +61,6 @@ bool append_text(char* field, uint16_t* length, const char* value, const char* s
 // releases them. An unknown White with a known Black is stored as "?" ("?-Berg,A"),
 // so that Black's name is never read as White's; an unknown Black leaves
 // White's name alone ("Aldo,J"). game.texts_cut is set to the number of the
-// two texts that were cut.
+// two texts that were cut; game.texts_transliterated grows by the number of
+// the two made of values with letters transliterated.
 void finish_texts(import_game& game);

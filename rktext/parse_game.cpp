@@ -299,7 +299,9 @@ void take_comment(const line_state& line) {
   // The text is converted in the importer's room for it: a buffer this
   // large on the stack would be taken at every level of nested variations.
   char* text = line.im.comment_text;
-  stored_from_text(line.im.scan.token_text, text, sizeof line.im.comment_text);
+  stored_text_notes notes;
+  stored_from_text(line.im.scan.token_text, text, sizeof line.im.comment_text, &notes);
+  if (notes.transliterated > 0) ++game.texts_transliterated;
   if (game.anchor.byte_pos < 0)
     add_game_comment(game, text);
   else
