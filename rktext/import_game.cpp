@@ -31,6 +31,8 @@ parse_outcome outcome_of(const import_game& game, int result) {
                        .texts_cut = game.texts_cut,
                        .lines_cut = game.lines_cut,
                        .null_cuts = game.null_cuts,
+                       .nags_folded = game.nags_folded,
+                       .nags_dropped = game.nags_dropped,
                        .texts_transliterated = game.texts_transliterated};
 }
 
@@ -108,6 +110,8 @@ void reset_game(import_game& game) {
   game.texts_cut = 0;
   game.lines_cut = 0;
   game.null_cuts = 0;
+  game.nags_folded = 0;
+  game.nags_dropped = 0;
   game.texts_transliterated = 0;
   game.pos = initial_position;
 }

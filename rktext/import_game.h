@@ -74,6 +74,8 @@ struct import_game {
   int texts_cut;     // players and source texts cut at text_limit (0..2)
   int lines_cut;     // lines cut at the move limit
   int null_cuts;     // lines cut at a null move (-L)
+  int nags_folded;   // NAGs stored as another of the same symbol (nag_import_fate)
+  int nags_dropped;  // NAGs with no symbol to store, 1..139 and beyond
   // Players and source texts and comments with letters transliterated to
   // Latin ones (stored_from_text).
   int texts_transliterated;
@@ -114,6 +116,8 @@ struct parse_outcome {
   int texts_cut;
   int lines_cut;
   int null_cuts;
+  int nags_folded;
+  int nags_dropped;
   int texts_transliterated;
 };
 

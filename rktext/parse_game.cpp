@@ -40,7 +40,7 @@ struct line_state {
   int line_moves;       // moves of the line so far
   bool dropped;         // a variation cut at a null move before its first move: not stored
   position before;      // the position before the line's last move: a variation starts there
-  int end;  // the token that ended the line; tok_end while it goes on
+  int end;              // the token that ended the line; tok_end while it goes on
 };
 
 // Results of the token handlers besides a failure (-1 after its message, or
@@ -156,15 +156,26 @@ int take_tag(line_state& line, int t) {
   return token_taken;
 }
 
+// A NAG: its symbol waits for the move. A NAG without one, or stored as
+// another of the same symbol, is counted (not in a variation -S strips); one
+// beyond the table is reported, by its meaning when it is in common use.
 void take_nag(pgn_importer& im, bool stripped) {
   import_game& game = im.game;
   const char* token_text = im.scan.token_text;
   const int n = leading_digits(token_text + 1);
   if (n < 1 || n >= nag_count) {
-    import_msg(here(im), "invalid NAG \"%s\"", token_text);
+    if (const char* name = nag_extension_name(n))
+      import_msg(here(im), "warning: NAG \"%s\" (%s) cannot be stored; dropping it", token_text,
+                 name);
+    else
+      import_msg(here(im), "invalid NAG \"%s\"", token_text);
+    if (n >= nag_count && !stripped) ++game.nags_dropped;
     return;
   }
   if (stripped) return;
+  const nag_fate fate = nag_import_fate(n);
+  if (fate == nag_fate::folded) ++game.nags_folded;
+  if (fate == nag_fate::dropped) ++game.nags_dropped;
   const nag_entry& e = nag_table[static_cast<std::size_t>(n)];
   if (e.kind == symbol_move_eval) game.pending_move_eval = e.code;
   if (e.kind == symbol_position_eval) game.pending_position_eval = e.code;
