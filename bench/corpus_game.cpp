@@ -72,15 +72,13 @@ void store_move(seeded_random& r, annotation& a, corpus_game& g, int pos) {
 
 // Random play from the initial position to a start position, retried when it
 // happens to end the game on the way or at the start position.
-void play_to_start(seeded_random& r, play_line& line) {
+void play_to_start(seeded_random& r, play_line& line, log_sink& log) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    current_board = initial_board;
-    ep_state = 0;
-    line = {1, all_castling, 0};
+    line = {initial_position, 1, all_castling, 0};
     int plies = random_between(r, 10, 40);
     bool ended = false;
-    for (int i = 0; i < plies && !ended; ++i) ended = play_random_move(r, line, -1) < 0;
-    if (!ended && play_ending(line) == 0) return;
+    for (int i = 0; i < plies && !ended; ++i) ended = play_random_move(r, line, -1, log) < 0;
+    if (!ended && play_ending(line, log) == 0) return;
   }
 }
 
@@ -91,7 +89,7 @@ int random_elo(seeded_random& r) {
 
 }  // namespace
 
-corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix) {
+corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix, log_sink& log) {
   corpus_game g;
   bool commented = random_chance(r, mix.comments);
   bool symbols = random_chance(r, mix.symbols);
@@ -103,16 +101,14 @@ corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix) {
   g.white_elo = random_elo(r);
   g.black_elo = random_elo(r);
 
-  play_line line{1, all_castling, 0};
-  current_board = initial_board;
-  ep_state = 0;
+  play_line line{initial_position, 1, all_castling, 0};
   if (g.has_start) {
-    play_to_start(r, line);
-    g.start = current_board;
+    play_to_start(r, line, log);
+    g.start = line.pos.squares;
     g.start_ply = line.ply;
     // The walker replays from the real en-passant state, so play on from it too.
     g.ep_file = line.ep_file;
-    ep_state = line.ep_file;
+    line.pos.ep = line.ep_file;
     g.castling = line.castling;
   } else if (random_chance(r, 900)) {
     g.eco_letter = static_cast<char>('A' + random_below(r, 5));
@@ -125,10 +121,8 @@ corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix) {
   annotation notes{commented, symbols, {}};
   int ending = 0;
   for (int i = 0; i < length; ++i) {
-    board before = current_board;
-    int before_ep = ep_state;
-    play_line before_line = line;
-    int pos = play_random_move(r, line, -1);
+    const play_line before_line = line;
+    int pos = play_random_move(r, line, -1, log);
     if (pos < 0) {
       ending = pos;
       break;
@@ -136,26 +130,21 @@ corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix) {
     store_move(r, notes, g, pos);
     if (i != variation_at) continue;
 
-    // An alternative to the move just played, from the position before it.
-    board after = current_board;
-    int after_ep = ep_state;
-    current_board = before;
-    ep_state = before_ep;
+    // An alternative to the move just played, from the position before it;
+    // the main line goes on from the position after it.
     play_line side_line = before_line;
     g.moves.push_back(md_variation_start);
     int side_length = random_between(r, 1, 8);
     for (int j = 0; j < side_length; ++j) {
-      int side_pos = play_random_move(r, side_line, j == 0 ? pos : -1);
+      int side_pos = play_random_move(r, side_line, j == 0 ? pos : -1, log);
       if (side_pos < 0) break;
       store_move(r, notes, g, side_pos);
     }
     g.moves.push_back(md_variation_end);
-    current_board = after;
-    ep_state = after_ep;
   }
 
   // The last move played may itself have ended the game.
-  if (ending == 0) ending = play_ending(line);
+  if (ending == 0) ending = play_ending(line, log);
   int mover_is_white = line.ply & 1;  // the side that could not move, at an ending
   if (ending == play_mate) {
     g.result = mover_is_white ? 0 : 2;

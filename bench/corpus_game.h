@@ -8,6 +8,8 @@
 #include "rkbase/runtime/board.h"
 #include "testsupport/seeded_random.h"
 
+struct log_sink;
+
 struct corpus_game {
   std::string players;     // "White-Black"
   std::string source;      // event, place, round, maybe annotator
@@ -37,8 +39,9 @@ struct corpus_mix {
 
 // A new game: 40 to 120 plies of legal random play (fewer when it ends in mate
 // or stalemate) with texts, year, ratings, ECO code and result, and the
-// features of mix drawn by chance. Uses and changes current_board and ep_state.
-corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix);
+// features of mix drawn by chance. The generator's messages, should a list
+// overflow, go to log.
+corpus_game corpus_make_game(seeded_random& r, const corpus_mix& mix, log_sink& log);
 
 // A duplicate of earlier: most often an exact copy, otherwise a copy whose
 // move data is a prefix of earlier's main line (annotations dropped).

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     corpus_game g = duplicate
                         ? corpus_make_duplicate(r, recent[static_cast<std::size_t>(random_below(
                                                        r, static_cast<int>(recent.size())))])
-                        : corpus_make_game(r, mix);
+                        : corpus_make_game(r, mix, sink);
     count_game(g, duplicate, counts);
 
     game_clear(rec);

@@ -240,12 +240,13 @@ std::vector<std::string> sound_games_of(const std::string& db) {
   }
   if (d == nullptr) return keys;
   game_rec* g = game_new(sink);
+  walker w(sink);
   testing::internal::CaptureStdout();
   // A count the index cannot back up is refused by db_open; a smaller one is
   // what the database holds.
   for (uint32_t n = 1; n <= d->count; ++n) {
     g->number = n;
-    if (game_read(d, g) == 0 && walk_moves(g, nullptr) == 0) keys.push_back(game_key(g));
+    if (game_read(d, g) == 0 && w.walk(g) == 0) keys.push_back(game_key(g));
     game_clear(g);
   }
   testing::internal::GetCapturedStdout();

@@ -14,14 +14,17 @@
 
 namespace {
 
-std::string san_fault;
-
-// Writes every move as the export does; the text must be a short SAN move.
-int san_callback(int ply) {
-  if (ply < 0) return 0;
-  const char* s = san_text(ply & 1 ? 0 : 1);
-  if (s == nullptr || std::strlen(s) > 8) san_fault = "san_text gave no text or an overlong one";
-  return 0;
+// Replays g with w, writing every move as the export does; the text must be
+// a short SAN move. Returns the walk's result; *san_fault is set when a text
+// is not.
+int walk_with_san(walker& w, const game_rec* g, std::string* san_fault) {
+  return w.walk(g, [san_fault](walker& at, int ply) {
+    if (ply < 0) return 0;
+    const san_string s = san_text(at.pos(), ply & 1 ? 0 : 1, at.move(), at.effects(), at.log());
+    if (std::memchr(s.chars.data(), '\0', s.chars.size()) == nullptr || std::strlen(s.c_str()) > 8)
+      *san_fault = "san_text gave no text or an overlong one";
+    return 0;
+  });
 }
 
 std::string game_fault(const game_rec* g, const char* what) {
@@ -44,6 +47,7 @@ std::string check_read_fields(const game_rec* g) {
 std::string read_all(game_db* db) {
   game_rec* g = game_new(*db->log);
   if (g == nullptr) return "no memory for a record";
+  walker w(*db->log);
   std::string fault;
   const uint8_t* prev_moves = nullptr;
   int prev_len = 0;
@@ -58,10 +62,10 @@ std::string read_all(game_db* db) {
     if (r != 0 && r != -1 && r != -2) fault = game_fault(g, "game_read result");
     if (r == 0 && fault.empty()) fault = check_read_fields(g);
     if (r == 0 && fault.empty()) {
-      san_fault.clear();
-      int w = walk_moves(g, san_callback);
-      if (w != 0 && w != -1)
-        fault = game_fault(g, "walk_moves result");
+      std::string san_fault;
+      const int walked = walk_with_san(w, g, &san_fault);
+      if (walked != 0 && walked != -1)
+        fault = game_fault(g, "walk result");
       else if (!san_fault.empty())
         fault = game_fault(g, san_fault.c_str());
       if (g->moves_len > 0 && prev_len > 0) {
@@ -120,6 +124,7 @@ std::string check_stored_games(const std::string& name, bool require_open) {
   }
   if (db == nullptr) return require_open ? "the database written cannot be opened" : "";
   game_rec* g = game_new(sink);
+  walker w(sink);
   std::string fault;
   for (uint32_t n = 1; g != nullptr && n <= db->count && fault.empty(); ++n) {
     g->number = n;
@@ -131,8 +136,8 @@ std::string check_stored_games(const std::string& name, bool require_open) {
     } else {
       for (uint8_t v : g->start_board)
         if (!valid_square_code(v)) fault = game_fault(g, "start position holds an invalid square");
-      san_fault.clear();
-      if (fault.empty() && walk_moves(g, san_callback) != 0)
+      std::string san_fault;
+      if (fault.empty() && walk_with_san(w, g, &san_fault) != 0)
         fault = game_fault(g, "written moves do not replay");
       if (fault.empty() && !san_fault.empty()) fault = game_fault(g, san_fault.c_str());
     }

@@ -25,13 +25,6 @@ namespace {
 // fraction of a second.
 constexpr int run_limit_seconds = 60;
 
-// Silences the transitional log (log_quiet) until the scope ends.
-struct quiet_scope {
-  int was = log_quiet;
-  quiet_scope() { log_quiet = 1; }
-  ~quiet_scope() { log_quiet = was; }
-};
-
 std::vector<char*> make_argv(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -123,23 +116,22 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 stored_db read_stored(const std::string& db) {
   stored_db s;
-  // The store's messages go to a silenced sink; the walk's, still on the
-  // transitional log, are silenced there.
+  // The messages of the store and the walk go to a silenced sink.
   log_sink sink;
   log_silence silence(sink);
-  quiet_scope quiet;
   game_db* d = db_open(sink, db.c_str(), db_mode::read_only);
   if (d == nullptr) return s;
   s.opened = true;
   s.count = d->count;
   game_rec* g = game_new(sink);
+  walker w(sink);
   for (uint32_t i = 1; i <= d->count + 1; ++i) s.offsets.push_back(index_game_offset(d, i));
   for (uint32_t i = 1; i <= d->count && s.problem.empty(); ++i) {
     g->number = i;
     int r = game_read(d, g);
     if (r != 0) {
       s.problem = "game " + std::to_string(i) + " does not read (" + std::to_string(r) + ")";
-    } else if (walk_moves(g, nullptr) != 0) {
+    } else if (w.walk(g) != 0) {
       s.problem = "game " + std::to_string(i) + " does not replay";
     } else {
       const long end = file_tell(d->games);

@@ -18,7 +18,7 @@ struct stored_db {
 
 // Opens the database (path without extension) with the library's messages
 // silenced, reads every counted game with game_read and replays its move data
-// with walk_moves. The database is closed again.
+// with a walker. The database is closed again.
 stored_db read_stored(const std::string& db);
 
 // Both files of a database as bytes, to put it back before every run.

@@ -21,8 +21,8 @@
 // what follows) and in bit 15 ask for every header the index points at to get
 // a passing checksum; the index bytes come next, the rest is the games file.
 // db_open, then for every
-// game game_read_header, game_read and walk_moves with a callback that writes
-// each move in SAN (as the export does); main_line_equal on neighbouring games.
+// game game_read_header, game_read and a walk with a visitor that writes each
+// move in SAN (as the export does); main_line_equal on neighbouring games.
 // Both files must be unchanged afterwards.
 std::string hostile_database(const uint8_t* data, std::size_t size);
 

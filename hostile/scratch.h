@@ -29,7 +29,7 @@ void split_database_input(const uint8_t* data, std::size_t size, std::string* in
 bool valid_square_code(uint8_t v);
 
 // Reads back every game of the database name (path without extension): each
-// must read with game_read and replay with walk_moves without a defect, with
+// must read with game_read and replay with a walker without a defect, with
 // a start position a game can hold. "" when all do or the database cannot be
 // opened (opening: only when require_open is false), else the first fault.
 std::string check_stored_games(const std::string& name, bool require_open);

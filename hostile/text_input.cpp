@@ -30,25 +30,18 @@ std::size_t count_line_feeds(const uint8_t* data, std::size_t size) {
   return n;
 }
 
-// Plays every entry of the list for the side to move from the current board
-// and writes it in SAN, each from the same position.
-void play_every_move(int side) {
-  const board start = current_board;
-  const int start_ep = ep_state;
-  const int count = gen_moves(side);
+// Plays every entry of the list for side on start and writes it in SAN, each
+// from start.
+void play_every_move(const position& start, int side, log_sink& log) {
+  move_list_t list;
+  const int count = gen_moves(start, side, list, log);
   for (int i = 0; i < count; ++i) {
-    current_board = start;
-    ep_state = start_ep;
-    gen_moves(side);
-    const move_entry e = move_list.entries[i];
+    const move_entry e = list.entries[i];
     if (move_off_board(e)) continue;
-    last_move = e;
-    last_move_index = i;
-    make_move(e);
-    san_text(side);
+    position after = start;
+    const move_effects fx = make_move(after, e);
+    san_text(after, side, e, fx, log);
   }
-  current_board = start;
-  ep_state = start_ep;
 }
 
 // Stores g as the only game of a new database and reads it back.
@@ -179,7 +172,8 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
   game_rec* g = game_new(sink);
   if (g == nullptr) return "no memory for a record";
   std::string fault;
-  const int r = read_fen(value.c_str(), g, &current_position, pgn_place{"fuzz.pgn", 1});
+  position pos{};
+  const int r = read_fen(value.c_str(), g, &pos, pgn_place{"fuzz.pgn", 1});
   if (r != 0 && r != -1) {
     fault = "read_fen result " + std::to_string(r);
   } else if (r == 0) {
@@ -189,10 +183,10 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
       fault = "start ply out of range";
     if (g->ep_file > 8) fault = "en-passant file above 8";
     if ((g->header[hb_flags] & hf_start) == 0) fault = "start flag not set";
-    if (current_board != g->start_board || ep_state != g->ep_file)
-      fault = "the current position is not the start position";
+    if (pos.squares != g->start_board || pos.ep != g->ep_file)
+      fault = "the position read is not the start position";
     if (fault.empty()) {
-      play_every_move(g->start_ply & 1 ? 0 : 1);
+      play_every_move(pos, g->start_ply & 1 ? 0 : 1, sink);
       fault = fen_round_trip(g);
     }
   }

@@ -207,9 +207,9 @@ TEST_P(write_faults, slow_merge) {
   run_cut_points(dir, slow_merge(), GetParam(), 60);
 }
 
-// With -I every failed write is one more failed game and the import goes on: a
-// later, shorter game may still fit where the failed one began. Whatever is
-// counted is whole and is a game of the file.
+// With -I failing games of the file are skipped, but the first failed write
+// ends the import: no later, shorter game fills the place where the failed
+// one began, so what is stored is the start of the full import, whole.
 TEST_P(write_faults, pgn_import_going_on_after_errors) {
   const fault f = GetParam();
   const std::string db = dir.file("db");
@@ -247,6 +247,9 @@ TEST_P(write_faults, pgn_import_going_on_after_errors) {
     if (after.count < reference.count) {
       EXPECT_NE(r.out.find(write_failed), std::string::npos) << r.out;
     }
+    ASSERT_LE(after.games.size(), reference.games.size());
+    for (uint32_t i = before.count; i < after.games.size(); ++i)
+      EXPECT_TRUE(after.games[i] == reference.games[i]) << "game " << i + 1 << " out of order";
     if (::testing::Test::HasFailure()) return;
   }
 }
@@ -297,9 +300,8 @@ TEST_P(write_faults, sort) {
     ASSERT_TRUE(restore_db(db, start));
     limited_run r = run_limited("rkorder", args, dir.path, limit_of(f, limit));
     ASSERT_LT(r.status, 128) << r.out;
-    const bool fits = f == fault::file_size
-                          ? games_size <= limit && index_size <= limit
-                          : games_size + index_size + marker_size <= limit;
+    const bool fits = f == fault::file_size ? games_size <= limit && index_size <= limit
+                                            : games_size + index_size + marker_size <= limit;
     const db_files now = save_db(db);
     if (fits) {
       EXPECT_EQ(r.status, 0) << r.out;

@@ -44,14 +44,12 @@ const std::vector<std::string> pool = {
 // A game of up to max_plies plies: mostly pool moves, now and then any legal
 // move (captures and promotions included).
 fixture_game opening_game(seeded_random& r, int max_plies) {
-  board_guard guard;
-  current_board = initial_board;
-  ep_state = 0;
+  position pos = initial_position;
   std::vector<std::string> moves;
   const int plies = 1 + random_below(r, max_plies);
   for (int h = 1; h <= plies; ++h) {
     const int side = (h & 1) ? 0 : 1;
-    const std::vector<move_entry> all = legal_moves(side);
+    const std::vector<move_entry> all = legal_moves(pos, side);
     if (all.empty()) break;
     std::vector<move_entry> from_pool;
     for (const auto& e : all)
@@ -60,7 +58,7 @@ fixture_game opening_game(seeded_random& r, int max_plies) {
     const move_entry e =
         pick[static_cast<std::size_t>(random_below(r, static_cast<int>(pick.size())))];
     moves.push_back(move_coords(e));
-    make_move(e);
+    make_move(pos, e);
   }
   return game(moves);
 }

@@ -80,19 +80,24 @@ int settle_game(const text_options& o, game_db* database, import_state& state,
       if ((rec->header[hb_flags] & hf_start) != 0 && rec->eco_letter != 0)
         ++state.totals.eco_dropped;
     } else {
+      // The database takes no more (a full disk, the 4 GiB limit): the run
+      // ends here, -I or not, rather than fill gaps with later, smaller games.
       state.write_failed = true;
-      r = -1;
+      state.stopped_at = progress.ordinal;
+      return settle_end;
     }
   }
   // A game the end of the file cut short is not stored either.
   if (r == 1 && outcome.header_seen && o.ignore_errors) ++state.totals.skipped;
-  // With -I a game that could not be written counts as skipped, and the run
-  // goes on (and fails at its end).
+  // With -I a failing game counts as skipped, and the run goes on.
   if (r == -1 && o.ignore_errors) {
     ++state.totals.skipped;
     r = 0;
   }
-  if (r == -1 && !state.write_failed) state.stopped = true;
+  if (r == -1) {
+    state.stopped = true;
+    state.stopped_at = progress.ordinal + 1;
+  }
   return r == 0 ? settle_next : settle_end;
 }
 
@@ -129,13 +134,17 @@ void print_summary(log_sink& sink, const text_options& o, const import_state& st
     log_out(sink, "%u text%s transliterated to Latin letters\n",
             static_cast<unsigned>(t.texts_transliterated), plural(t.texts_transliterated));
   const char* verb = o.test_mode ? "would be stored" : "stored";
-  if (o.ignore_errors)
+  if (state.write_failed)
+    log_out(sink, "import stopped at game %u: %u game%s %s, the rest of %s not read\n",
+            static_cast<unsigned>(state.stopped_at), static_cast<unsigned>(t.stored),
+            plural(t.stored), verb, o.text_name);
+  else if (o.ignore_errors)
     log_out(sink, "%u game%s %s, %u skipped\n", static_cast<unsigned>(t.stored), plural(t.stored),
             verb, static_cast<unsigned>(t.skipped));
   else if (state.stopped)
     log_out(sink, "import stopped at game %u: %u game%s %s, the rest of %s not read\n",
-            static_cast<unsigned>(ordinal + 1), static_cast<unsigned>(t.stored), plural(t.stored),
-            verb, o.text_name);
+            static_cast<unsigned>(state.stopped_at), static_cast<unsigned>(t.stored),
+            plural(t.stored), verb, o.text_name);
 }
 
 int import_status(const import_state& state) { return state.write_failed || state.stopped ? 1 : 0; }

@@ -40,6 +40,9 @@ struct import_state {
   // Without -I a failing game ends the run before the end of the file, and
   // the run fails: the games behind it were not read.
   bool stopped = false;
+  // The ordinal of the game the run stopped at (a failing game, or one that
+  // could not be written).
+  uint32_t stopped_at = 0;
 };
 
 // settle_game's results besides the scanner stops (parse_too_long,

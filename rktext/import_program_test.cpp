@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "rkbase/runtime/log.h"
+#include "rkbase/store/db.h"
+#include "rkbase/store/index.h"
 #include "testsupport/db/read_back.h"
 #include "testsupport/db/rktext_runs.h"
 #include "testsupport/run.h"
@@ -585,34 +588,60 @@ TEST_F(Import, AppendsToAnExistingDatabase) {
   EXPECT_EQ(read_file(dir.file("games.cbf")).substr(0, first.size()), first);
 }
 
-TEST_F(Import, FailedWriteLeavesOnlyCompleteGamesCounted) {
+TEST_F(Import, FailedWriteEndsTheImportEvenWithSkipping) {
   // The games file may not grow past 512 bytes: the second game does not fit.
+  // The third would, where the second began, but the import ends at the
+  // failed write, -I or not: a later run with -r takes up from game 2.
   std::string big = "1. e4 {" + std::string(300, 'c') + "} e5 {" + std::string(300, 'd') + "} 1-0";
   ASSERT_TRUE(write_file(dir.file("in.pgn"), "[Event \"A\"]\n1. e4 1-0\n[Event \"B\"]\n" + big +
                                                  "\n[Event \"C\"]\n1. d4 1-0\n"));
-  const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(RK_BIN_DIR) +
-                              "/rktext -i -q -I in.pgn games";
-  const run_result r = run_program("/bin/sh", {"-c", command}, dir.path);
-  EXPECT_EQ(r.status, 1);  // a game that did not reach the database fails the run
-  EXPECT_EQ(r.out, "error writing file \"games.cbf\"\n");
+  for (const char* options : {"-I", ""}) {
+    SCOPED_TRACE(options);
+    std::remove(dir.file("games.cbf").c_str());
+    std::remove(dir.file("games.cbi").c_str());
+    const std::string command = "trap '' XFSZ; ulimit -f 1; exec " + std::string(RK_BIN_DIR) +
+                                "/rktext -i " + options + " in.pgn games";
+    const run_result r = run_program("/bin/sh", {"-c", command}, dir.path);
+    EXPECT_EQ(r.status, 1);  // a game that did not reach the database fails the run
+    EXPECT_EQ(without_banner(r.out),
+              "creating database games\n"
+              "error writing file \"games.cbf\"\n"
+              "game: 2\n"
+              "import stopped at game 2: 1 game stored, the rest of in.pgn not read\n");
+    const std::vector<read_game> games = read_games(dir.file("games"));
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].source, "A");
+    // Nothing counted describes the bytes of the failed game.
+    const std::string index = read_file(dir.file("games.cbi"));
+    ASSERT_EQ(index.size(), 12u);
+  }
+}
+
+// A games file ends just under 4 GiB (the index holds offset + n + 1 in 32
+// bits): the game that would pass the limit is refused with a message naming
+// it, and the import says where it stopped. The file is sparse up to there.
+TEST_F(Import, TheFourGibLimitEndsTheImportWhereItStands) {
+  ASSERT_EQ(import_text(dir, "[Event \"A\"]\n1. e4 1-0\n", {"-q"}).status, 0);
+  {
+    log_sink sink;
+    game_db* db = db_open(sink, dir.file("games").c_str(), db_mode::read_write);
+    ASSERT_NE(db, nullptr);
+    // Game 2 may take about 200 bytes.
+    ASSERT_EQ(index_write_entry(db, 2, index_no_offset - 3 - 1 - 1 - 200), 0);
+    db_close(db);
+  }
+  const std::string small = "[Event \"B\"]\n1. d4 1-0\n";
+  const std::string big = "[Event \"C\"]\n1. c4 {" + std::string(250, 'c') + "} 1-0\n";
+  ASSERT_TRUE(write_file(dir.file("near.pgn"), small + big + small));
+  const run_result r = run_rktext(dir, {"-i", "near.pgn", "games"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(without_banner(r.out),
+            "game 3: \"games.cbf\" would pass the 4 GiB limit of a games file\n"
+            "game: 2\n"
+            "import stopped at game 2: 1 game stored, the rest of near.pgn not read\n");
   const std::vector<read_game> games = read_games(dir.file("games"));
   ASSERT_EQ(games.size(), 2u);
-  EXPECT_EQ(games[0].source, "A");
-  EXPECT_EQ(games[1].source, "C");
-  // Game C was written where B began, right after A.
-  const std::string index = read_file(dir.file("games.cbi"));
-  ASSERT_EQ(index.size(), 16u);
-  const auto entry = [&](int n) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(index[4 * n + i]);
-    return v;
-  };
-  EXPECT_EQ(entry(0), 3u);
-  EXPECT_EQ(entry(1), 2u);
-  const uint32_t end_of_a = entry(2) - 3;
-  const uint32_t end_of_c = entry(3) - 4;
-  EXPECT_EQ(end_of_c - end_of_a, end_of_a);  // A and C are the same size
-  EXPECT_LE(end_of_c, read_file(dir.file("games.cbf")).size());
+  EXPECT_EQ(games[1].source, "B");
 }
 
 TEST_F(Import, GamesFileWithoutIndexIsNeverEmptied) {

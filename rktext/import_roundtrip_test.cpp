@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
 #include "testsupport/db/chess_testing.h"
 #include "testsupport/db/read_back.h"
 #include "testsupport/db/rktext_runs.h"
@@ -36,7 +37,6 @@ struct coverage {
 };
 
 struct legal_move {
-  int index;
   move_entry entry;
   bool special;  // promotion, castling, en passant or mate
 };
@@ -94,8 +94,7 @@ class corpus_maker {
     }
 
     int ply = 1;
-    set_initial_position(current_board);
-    ep_state = 0;
+    pos = initial_position;
     if (index % 3 != 0) {
       start_position(&ply, &g);
     } else if (pick(2)) {
@@ -127,6 +126,8 @@ class corpus_maker {
 
  private:
   std::mt19937 rng;
+  position pos = initial_position;  // the position the next move is played on
+  log_sink log;                     // the generator's messages, should a list overflow
   std::string moves;  // as read_game shows them
   std::vector<std::string> entries;
   int main_plies = 0;
@@ -172,7 +173,7 @@ class corpus_maker {
       black = s.black;
       castling = s.castling;
       ep_file = s.ep_file;
-      current_board = b;
+      pos.squares = b;
     } else {
       // Random play from the initial position, keeping its en-passant state.
       int p = 1;
@@ -181,16 +182,14 @@ class corpus_maker {
         std::vector<legal_move> list = legal((p % 2) ? 0 : 1);
         if (list.empty()) break;
         const legal_move& m = list[static_cast<std::size_t>(pick(static_cast<int>(list.size())))];
-        last_move = m.entry;
-        last_move_index = m.index;
-        make_move(m.entry);
+        make_move(pos, m.entry);
       }
-      b = current_board;
+      b = pos.squares;
       black = p % 2 == 0;
       castling = pick(2) ? "KQkq" : "-";
-      ep_file = ep_state;
+      ep_file = pos.ep;
     }
-    ep_state = ep_file;
+    pos.ep = ep_file;
     const int number = 1 + pick(100);
     *ply = black ? 2 * number : 2 * number - 1;
     (black ? seen.fen_black : seen.fen_white)++;
@@ -225,32 +224,29 @@ class corpus_maker {
     return s;
   }
 
-  // The legal moves of side, with those worth seeking marked.
+  // The legal moves of side on pos, with those worth seeking marked.
   std::vector<legal_move> legal(int side) {
-    gen_moves(side);
-    const move_list_t list = move_list;
+    move_list_t list;
+    gen_moves(pos, side, list, log);
     std::vector<legal_move> out;
     for (int k = 0; k < list.count && k < 126; ++k) {
       const move_entry e = list.entries[static_cast<std::size_t>(k)];
-      if (move_off_board(e) || move_leaves_check(side, e) != 0) continue;
-      const int piece = current_board[e.from] & 7;
-      bool special =
-          e.promotion != 0 || (piece == king && (e.to - e.from == 16 || e.from - e.to == 16)) ||
-          (piece == pawn && file_of(e.from) != file_of(e.to) && current_board[e.to] == 0);
+      if (move_off_board(e) || move_leaves_check(pos, side, e) != 0) continue;
+      const int piece = pos.squares[e.from] & 7;
+      bool special = e.promotion != 0 ||
+                     (piece == king && (e.to - e.from == 16 || e.from - e.to == 16)) ||
+                     (piece == pawn && file_of(e.from) != file_of(e.to) && pos.squares[e.to] == 0);
       if (!special) {
-        const board saved = current_board;
-        const int saved_ep = ep_state;
-        make_move(e);
-        special = king_attack_count(side) != 0 && no_legal_reply(side);
-        current_board = saved;
-        ep_state = saved_ep;
+        position after = pos;
+        make_move(after, e);
+        special = king_attack_count(after, side) != 0 && no_legal_reply(after, side, log);
       }
-      out.push_back({k, e, special});
+      out.push_back({e, special});
     }
     return out;
   }
 
-  // Plays up to length moves from ply on the current board, writing them to
+  // Plays up to length moves from ply on pos, writing them to
   // the PGN and to the expected moves; variations up to depth 2.
   void line(int ply, int length, int depth, bool need_number) {
     for (int i = 0; i < length; ++i) {
@@ -263,26 +259,21 @@ class corpus_maker {
       const std::vector<legal_move>& from = !special.empty() && pick(4) ? special : list;
       const legal_move m = from[static_cast<std::size_t>(pick(static_cast<int>(from.size())))];
 
-      const board before = current_board;
-      const int before_ep = ep_state;
-      const int piece = current_board[m.entry.from] & 7;
+      const position before = pos;
+      const int piece = pos.squares[m.entry.from] & 7;
       if (m.entry.promotion) ++seen.promotions[m.entry.promotion];
       if (piece == king && m.entry.to == m.entry.from + 16) ++seen.castle_king;
       if (piece == king && m.entry.to + 16 == m.entry.from) ++seen.castle_queen;
       if (piece == pawn && file_of(m.entry.from) != file_of(m.entry.to) &&
-          current_board[m.entry.to] == 0)
+          pos.squares[m.entry.to] == 0)
         ++seen.en_passant;
 
       if (side == 0 || need_number) pgn += move_number_text(ply).c_str();
-      gen_moves(side);
-      last_move = m.entry;
-      last_move_index = m.index;
-      make_move(m.entry);
-      const std::string san = san_text(side);
+      const move_effects fx = make_move(pos, m.entry);
+      const std::string san = san_text(pos, side, m.entry, fx, log).c_str();
       if (san.back() == '+') ++seen.checks;
       if (san.back() == '#') ++seen.mates;
-      const board after = current_board;
-      const int after_ep = ep_state;
+      const position after = pos;
       pgn += san;
       if (depth == 0) ++main_plies;
 
@@ -337,8 +328,7 @@ class corpus_maker {
       need_number = !comment.empty();
 
       if (depth < 2 && pick(5) == 0) {
-        current_board = before;
-        ep_state = before_ep;
+        pos = before;
         pgn += "(";
         moves += " (";
         if (depth == 1) ++seen.depth_two;
@@ -346,8 +336,7 @@ class corpus_maker {
         if (pgn.back() == ' ') pgn.pop_back();
         pgn += ") ";
         moves += " )";
-        current_board = after;
-        ep_state = after_ep;
+        pos = after;
         need_number = true;
       }
       ++ply;

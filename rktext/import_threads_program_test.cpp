@@ -15,6 +15,7 @@
 
 #include "rkbase/chess/make_move.h"
 #include "rkbase/chess/san_write.h"
+#include "rkbase/runtime/log.h"
 #include "rktext/import_threads.h"
 #include "testsupport/db/random_play.h"
 #include "testsupport/db/rktext_runs.h"
@@ -45,14 +46,13 @@ constexpr const char* seam_marks[] = {
     nullptr, "[Event \"Quoted\"]", "[Event \"Quoted\"]", nullptr, "[Event \"inside\"]",
     "[White ", nullptr};
 
-// The SAN text of the fixture move (e2e4) played by side on the current board;
-// plays it.
-std::string play_san(const std::string& coords, int side) {
-  for (const move_entry& e : legal_moves(side)) {
+// The SAN text of the fixture move (e2e4) played by side on p; plays it.
+std::string play_san(position& p, const std::string& coords, int side) {
+  for (const move_entry& e : legal_moves(p, side)) {
     if (move_coords(e) != coords) continue;
-    last_move = e;
-    make_move(e);
-    return san_text(side);
+    const move_effects fx = make_move(p, e);
+    log_sink log;
+    return san_text(p, side, e, fx, log).c_str();
   }
   ADD_FAILURE() << "no legal move " << coords;
   return coords;
@@ -62,16 +62,12 @@ std::string play_san(const std::string& coords, int side) {
 forked_line san_line(seeded_random& r, int plies) {
   const forked_line coords = random_line(r, plies);
   forked_line san;
-  board_guard guard;
-  set_initial_position(current_board);
-  ep_state = 0;
+  position pos = initial_position;
   for (std::size_t k = 0; k < coords.moves.size(); ++k) {
     const int side = static_cast<int>(k % 2);
-    {
-      board_guard before;
-      san.others.push_back(play_san(coords.others[k], side));
-    }
-    san.moves.push_back(play_san(coords.moves[k], side));
+    position beside = pos;
+    san.others.push_back(play_san(beside, coords.others[k], side));
+    san.moves.push_back(play_san(pos, coords.moves[k], side));
   }
   return san;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/walk/walker.h"
 #include "testsupport/db/fixture.h"
@@ -31,19 +32,6 @@ std::string find_node() {
 bool chessjs_required() {
   const char* v = std::getenv("RK_REQUIRE_CHESSJS");
   return v != nullptr && *v != '\0' && std::string(v) != "0";
-}
-
-// What our own replay of a game's main line gives: its plies and the piece
-// placement after them, as FEN writes it.
-int main_line_plies = 0;
-board main_line_board;
-
-int note_main_line(int ply) {
-  if (ply >= 0 && walk_depth == 0) {
-    ++main_line_plies;
-    main_line_board = current_board;
-  }
-  return 0;
 }
 
 std::string placement(const board& b) {
@@ -80,9 +68,20 @@ std::string expected_line(const fixture_game& fg) {
   g.start_board = start;
   g.start_ply = static_cast<uint16_t>(start_ply);
   g.ep_file = static_cast<uint8_t>(ep);
-  main_line_plies = 0;
-  main_line_board = start;
-  EXPECT_EQ(walk_moves(&g, note_main_line), 0);
+  // What our own replay of the main line gives: its plies and the piece
+  // placement after them, as FEN writes it.
+  int main_line_plies = 0;
+  board main_line_board = start;
+  log_sink log;
+  walker w(log);
+  const int walked = w.walk(&g, [&](walker& at, int ply) {
+    if (ply >= 0 && at.depth() == 0) {
+      ++main_line_plies;
+      main_line_board = at.pos().squares;
+    }
+    return 0;
+  });
+  EXPECT_EQ(walked, 0);
   return std::to_string(main_line_plies) + " " + placement(main_line_board);
 }
 

@@ -43,10 +43,9 @@ log_legacy.cpp.o (anonymous namespace)::capture
 log_legacy.cpp.o (anonymous namespace)::routed
 log_legacy.cpp.o log_legacy()::captured
 
-# The chess rules and the walker (rkbase/chess/*, rkbase/walk/walker.*,
-# rkbase/walk/translate.*): the per-thread position and the plain-callback
-# walk kept on top of the values for the callers not yet moved, and the
-# translation's tables.
+# The chess rules and the walker (rkbase/chess/*, rkbase/walk/walker.*): the
+# per-thread position and the plain-callback walk kept on top of the values
+# for the callers not yet moved.
 current_position.cpp.o current_position
 current_position.cpp.o last_move
 current_position.cpp.o last_move_captured
@@ -55,9 +54,6 @@ current_position.cpp.o last_move_flags
 current_position.cpp.o last_move_index
 current_position.cpp.o move_list
 current_position.cpp.o san_text(int)::text
-translate.cpp.o (anonymous namespace)::byte_table
-translate.cpp.o (anonymous namespace)::text_127
-translate.cpp.o (anonymous namespace)::translated
 walker.cpp.o last_move_annotated
 walker.cpp.o walk_depth
 walker.cpp.o walk_game

@@ -6,7 +6,8 @@
 // target rk::rkbase; pkg-config: rk). Plain structs and free functions; every
 // function that can fail returns 0 (or a count) on success and a negative
 // number on failure, after printing one message on standard output.
-// Not thread-safe: one thread uses the library at a time.
+// Threads: an open database is used by one thread at a time; each thread may
+// use databases of its own at the same time as the others.
 #pragma once
 
 #include <cstddef>

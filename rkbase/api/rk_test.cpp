@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/db/fixture.h"
@@ -150,6 +151,46 @@ TEST_F(Api, AppendsCopiesAndRefusesWhatItCannotDo) {
   }
   rk_close(back);
   rk_close(from);
+}
+
+// Opens the database name on its own, then reads the players and walks the
+// moves of every game, rounds times over, into *steps. The first failing
+// result, else 0.
+int read_everything(const std::string& name, int rounds, std::vector<std::string>* steps) {
+  rk_db* db = rk_open(name.c_str(), rk_access::read_only);
+  if (db == nullptr) return -1;
+  int r = 0;
+  for (int round = 0; round < rounds && r == 0; ++round) {
+    for (uint32_t n = 1; n <= rk_game_count(db) && r == 0; ++n) {
+      rk_game_info info;
+      r = rk_read_info(db, n, &info);
+      steps->push_back(std::string(info.white) + "-" + info.black);
+      if (r == 0) r = rk_walk_game(db, n, record, steps);
+    }
+  }
+  if (rk_close(db) != 0 && r == 0) r = -1;
+  return r;
+}
+
+TEST_F(Api, ThreadsReadDatabasesOfTheirOwnAtOnce) {
+  const std::string name = dir.file("games");
+  std::vector<std::string> alone;
+  ASSERT_EQ(read_everything(name, 50, &alone), 0);
+  // Each round: the players and seven steps of game 1, the players and two
+  // moves of game 2.
+  ASSERT_EQ(alone.size(), 50u * 11u);
+
+  constexpr int thread_count = 4;
+  std::vector<std::vector<std::string>> seen(thread_count);
+  std::vector<int> results(thread_count, 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < thread_count; ++t)
+    threads.emplace_back([&, t] { results[t] = read_everything(name, 50, &seen[t]); });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < thread_count; ++t) {
+    EXPECT_EQ(results[t], 0) << "thread " << t;
+    EXPECT_EQ(seen[t], alone) << "thread " << t;
+  }
 }
 
 }  // namespace

@@ -146,4 +146,44 @@ TEST_F(StoreTest, FailedAppendKeepsCountAndPlaceForTheNextGame) {
   db_close(db);
 }
 
+// The index holds offset + n + 1 in 32 bits: a game whose end would need
+// more is refused, naming the limit, and the database stays as it was; a game
+// that ends just inside it is stored. The games file is sparse up to there.
+TEST_F(StoreTest, AGameThatWouldPassTheFourGibLimitIsRefused) {
+  game_db* db = db_create(sink, base().c_str());
+  ASSERT_NE(db, nullptr);
+  game_rec* g = game_new(sink);
+  fill_game(g, 1, "first", "");
+  ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
+  // Game 2 begins 100 bytes before the highest end its entry (3) can hold.
+  const uint32_t highest_end = index_no_offset - 3 - 1 - 1;
+  const uint32_t start = highest_end - 100;
+  ASSERT_TRUE(index_entry_fits(3, highest_end));
+  ASSERT_FALSE(index_entry_fits(3, uint64_t{highest_end} + 1));
+  ASSERT_EQ(index_write_entry(db, 2, start), 0);
+  uint32_t at = 0;
+  ASSERT_EQ(db_append_begin(db, &at), 0);
+  ASSERT_EQ(at, start);
+  const std::string index = read_file(cbi());
+
+  game_clear(g);
+  fill_game(g, 1, std::string(120, 'm'), "");
+  int r = 0;
+  const std::string out = output_of([&] { r = db_append_game(db, g, append_count::each_game); });
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(out, "game 2: \"" + cbf() + "\" would pass the 4 GiB limit of a games file\n");
+  EXPECT_EQ(db->count, 1u);
+  EXPECT_EQ(read_file(cbi()), index);
+  EXPECT_EQ(file_tell(db->games), static_cast<long>(start));
+
+  game_clear(g);
+  fill_game(g, 1, std::string(20, 'm'), "");
+  ASSERT_EQ(db_append_game(db, g, append_count::each_game), 0);
+  EXPECT_EQ(db->count, 2u);
+  EXPECT_EQ(index_game_offset(db, 2), start);
+  EXPECT_LE(index_game_offset(db, 3), highest_end);
+  game_free(g);
+  db_close(db);
+}
+
 }  // namespace

@@ -90,9 +90,11 @@ int game_write(game_db* db, game_rec* g) {
     const long end = file_tell(db->games);
     if (end < 0) {
       r = -1;
-    } else if (end >= static_cast<long>(index_no_offset)) {
-      // The index holds 32-bit offsets; a game ending beyond them cannot be recorded.
-      log_msg(*db->log, "error writing file \"%s\"", db->games->name);
+    } else if (!index_entry_fits(g->number + 1, static_cast<uint64_t>(end))) {
+      // The index holds 32-bit values; a game ending beyond them cannot be
+      // recorded, and a wrapped value would name the wrong bytes to readers.
+      log_msg(*db->log, "game %lu: \"%s\" would pass the 4 GiB limit of a games file",
+              static_cast<unsigned long>(g->number), db->games->name);
       r = -1;
     } else {
       r = index_write_entry(db, g->number + 1, static_cast<uint32_t>(end));

@@ -101,7 +101,9 @@ int game_read_at(game_db* db, game_rec* g, uint32_t offset);
 // entry is written, and the entry before the call returns.
 // Does not change db->count: on success the caller adds 1 and writes it with
 // index_write_count.
-// 0 on success; -1 after a write, seek or memory message. On failure no index
+// 0 on success; -1 after a write, seek or memory message, or after
+// "game %lu: \"%s\" would pass the 4 GiB limit of a games file" when the
+// game's end cannot be recorded (index_entry_fits). On failure no index
 // entry describes the partial bytes and the games file is put back at the
 // position where this game began, so that the next game written replaces them.
 // Programs append through db_append_game (append.h), which finds that position

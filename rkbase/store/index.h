@@ -9,6 +9,13 @@ struct game_rec;
 // Returned by index_game_offset when the entry could not be read.
 constexpr uint32_t index_no_offset = 0xFFFFFFFFu;
 
+// True when the entry of game n can describe offset: an entry holds
+// offset + n + 1 in 32 bits, and the value must neither wrap round nor reach
+// index_no_offset. This bounds a games file at just under 4 GiB.
+constexpr bool index_entry_fits(uint32_t n, uint64_t offset) {
+  return offset + n + 1 < index_no_offset;
+}
+
 // Seeks the index to 0 and sets db->count to entry 0 minus 1. 0, or -1 when the
 // entry could not be read (count is then 0).
 int index_read_count(game_db* db);

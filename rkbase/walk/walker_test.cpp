@@ -26,32 +26,12 @@ struct walk_fixture {
     g->start_ply = static_cast<uint16_t>(start_ply);
     g->moves_len = static_cast<uint16_t>(data.size());
     if (!data.empty()) {
-      g->moves = static_cast<uint8_t*>(xalloc(data.size()));
+      g->moves = static_cast<uint8_t*>(xalloc(sink, data.size()));
       std::memcpy(g->moves, data.data(), data.size());
     }
   }
   ~walk_fixture() { game_free(g); }
 };
-
-// Records every callback argument and the board at each call.
-std::vector<int> calls;
-std::vector<board> boards;
-int stop_at_ply = 0;
-int stop_result = 0;
-
-int record(int ply) {
-  calls.push_back(ply);
-  boards.push_back(current_board);
-  if (ply == stop_at_ply) return stop_result;
-  return 0;
-}
-
-void reset_recording() {
-  calls.clear();
-  boards.clear();
-  stop_at_ply = 0;
-  stop_result = 0;
-}
 
 // Board after playing coordinate moves ("e2e4") from the initial position.
 board after(std::initializer_list<const char*> moves) {
@@ -69,63 +49,77 @@ board after(std::initializer_list<const char*> moves) {
 log_sink test_log;
 walker test_walker(test_log);
 
-std::string capture_walk(const game_rec* g, int (*cb)(int ply), int* result) {
+// What a walk showed its visitor: every argument and the board at each call.
+// The visitor returns stop_result at ply stop_at_ply.
+struct recording {
+  std::vector<int> calls;
+  std::vector<board> boards;
+  int stop_at_ply = 0;
+  int stop_result = 0;
+};
+
+// Walks g with test_walker, recording into rec; returns what it printed.
+std::string capture_walk(const game_rec* g, recording& rec, int* result) {
   testing::internal::CaptureStdout();
-  *result = test_walker.walk(g, [cb](walker&, int ply) { return cb(ply); });
+  *result = test_walker.walk(g, [&rec](walker& w, int ply) {
+    rec.calls.push_back(ply);
+    rec.boards.push_back(w.pos().squares);
+    return ply == rec.stop_at_ply ? rec.stop_result : 0;
+  });
   return testing::internal::GetCapturedStdout();
 }
 
 }  // namespace
 
 TEST(Walker, MainLineCallsBackWithPlies) {
-  reset_recording();
+  recording rec;
   walk_fixture f({0x0B, 0x0B});
   int r = 0;
-  EXPECT_EQ(capture_walk(f.g, record, &r), "");
+  EXPECT_EQ(capture_walk(f.g, rec, &r), "");
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
-  EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
-  EXPECT_EQ(last_move_index, 10);
+  EXPECT_EQ(rec.calls, (std::vector<int>{1, 2}));
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4", "e7e5"}));
+  EXPECT_EQ(test_walker.move_index(), 10);
 }
 
 TEST(Walker, VariationReplacesTheLastMove) {
-  reset_recording();
+  recording rec;
   walk_fixture f({0x0B, 0xFF, 0x0D, 0x80, 0x0B});
   int r = 0;
-  capture_walk(f.g, record, &r);
+  capture_walk(f.g, rec, &r);
   EXPECT_EQ(r, 0);
-  ASSERT_EQ(calls, (std::vector<int>{1, -1, 1, -2, 2}));
-  EXPECT_EQ(boards[1], after({"e2e4"}));  // variation start: still after 1.e4
-  EXPECT_EQ(boards[2], after({"f2f4"}));  // 1.f4 from the initial position
-  EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
+  ASSERT_EQ(rec.calls, (std::vector<int>{1, -1, 1, -2, 2}));
+  EXPECT_EQ(rec.boards[1], after({"e2e4"}));  // variation start: still after 1.e4
+  EXPECT_EQ(rec.boards[2], after({"f2f4"}));  // 1.f4 from the initial position
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4", "e7e5"}));
   EXPECT_EQ(test_walker.depth(), 0);
 }
 
 TEST(Walker, TwoVariationsInARowStartFromTheSamePosition) {
-  reset_recording();
+  recording rec;
   // 1.e4 (1.f4) (1.d4 d5) 1...e5
   walk_fixture f({0x0B, 0xFF, 0x0D, 0x80, 0xFF, 0x09, 0x09, 0x80, 0x0B});
   int r = 0;
-  capture_walk(f.g, record, &r);
+  capture_walk(f.g, rec, &r);
   EXPECT_EQ(r, 0);
-  ASSERT_EQ(calls, (std::vector<int>{1, -1, 1, -2, -1, 1, 2, -2, 2}));
-  EXPECT_EQ(boards[2], after({"f2f4"}));
-  EXPECT_EQ(boards[5], after({"d2d4"}));
-  EXPECT_EQ(boards[6], after({"d2d4", "d7d5"}));
-  EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
+  ASSERT_EQ(rec.calls, (std::vector<int>{1, -1, 1, -2, -1, 1, 2, -2, 2}));
+  EXPECT_EQ(rec.boards[2], after({"f2f4"}));
+  EXPECT_EQ(rec.boards[5], after({"d2d4"}));
+  EXPECT_EQ(rec.boards[6], after({"d2d4", "d7d5"}));
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4", "e7e5"}));
 }
 
 TEST(Walker, VariationAsFirstByteStartsOnePlyEarlier) {
-  reset_recording();
+  recording rec;
   walk_fixture f({0xFF, 0x0B, 0x80, 0x0B});
   int r = 0;
-  capture_walk(f.g, record, &r);
+  capture_walk(f.g, rec, &r);
   EXPECT_EQ(r, 0);
   // The variation opens before any move: its ply is 0 (Black's parity), so
   // list position 10 is generated for Black: e7e5.
-  ASSERT_EQ(calls, (std::vector<int>{-1, 0, -2, 1}));
-  EXPECT_EQ(boards[1], after({"e7e5"}));
-  EXPECT_EQ(current_board, after({"e2e4"}));
+  ASSERT_EQ(rec.calls, (std::vector<int>{-1, 0, -2, 1}));
+  EXPECT_EQ(rec.boards[1], after({"e7e5"}));
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4"}));
 }
 
 TEST(Walker, Defects) {
@@ -141,66 +135,64 @@ TEST(Walker, Defects) {
       {{0x0B, 0x15}, "game 17 (h=2, v=0): move number (20) out of range\n"},
   };
   for (const auto& c : cases) {
-    reset_recording();
+    recording rec;
     walk_fixture f(c.data);
     int r = 0;
-    EXPECT_EQ(capture_walk(f.g, record, &r), c.message);
+    EXPECT_EQ(capture_walk(f.g, rec, &r), c.message);
     EXPECT_EQ(r, -1);
   }
 }
 
 TEST(Walker, OffBoardEntryIsADefect) {
-  // White pawn on a5, kings apart, ep_state 0: the generator lists an
+  // White pawn on a5, kings apart, en-passant state 0: the generator lists an
   // en-passant entry with a destination off the board. It is never played.
-  reset_recording();
+  recording rec;
   walk_fixture f({0});
   f.g->start_board = board{};
   f.g->start_board[square_of(0, 4)] = pawn;
   f.g->start_board[square_of(4, 0)] = king;
   f.g->start_board[square_of(4, 7)] = king | black_flag;
   f.g->ep_file = 0;
-  current_board = f.g->start_board;
-  ep_state = 0;
-  int n = gen_moves(0);
+  move_list_t list;
+  int n = gen_moves(position{f.g->start_board, 0}, 0, list, test_log);
   int off = -1;
   for (int i = 0; i < n; ++i)
-    if (move_off_board(move_list.entries[i])) off = i;
+    if (move_off_board(list.entries[i])) off = i;
   ASSERT_GE(off, 0);
   f.g->moves[0] = static_cast<uint8_t>(off + 1);
   int r = 0;
-  std::string out = capture_walk(f.g, record, &r);
+  std::string out = capture_walk(f.g, rec, &r);
   EXPECT_EQ(r, -1);
   EXPECT_EQ(out, "game 17 (h=1, v=0): move number (" + std::to_string(off) + ") out of range\n");
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(current_board, f.g->start_board);
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(test_walker.pos().squares, f.g->start_board);
 }
 
 TEST(Walker, CallbackResultStopsTheWalk) {
-  reset_recording();
-  stop_at_ply = 3;
-  stop_result = 5;
+  recording rec;
+  rec.stop_at_ply = 3;
+  rec.stop_result = 5;
   walk_fixture f({0x0B, 0x0B, 0x0B, 0x0B});
   int r = 0;
-  capture_walk(f.g, record, &r);
+  capture_walk(f.g, rec, &r);
   EXPECT_EQ(r, 5);
   EXPECT_EQ(test_walker.result(), 5);
-  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(rec.calls, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(test_walker.data_pos(), 3);
 }
 
 TEST(Walker, BlackToMoveStartsWithBlack) {
-  reset_recording();
+  recording rec;
   walk_fixture f({0x0B}, 2);
   f.g->start_board = after({"e2e4"});
   int r = 0;
-  capture_walk(f.g, record, &r);
+  capture_walk(f.g, rec, &r);
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(calls, (std::vector<int>{2}));
-  EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
+  EXPECT_EQ(rec.calls, (std::vector<int>{2}));
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4", "e7e5"}));
 }
 
 TEST(Walker, AnnotationBitIsReportedAndIgnoredForTheMove) {
-  reset_recording();
   walk_fixture f({0x8B, 0x0B});
   std::vector<int> seen;
   int r = test_walker.walk(f.g, [&seen](walker& w, int) {
@@ -212,13 +204,13 @@ TEST(Walker, AnnotationBitIsReportedAndIgnoredForTheMove) {
 }
 
 TEST(Walker, DataEndingInsideVariationsRestoresTheMainLine) {
-  reset_recording();
+  recording rec;
   walk_fixture f({0x0B, 0x0B, 0xFF, 0x09, 0xFF, 0x0A});
   int r = 0;
-  EXPECT_EQ(capture_walk(f.g, record, &r), "");
+  EXPECT_EQ(capture_walk(f.g, rec, &r), "");
   EXPECT_EQ(r, 0);
   EXPECT_EQ(test_walker.depth(), 2);
-  EXPECT_EQ(current_board, after({"e2e4", "e7e5"}));
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4", "e7e5"}));
 }
 
 TEST(Walker, DeepNestingNeedsNoCallStack) {
@@ -229,14 +221,17 @@ TEST(Walker, DeepNestingNeedsNoCallStack) {
   walk_fixture f(data);
   EXPECT_EQ(test_walker.walk(f.g), 0);
   EXPECT_EQ(test_walker.depth(), 60000);
-  EXPECT_EQ(current_board, after({"e2e4"}));
+  EXPECT_EQ(test_walker.pos().squares, after({"e2e4"}));
 }
 
 TEST(Walker, NoMovesLeavesTheStartPosition) {
+  // A walk that played 1.e4 first, so that the position has to be set anew.
+  walk_fixture before({0x0B});
+  ASSERT_EQ(test_walker.walk(before.g), 0);
+  ASSERT_EQ(test_walker.pos().squares, after({"e2e4"}));
   walk_fixture f({});
-  current_board = board{};
   EXPECT_EQ(test_walker.walk(f.g), 0);
-  EXPECT_EQ(current_board, initial_board);
+  EXPECT_EQ(test_walker.pos().squares, initial_board);
 }
 
 TEST(MainLine, Comparison) {

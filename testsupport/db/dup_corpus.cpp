@@ -109,23 +109,22 @@ void dense_game(seeded_random& r, const dup_corpus_options& o, const std::vector
 // Plays random legal moves from the initial position; a list position is
 // tried at random a few times before the whole list is searched.
 void legal_line(seeded_random& r, int plies, std::vector<uint8_t>& line) {
-  current_board = initial_board;
-  ep_state = 0;
+  // The generator's messages, should a list overflow, go to standard output.
+  log_sink log;
+  position pos = initial_position;
+  move_list_t list;
   for (int ply = 1; ply <= plies; ++ply) {
     const int side = (ply & 1) != 0 ? 0 : 1;
-    const int count = std::min(gen_moves(side), md_max_list_position);
-    const move_list_t list = move_list;
+    const int count = std::min(gen_moves(pos, side, list, log), md_max_list_position);
     int pick = -1;
     for (int tries = 0; tries < 4 && pick < 0; ++tries) {
       const int k = random_below(r, count);
-      if (move_leaves_check(side, list.entries[k]) == 0) pick = k;
+      if (move_leaves_check(pos, side, list.entries[k]) == 0) pick = k;
     }
     for (int k = 0; k < count && pick < 0; ++k)
-      if (move_leaves_check(side, list.entries[k]) == 0) pick = k;
+      if (move_leaves_check(pos, side, list.entries[k]) == 0) pick = k;
     if (pick < 0) return;
-    last_move = list.entries[pick];
-    last_move_index = pick;
-    make_move(last_move);
+    make_move(pos, list.entries[pick]);
     line.push_back(static_cast<uint8_t>(pick + 1));
   }
 }
@@ -259,8 +258,6 @@ std::string damage(const std::string& name, const dup_corpus_options& o, seeded_
 
 std::string write_dup_corpus(const std::string& name, const dup_corpus_options& o) {
   seeded_random r{o.seed};
-  const board saved_board = current_board;
-  const int saved_ep = ep_state;
   std::vector<corpus_game> games;
   games.reserve(o.games);
   for (uint32_t n = 1; n <= o.games; ++n) {
@@ -272,8 +269,6 @@ std::string write_dup_corpus(const std::string& name, const dup_corpus_options& 
     if (n == 1 && o.first_without_eco) g.eco_letter = 0;
     games.push_back(std::move(g));
   }
-  current_board = saved_board;
-  ep_state = saved_ep;
   std::string problem = write_games(name, games, r);
   if (problem.empty() && (o.damaged_per_mille > 0 || o.cut_end)) problem = damage(name, o, r);
   return problem;

@@ -35,11 +35,12 @@ int promotion_code(char c) {
   }
 }
 
+// One open line: the position before its last move (a variation on that
+// move starts from it), the position to come back to when such a variation
+// ends, and the ply of its next move.
 struct line_state {
-  board before;
-  int before_ep;
-  board after;
-  int after_ep;
+  position before;
+  position after;
   int ply;
 };
 
@@ -85,11 +86,11 @@ bool fixture_fen(const std::string& fen, board* b, int* start_ply, int* ep_file,
 std::vector<uint8_t> encode_moves(const board& start, int start_ply, int ep_file,
                                   const std::string& moves, std::string* error) {
   std::vector<uint8_t> out;
-  board saved = current_board;
-  int saved_ep = ep_state;
-  current_board = start;
-  ep_state = ep_file;
-  std::vector<line_state> lines{{start, ep_file, start, ep_file, start_ply}};
+  // The generator's messages, should a list overflow, go to standard output.
+  log_sink log;
+  position pos{start, ep_file};
+  move_list_t list;
+  std::vector<line_state> lines{{pos, pos, start_ply}};
   std::istringstream in(moves);
   std::string tok;
   auto fail = [&](const std::string& why) {
@@ -99,19 +100,16 @@ std::vector<uint8_t> encode_moves(const board& start, int start_ply, int ep_file
     line_state& line = lines.back();
     if (tok == "(") {
       out.push_back(md_variation_start);
-      line.after = current_board;
-      line.after_ep = ep_state;
-      current_board = line.before;
-      ep_state = line.before_ep;
-      lines.push_back({current_board, ep_state, current_board, ep_state, line.ply - 1});
+      line.after = pos;
+      pos = line.before;
+      lines.push_back({pos, pos, line.ply - 1});
       continue;
     }
     if (tok == ")") {
       out.push_back(md_variation_end);
       if (lines.size() > 1) {
         lines.pop_back();
-        current_board = lines.back().after;
-        ep_state = lines.back().after_ep;
+        pos = lines.back().after;
       }
       continue;
     }
@@ -127,10 +125,10 @@ std::vector<uint8_t> encode_moves(const board& start, int start_ply, int ep_file
       fail("bad move text " + tok);
       break;
     }
-    gen_moves((line.ply & 1) ? 0 : 1);
+    gen_moves(pos, (line.ply & 1) ? 0 : 1, list, log);
     int found = -1;
-    for (int i = 0; i < move_list.count; ++i) {
-      const move_entry& e = move_list.entries[i];
+    for (int i = 0; i < list.count; ++i) {
+      const move_entry& e = list.entries[i];
       if (e.from == from && e.to == to && e.promotion == promo) {
         found = i;
         break;
@@ -140,16 +138,11 @@ std::vector<uint8_t> encode_moves(const board& start, int start_ply, int ep_file
       fail("move " + tok + " is not in the list");
       break;
     }
-    line.before = current_board;
-    line.before_ep = ep_state;
-    last_move = move_list.entries[found];
-    last_move_index = found;
-    make_move(last_move);
+    line.before = pos;
+    make_move(pos, list.entries[found]);
     out.push_back(static_cast<uint8_t>((found + 1) | (annotated ? md_annotated : 0)));
     ++line.ply;
   }
-  current_board = saved;
-  ep_state = saved_ep;
   return out;
 }
 

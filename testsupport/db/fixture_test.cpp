@@ -45,6 +45,7 @@ TEST(Fixture, DatabaseReadsBackAsDescribed) {
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->count, 2u);
   game_rec* g = game_new(sink);
+  walker w(sink);
   g->number = 1;
   ASSERT_EQ(game_read(db, g), 0);
   EXPECT_STREQ(g->players, "Aldo,J-Berg,K");
@@ -54,14 +55,14 @@ TEST(Fixture, DatabaseReadsBackAsDescribed) {
   EXPECT_EQ(g->eco_sub, 3);
   EXPECT_EQ(g->move_count, 2);
   EXPECT_EQ(g->comments_len, 11);
-  EXPECT_EQ(walk_moves(g, nullptr), 0);
+  EXPECT_EQ(w.walk(g), 0);
   game_clear(g);
   g->number = 2;
   ASSERT_EQ(game_read(db, g), 0);
   EXPECT_EQ(g->start_ply, 80);
   EXPECT_TRUE(g->header[10] & 0x80);
-  EXPECT_EQ(walk_moves(g, nullptr), 0);
-  EXPECT_EQ(current_board[square_of(4, 3)], pawn);
+  EXPECT_EQ(w.walk(g), 0);
+  EXPECT_EQ(w.pos().squares[square_of(4, 3)], pawn);
   game_free(g);
   db_close(db);
 }

@@ -3,27 +3,24 @@
 #include <algorithm>
 
 #include "rkbase/chess/chess.h"
+#include "rkbase/runtime/log.h"
 
 namespace {
 
 // One draw of random_line: the line as far as it gets.
 forked_line draw_line(seeded_random& r, int plies, const std::vector<std::string>& start) {
-  current_board = initial_board;
-  ep_state = 0;
+  position pos = initial_position;
   forked_line line;
   std::vector<board> seen;
   for (int h = 1; h <= plies; ++h) {
     const int side = (h & 1) ? 0 : 1;
     std::vector<move_entry> quiet, all;
-    for (const move_entry& e : legal_moves(side)) {
+    for (const move_entry& e : legal_moves(pos, side)) {
       if (e.promotion != 0) continue;
-      const board before = current_board;
-      const int before_ep = ep_state;
-      make_move(e);
-      const bool fresh = std::find(seen.begin(), seen.end(), current_board) == seen.end();
-      const bool capture = (last_move_flags & move_capture) != 0;
-      current_board = before;
-      ep_state = before_ep;
+      position after = pos;
+      const move_effects fx = make_move(after, e);
+      const bool fresh = std::find(seen.begin(), seen.end(), after.squares) == seen.end();
+      const bool capture = (fx.flags & move_capture) != 0;
       if (!fresh) continue;
       all.push_back(e);
       if (!capture) quiet.push_back(e);
@@ -38,21 +35,22 @@ forked_line draw_line(seeded_random& r, int plies, const std::vector<std::string
     }
     line.moves.push_back(move_coords(pick[i]));
     line.others.push_back(move_coords(pick[(i + 1) % pick.size()]));
-    make_move(pick[i]);
-    seen.push_back(current_board);
+    make_move(pos, pick[i]);
+    seen.push_back(pos.squares);
   }
   return line;
 }
 
 }  // namespace
 
-std::vector<move_entry> legal_moves(int side) {
-  gen_moves(side);
-  const move_list_t list = move_list;
+std::vector<move_entry> legal_moves(const position& p, int side) {
+  log_sink log;
+  move_list_t list;
+  gen_moves(p, side, list, log);
   std::vector<move_entry> out;
   for (int k = 0; k < list.count; ++k) {
     const move_entry& e = list.entries[k];
-    if (!move_off_board(e) && move_leaves_check(side, e) == 0) out.push_back(e);
+    if (!move_off_board(e) && move_leaves_check(p, side, e) == 0) out.push_back(e);
   }
   return out;
 }
@@ -66,7 +64,6 @@ std::string move_coords(const move_entry& e) {
 }
 
 forked_line random_line(seeded_random& r, int plies, const std::vector<std::string>& start) {
-  board_guard guard;
   forked_line line;
   for (int tries = 0; tries < 100 && line.moves.size() < static_cast<std::size_t>(plies); ++tries)
     line = draw_line(r, plies, start);

@@ -9,21 +9,10 @@
 #include "rkbase/chess/position.h"
 #include "testsupport/seeded_random.h"
 
-// Restores the current board and en-passant state when it goes, for code that
-// plays moves to generate a game.
-struct board_guard {
-  board saved = current_board;
-  int saved_ep = ep_state;
-  ~board_guard() {
-    current_board = saved;
-    ep_state = saved_ep;
-  }
-};
-
-// The moves of side (0 White, 1 Black) on the current board (current_board,
-// ep_state) that do not leave its king in check, in list order. Generates
-// into move_list.
-std::vector<move_entry> legal_moves(int side);
+// The moves of side (0 White, 1 Black) on p that do not leave its king in
+// check, in list order. Should the list overflow, the generator's messages
+// go to standard output.
+std::vector<move_entry> legal_moves(const position& p, int side);
 
 // The move as a fixture move: from and to square, then the promotion letter
 // (q r b n) when it promotes.
@@ -42,6 +31,5 @@ struct forked_line {
 // are two of them, else from all such moves; the line ends early where fewer
 // than two are left or a move of start is not among them. Since a line can so
 // run out of fresh positions, up to 100 lines are drawn and the first that
-// reaches plies moves is returned (else the last one). The current board and
-// en-passant state are left as they were.
+// reaches plies moves is returned (else the last one).
 forked_line random_line(seeded_random& r, int plies, const std::vector<std::string>& start = {});

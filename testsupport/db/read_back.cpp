@@ -13,9 +13,6 @@
 
 namespace {
 
-std::string walked;
-int main_line_plies = 0;
-
 std::string placement_of(const board& b) {
   std::string s;
   for (int rank = 7; rank >= 0; --rank) {
@@ -38,16 +35,23 @@ std::string placement_of(const board& b) {
   return s;
 }
 
-int describe_move(int event) {
+// What the walk of one game shows: the moves in SAN as read_game::moves
+// holds them (each after a blank) and the number of main-line plies.
+struct walk_text {
+  std::string moves;
+  int main_line_plies = 0;
+};
+
+int describe_move(walk_text& out, const walker& w, int event) {
   if (event == -1) {
-    walked += " (";
+    out.moves += " (";
   } else if (event == -2) {
-    walked += " )";
+    out.moves += " )";
   } else {
-    if (walk_depth == 0) ++main_line_plies;
-    walked += " ";
-    walked += san_text(event % 2 == 1 ? 0 : 1);
-    if (last_move_annotated) walked += "*";
+    if (w.depth() == 0) ++out.main_line_plies;
+    out.moves += " ";
+    out.moves += san_text(w.pos(), event % 2 == 1 ? 0 : 1, w.move(), w.effects(), w.log()).c_str();
+    if (w.annotated()) out.moves += "*";
   }
   return 0;
 }
@@ -98,6 +102,10 @@ std::vector<read_game> read_games(const std::string& name) {
     return out;
   }
   game_rec* g = game_new(sink);
+  // The walker's messages are silenced: its defects show in read_game::moves.
+  log_sink walk_log;
+  log_silence silence(walk_log);
+  walker w(walk_log);
   for (uint32_t n = 1; n <= db->count; ++n) {
     g->number = n;
     if (game_read(db, g) != 0) {
@@ -125,16 +133,13 @@ std::vector<read_game> read_games(const std::string& name) {
     r.start_board = g->start_board;
     r.start_ply = g->start_ply;
     r.ep_file = g->ep_file;
-    walked.clear();
-    main_line_plies = 0;
-    const int quiet = log_quiet;
-    log_quiet = 1;
-    const int w = walk_moves(g, describe_move);
-    log_quiet = quiet;
-    r.main_line_plies = main_line_plies;
-    r.end_placement = placement_of(current_board);
-    r.moves = walked.empty() ? walked : walked.substr(1);
-    if (w != 0) r.moves += " ?walk=" + std::to_string(w);
+    walk_text walked;
+    const int result =
+        w.walk(g, [&walked](walker& at, int event) { return describe_move(walked, at, event); });
+    r.main_line_plies = walked.main_line_plies;
+    r.end_placement = placement_of(w.pos().squares);
+    r.moves = walked.moves.empty() ? walked.moves : walked.moves.substr(1);
+    if (result != 0) r.moves += " ?walk=" + std::to_string(result);
     r.moves_bytes.assign(reinterpret_cast<const char*>(g->moves), g->moves_len);
     r.comments_bytes.assign(reinterpret_cast<const char*>(g->comments), g->comments_len);
     std::size_t i = 1;
