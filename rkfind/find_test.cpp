@@ -420,6 +420,21 @@ TEST_F(FindTest, PatternsAreTransliteratedAsTheImportStoresNames) {
       "warning: \"王皓\" holds characters no database text can hold; it matches nothing\n0\n");
 }
 
+// A FEN tag with a castling right its king or rook has no square for is
+// imported with the right cleared: the position is one -P takes, and finds.
+TEST_F(FindTest, ImpossibleCastlingRightsOfAnImportedFenAreCleared) {
+  ASSERT_TRUE(write_file(dir.file("c.pgn"),
+                         "[White \"A\"]\n[FEN \"4k3/8/8/8/8/8/8/R1K4R w K - 0 1\"]\n\n"
+                         "1. Kb1 Kd7 1-0\n"));
+  const run_result imported = run("rktext", {"-i", "-q", "c.pgn", "setup"});
+  EXPECT_EQ(imported.status, 0);
+  EXPECT_EQ(imported.out,
+            "c.pgn(2): warning: impossible castling availability (\"K\") in FEN string; "
+            "cleared\n");
+  EXPECT_EQ(selected({"-P", "4k3/8/8/8/8/8/8/R1K4R w - -"}, "setup"), numbers{1});
+  EXPECT_EQ(selected({"-P", "8/3k4/8/8/8/8/8/RK5R w - -"}, "setup"), numbers{1});
+}
+
 // "*" is stored as the evaluation "=" (code 19 as the import stores it; 16
 // is "=" proper): -R '*' selects both with every other game the PGN export
 // writes as "*", -R = selects by the text the listing shows.

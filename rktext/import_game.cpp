@@ -105,6 +105,7 @@ void reset_game(import_game& game) {
   game.depth = 0;
   game.main_line_moves = 0;
   game.start_ply_from_fen = 0;
+  game.utc_year = 0;
   game.anchor = stored_move{-1, 0, 0, {}};
   game.comment_cut = false;
   game.texts_cut = 0;

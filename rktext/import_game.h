@@ -68,6 +68,7 @@ struct import_game {
   int depth;           // variation nesting, 0 on the main line
   int main_line_moves;
   int start_ply_from_fen;  // ply set by a FEN tag, 0 without one
+  int16_t utc_year;        // the UTCDate tag's year, 0 without one: used when Date gives none
   stored_move anchor;      // the move annotations go to: the last move of the current line
   // What was cut to fit the store, counted in the run's closing lines.
   bool comment_cut;  // a comment (or the game comment) lost words

@@ -400,6 +400,8 @@ void finish_main_line(pgn_importer& im, int end) {
   game_rec* g = game.rec;
   flush_symbols(game, here(im));
   if (!game.result_tag) g->header[hb_result] = result_of_token(end);
+  // Lichess studies give the date as UTCDate only.
+  if (g->year == 0) g->year = game.utc_year;
   finish_texts(game);
   int moves = game.main_line_moves;
   if (game.start_ply_from_fen != 0 && game.start_ply_from_fen % 2 == 0) ++moves;
