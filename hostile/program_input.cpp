@@ -58,7 +58,7 @@ std::string hostile_programs(const uint8_t* data, std::size_t size) {
     std::FILE* out = std::fopen(scratch_path("out.epd").c_str(), "w");
     pos_options pos;
     pos.quiet = 1;
-    status = out ? epd_export(&pos, db, out, 1, db->count) : 0;
+    status = out ? epd_export(sink, &pos, db, out, 1, db->count) : 0;
     if (out) std::fclose(out);
     db_close(db);
     if (fault.empty() && status != 0) fault = status_fault("epd_export", status);

@@ -173,7 +173,7 @@ std::string hostile_fen(const uint8_t* data, std::size_t size) {
   if (g == nullptr) return "no memory for a record";
   std::string fault;
   position pos{};
-  const int r = read_fen(value.c_str(), g, &pos, pgn_place{"fuzz.pgn", 1});
+  const int r = read_fen(value.c_str(), g, &pos, sink, pgn_place{"fuzz.pgn", 1});
   if (r != 0 && r != -1) {
     fault = "read_fen result " + std::to_string(r);
   } else if (r == 0) {
@@ -209,7 +209,7 @@ std::string hostile_epd_import(const uint8_t* data, std::size_t size) {
   }
   pos_options pos;
   pos.quiet = 1;
-  const int r = epd_import(&pos, db, in, "import.epd");
+  const int r = epd_import(sink, &pos, db, in, "import.epd");
   std::fclose(in);
   db_close(db);
   if (r != 1 && r != -1) return "epd_import result " + std::to_string(r);

@@ -21,6 +21,7 @@
 namespace {
 
 struct find_state {
+  log_sink* log;  // the run's: the list lines go here
   const find_options* options;
   game_db* db;
   game_db* out;   // -o, else null
@@ -82,7 +83,7 @@ void examine(find_state* s, uint32_t first, uint32_t last) {
         game_rec* g = s->game;
         g->number = n;
         format_list_line(g, line, sizeof line);
-        log_out("%s\n", line);
+        log_out(*s->log, "%s\n", line);
       }
     }
     if (n == last) return;
@@ -93,6 +94,7 @@ void examine(find_state* s, uint32_t first, uint32_t last) {
 
 int find_run(log_sink& sink, const find_options* options, const char* name) {
   find_state s{};
+  s.log = &sink;
   s.options = options;
   s.search.target = options->target;
   s.search.variations = options->variations;
@@ -119,7 +121,7 @@ int find_run(log_sink& sink, const find_options* options, const char* name) {
     if (s.out == nullptr || db_append_begin(s.out, nullptr) != 0) status = 1;
   }
   if (status == 0 && range > 0 && options->no_duplicates) {
-    s.lost = static_cast<uint8_t*>(xalloc(range));
+    s.lost = static_cast<uint8_t*>(xalloc(sink, range));
     if (s.lost == nullptr || mark_duplicate_losers(s.db, first, last, s.lost) < 0) status = 1;
   }
   if (status == 0 && range > 0) examine(&s, first, last);
@@ -129,9 +131,9 @@ int find_run(log_sink& sink, const find_options* options, const char* name) {
   if (s.write_failed) status = 1;
   if (status == 0) {
     if (options->count_only)
-      log_out("%lu\n", static_cast<unsigned long>(s.selected));
+      log_out(sink, "%lu\n", static_cast<unsigned long>(s.selected));
     else if (!options->quiet)
-      log_out("%lu of %lu games selected\n", static_cast<unsigned long>(s.selected),
+      log_out(sink, "%lu of %lu games selected\n", static_cast<unsigned long>(s.selected),
               static_cast<unsigned long>(range));
     if (s.unreadable > 0) status = 2;
   }

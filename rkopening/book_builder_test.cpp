@@ -78,7 +78,7 @@ TEST(RkopeningBuilder, TwoBuildersFedInTurnGiveTheBooksOfSeparateRuns) {
   game_rec* g = game_new(log);
   ASSERT_NE(g, nullptr);
   for (int k = 0; k < 2; ++k) {
-    ASSERT_EQ(book_builder_init(builders[k], &options, trans_mode::check), 0);
+    ASSERT_EQ(book_builder_init(builders[k], log, &options, trans_mode::check), 0);
     dbs[k] = db_open(log, names[k].c_str(), db_mode::read_only);
     ASSERT_NE(dbs[k], nullptr);
   }

@@ -23,13 +23,14 @@ std::string bytes(std::initializer_list<int> values) {
 
 struct RkopeningFile : ::testing::Test {
   temp_dir dir;
+  log_sink log;
   std::vector<book_node*> made;
 
   void TearDown() override {
     for (book_node* n : made) std::free(n);
   }
   book_node* node(const char* move, int weight = 0) {
-    auto* n = static_cast<book_node*>(xalloc(sizeof(book_node)));
+    auto* n = static_cast<book_node*>(xalloc(log, sizeof(book_node)));
     n->from = static_cast<uint8_t>(square(move));
     n->to = static_cast<uint8_t>(square(move + 2));
     n->weight = static_cast<uint8_t>(weight);

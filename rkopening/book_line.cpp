@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
@@ -17,9 +16,10 @@ constexpr uint8_t eval_blunder = 6;      // "??"
 
 }  // namespace
 
-int book_line_init(book_line& l, int ply_limit) {
+int book_line_init(book_line& l, log_sink& log, int ply_limit) {
   std::free(l.rep_list);
-  l.rep_list = static_cast<board*>(xalloc(static_cast<std::size_t>(ply_limit) * sizeof(board)));
+  l.rep_list =
+      static_cast<board*>(xalloc(log, static_cast<std::size_t>(ply_limit) * sizeof(board)));
   l.rep_capacity = l.rep_list == nullptr ? 0 : ply_limit;
   l.rep_used = 0;
   return l.rep_list == nullptr ? -1 : 0;
@@ -65,10 +65,10 @@ int move_weight(book_line& l, int annotated) {
   }
 }
 
-bool line_repeats(book_line& l, int h) {
-  l.rep_list[l.rep_used] = current_board;
+bool line_repeats(book_line& l, int h, const board& after) {
+  l.rep_list[l.rep_used] = after;
   for (int k = 0; k < h - 1 && k < l.rep_used; ++k)
-    if (l.rep_list[k] == current_board) return true;
+    if (l.rep_list[k] == after) return true;
   ++l.rep_used;
   return false;
 }

@@ -9,6 +9,7 @@
 #include "rkopening/book_tree.h"
 
 struct game_rec;
+struct log_sink;
 
 struct book_line {
   book_node* current = nullptr;  // the node of the last move entered (the root at the start)
@@ -21,8 +22,8 @@ struct book_line {
 };
 
 // Allocates l's repetition list of ply_limit boards (book_ply_limit of the
-// run's options). 0, or -1 after "memory exhausted".
-int book_line_init(book_line& l, int ply_limit);
+// run's options). 0, or -1 after "memory exhausted" on log.
+int book_line_init(book_line& l, log_sink& log, int ply_limit);
 
 // Releases l's repetition list.
 void book_line_free(book_line& l);
@@ -41,7 +42,7 @@ void book_line_start(book_line& l, book_node* root, const game_rec* g);
 // variations included.
 int move_weight(book_line& l, int annotated);
 
-// Records the current position as the one after ply h (which must be below
+// Records after as the position after ply h (which must be below
 // l.rep_capacity); true when the line has had it before, at a ply before
 // h - 1, and then it is not kept.
-bool line_repeats(book_line& l, int h);
+bool line_repeats(book_line& l, int h, const board& after);

@@ -6,26 +6,26 @@
 #include "rkbase/chess/make_move.h"
 #include "rkbase/runtime/alloc.h"
 
-book_node* node_new(int h, int w) {
-  auto* n = static_cast<book_node*>(xalloc(sizeof(book_node)));
+book_node* node_new(log_sink& log, const move_entry& move, int move_flags, int h, int w) {
+  auto* n = static_cast<book_node*>(xalloc(log, sizeof(book_node)));
   if (n == nullptr) return nullptr;
-  n->from = last_move.from;
-  n->to = last_move.to;
+  n->from = move.from;
+  n->to = move.to;
   n->weight = static_cast<uint8_t>(w);
   const bool white = (h & 1) != 0;
-  if ((last_move_flags & move_en_passant) == move_en_passant)
+  if ((move_flags & move_en_passant) == move_en_passant)
     n->special = white ? bs_white_en_passant : bs_black_en_passant;
-  else if (last_move_flags & move_castle_king)
+  else if (move_flags & move_castle_king)
     n->special = white ? bs_white_castle_king : bs_black_castle_king;
-  else if (last_move_flags & move_castle_queen)
+  else if (move_flags & move_castle_queen)
     n->special = white ? bs_white_castle_queen : bs_black_castle_queen;
   return n;
 }
 
-book_node* find_move(book_node* head) {
+book_node* find_move(book_node* head, const move_entry& move) {
   // The promotion is not compared: lines stop before a promotion.
   for (book_node* n = head; n != nullptr; n = n->next)
-    if (n->from == last_move.from && n->to == last_move.to) return n;
+    if (n->from == move.from && n->to == move.to) return n;
   return nullptr;
 }
 

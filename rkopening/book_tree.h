@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+struct log_sink;
+struct move_entry;
+
 // book_node special bits.
 constexpr uint8_t bs_white_en_passant = 0x80;
 constexpr uint8_t bs_black_en_passant = 0x40;
@@ -31,15 +34,15 @@ struct book_node {
   book_node* next;   // next alternative in this node's list; null = last
 };
 
-// A new zero-filled node (xalloc) for last_move, played at ply h, with weight
-// w and the special bits of last_move_flags: en passant, then king-side and
-// queen-side castling, with the bits of White for odd h and of Black for even
-// h. Null after "memory exhausted".
-book_node* node_new(int h, int w);
+// A new zero-filled node (xalloc) for move, played at ply h with the make_move
+// flags move_flags (make_move.h), with weight w and the special bits of those
+// flags: en passant, then king-side and queen-side castling, with the bits of
+// White for odd h and of Black for even h. Null after "memory exhausted" on log.
+book_node* node_new(log_sink& log, const move_entry& move, int move_flags, int h, int w);
 
 // The first node of the list at head (following next links) whose from and to
-// squares are those of last_move; null when none is (also for a null head).
-book_node* find_move(book_node* head);
+// squares are those of move; null when none is (also for a null head).
+book_node* find_move(book_node* head, const move_entry& move);
 
 // The last node of the list at head (which must not be null).
 book_node* list_last(book_node* head);

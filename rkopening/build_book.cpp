@@ -65,7 +65,7 @@ int put_book_in_place(book_run& run) {
   if (closed != 0) return -1;
   const std::string target = book_target(run.book_path);
   if (rename(run.book_path.c_str(), target.c_str()) != 0) {
-    log_msg("Couldn't create book file \"%s\"", run.book_name);
+    log_msg(*run.log, "Couldn't create book file \"%s\"", run.book_name);
     return -1;
   }
   run.book_path.clear();
@@ -94,7 +94,8 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
     g->number = n;
     if (game_read(run.db, g) == 0 && !(g->header[hb_flags] & (hf_start | hf_deleted))) {
       if (options->verbose > 0)
-        log_out("[%lu/%lu]\n", static_cast<unsigned long>(n), static_cast<unsigned long>(last));
+        log_out(*run.log, "[%lu/%lu]\n", static_cast<unsigned long>(n),
+                static_cast<unsigned long>(last));
       if (book_add_game(run.builder, w, g) != 0) {
         game_clear(g);
         // A node that could not be allocated ends the reading but keeps the
@@ -102,7 +103,7 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
         // the position stack fails the run.
         return run.builder.memory_short ? 0 : status_failed;
       }
-      if (options->verbose > 0) log_out("\n");
+      if (options->verbose > 0) log_out(*run.log, "\n");
       if (show_progress)
         progress_show(*run.log, &progress,
                       percent_of(uint64_t{n} - first + 1, uint64_t{last} - first + 1));
@@ -114,8 +115,8 @@ int read_games(book_run& run, uint32_t first, uint32_t last) {
 
 // Names only the file this run made: the classification files Fritz also
 // reads come from elsewhere.
-void print_advice(const char* name) {
-  log_out("Don't forget to copy %s.fbk into the Fritz books directory\n", name);
+void print_advice(log_sink& sink, const char* name) {
+  log_out(sink, "Don't forget to copy %s.fbk into the Fritz books directory\n", name);
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ int build_book(log_sink& sink, const opening_options* options, const char* name,
     return status_failed;
   }
   if (db_owns_file(run.db, run.book_name)) {
-    log_msg("refusing to write \"%s\": it is a file of database %s", run.book_name, name);
+    log_msg(sink, "refusing to write \"%s\": it is a file of database %s", run.book_name, name);
     release(run);
     return status_failed;
   }
@@ -148,7 +149,7 @@ int build_book(log_sink& sink, const opening_options* options, const char* name,
   // leads to stays what it is).
   struct stat st;
   if (stat(run.book_name, &st) == 0 && !S_ISREG(st.st_mode)) {
-    log_msg("Couldn't create book file \"%s\"", run.book_name);
+    log_msg(sink, "Couldn't create book file \"%s\"", run.book_name);
     run.book_path.clear();
     release(run);
     return status_failed;
@@ -158,13 +159,13 @@ int build_book(log_sink& sink, const opening_options* options, const char* name,
     run.book = file_open(sink, run.book_path.c_str(), "w+b");
   }
   if (run.book == nullptr) {
-    log_msg("Couldn't create book file \"%s\"", run.book_name);
+    log_msg(sink, "Couldn't create book file \"%s\"", run.book_name);
     release(run);
     return status_failed;
   }
 
   run.game = game_new(sink);
-  if (run.game == nullptr || book_builder_init(run.builder, options, search) != 0) {
+  if (run.game == nullptr || book_builder_init(run.builder, sink, options, search) != 0) {
     release(run);
     return status_failed;
   }
@@ -179,6 +180,6 @@ int build_book(log_sink& sink, const opening_options* options, const char* name,
     report->may_overflow = trans_index_may_overflow(run.builder.index);
     report->mismatches = run.builder.index.mismatches;
   }
-  if (status == 0 && options->quiet <= 0) print_advice(name);
+  if (status == 0 && options->quiet <= 0) print_advice(sink, name);
   return status;
 }

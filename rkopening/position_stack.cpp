@@ -8,16 +8,17 @@
 namespace {
 
 int underflow(position_stack& s) {
-  log_msg("position-stack underflow");
+  log_msg(*s.log, "position-stack underflow");
   ++s.errors;
   return -1;
 }
 
 }  // namespace
 
-int position_stack_init(position_stack& s) {
+int position_stack_init(position_stack& s, log_sink& log) {
   std::free(s.boards);
-  s.boards = static_cast<board*>(xalloc(position_stack_size * sizeof(board)));
+  s.log = &log;
+  s.boards = static_cast<board*>(xalloc(log, position_stack_size * sizeof(board)));
   s.depth = 0;
   return s.boards == nullptr ? -1 : 0;
 }
@@ -32,7 +33,7 @@ void position_stack_clear(position_stack& s) { s.depth = 0; }
 
 int position_push(position_stack& s) {
   if (s.depth >= position_stack_size || s.boards == nullptr) {
-    log_msg("position-stack overflow");
+    log_msg(*s.log, "position-stack overflow");
     ++s.errors;
     return -1;
   }

@@ -5,6 +5,8 @@
 
 #include "rkbase/runtime/board.h"
 
+struct log_sink;
+
 constexpr int position_stack_size = 511;
 
 struct position_stack {
@@ -16,16 +18,21 @@ struct position_stack {
   // after), of which the first depth are in use.
   board* boards = nullptr;
   int depth = 0;
+  // Where the stack's messages go: the sink given to position_stack_init.
+  log_sink* log = nullptr;
 };
 
-// Allocates s's boards (s empty, errors kept). 0, or -1 after "memory exhausted".
-int position_stack_init(position_stack& s);
+// Allocates s's boards (s empty, errors kept); s reports on log from now on,
+// which must outlive its use. 0, or -1 after "memory exhausted" on log.
+int position_stack_init(position_stack& s, log_sink& log);
 
 // Releases s's boards; s is empty again.
 void position_stack_free(position_stack& s);
 
 // Empties s.
 void position_stack_clear(position_stack& s);
+
+// The calls below report on s.log. REQUIRES: position_stack_init was called.
 
 // Copies s.search_board on top. 0; -1 after "position-stack overflow" when
 // position_stack_size boards are on the stack already or it has no boards

@@ -58,12 +58,12 @@ void fill_buckets(uint32_t* table, uint32_t n) {
 // node per bucket on average) grow by doubling.
 int make_room(trans_index& x) {
   if (x.count >= most_nodes) {
-    log_msg("memory exhausted");
+    log_msg(*x.log, "memory exhausted");
     return -1;
   }
   if (x.count == x.capacity) {
     const std::size_t bigger = std::size_t{x.capacity} * 2;
-    auto* table = static_cast<trans_node_info*>(xalloc(bigger * sizeof(trans_node_info)));
+    auto* table = static_cast<trans_node_info*>(xalloc(*x.log, bigger * sizeof(trans_node_info)));
     if (table == nullptr) return -1;
     std::memcpy(table, x.infos, std::size_t{x.count} * sizeof(trans_node_info));
     std::free(x.infos);
@@ -72,7 +72,7 @@ int make_room(trans_index& x) {
   }
   if (x.count > x.bucket_mask) {
     const std::size_t n = (std::size_t{x.bucket_mask} + 1) * 2;
-    auto* table = static_cast<uint32_t*>(xalloc(n * sizeof(uint32_t)));
+    auto* table = static_cast<uint32_t*>(xalloc(*x.log, n * sizeof(uint32_t)));
     if (table == nullptr) return -1;
     fill_buckets(table, static_cast<uint32_t>(n));
     const uint32_t mask = static_cast<uint32_t>(n - 1);
@@ -250,13 +250,14 @@ bool index_reaches(trans_index& x, const book_node* head, const book_node* targe
 
 }  // namespace
 
-int trans_index_init(trans_index& x, trans_mode mode, book_node* root) {
+int trans_index_init(trans_index& x, log_sink& log, trans_mode mode, book_node* root) {
   trans_index_free(x);
+  x.log = &log;
   x.mode = mode;
   x.root = root;
   x.mismatches = 0;
-  x.infos = static_cast<trans_node_info*>(xalloc(first_capacity * sizeof(trans_node_info)));
-  x.buckets = static_cast<uint32_t*>(xalloc(first_capacity * sizeof(uint32_t)));
+  x.infos = static_cast<trans_node_info*>(xalloc(log, first_capacity * sizeof(trans_node_info)));
+  x.buckets = static_cast<uint32_t*>(xalloc(log, first_capacity * sizeof(uint32_t)));
   if (x.infos == nullptr || x.buckets == nullptr) {
     trans_index_free(x);
     return -1;

@@ -30,6 +30,7 @@
 #include "rkbase/runtime/board.h"
 #include "rkopening/book_tree.h"
 
+struct log_sink;
 struct position_stack;
 
 // The search that answers the builder's transposition questions: index uses
@@ -74,6 +75,7 @@ struct trans_index {
   uint32_t stamp = 0;         // the current search's mark in the infos
   uint32_t deepest_push = 0;  // the largest max_push of any list
   long mismatches = 0;        // disagreements with the reference in "check" mode
+  log_sink* log = nullptr;    // where "memory exhausted" goes: the sink given to trans_index_init
   // Work lists of the searches, kept between calls so that a search does not
   // allocate.
   std::vector<uint32_t> work;
@@ -83,9 +85,10 @@ struct trans_index {
 };
 
 // Starts x empty for the tree at root (a root without children, which x
-// keeps pointing at), answering with the given search, with no mismatches.
-// Gives root its id. 0, or -1 after "memory exhausted" (x is then released).
-int trans_index_init(trans_index& x, trans_mode mode, book_node* root);
+// keeps pointing at), answering with the given search, with no mismatches,
+// reporting on log (which must outlive x's use). Gives root its id. 0, or -1
+// after "memory exhausted" (x is then released).
+int trans_index_init(trans_index& x, log_sink& log, trans_mode mode, book_node* root);
 
 // Releases x's tables. Its mode, deepest_push and mismatches stay, so that a
 // finished run can still be asked.

@@ -8,6 +8,7 @@
 
 #include "rkbase/chess/chess.h"
 #include "rkbase/runtime/alloc.h"
+#include "rkbase/runtime/log.h"
 #include "rkopening/book_tree.h"
 #include "rkopening/position_stack.h"
 
@@ -15,19 +16,34 @@ namespace {
 
 int square(const char* s) { return square_of(s[0] - 'a', s[1] - '1'); }
 
-// Trees built by hand: every node made here is released by the fixture.
+// The coordinate move "e2e4" as an entry (no promotion).
+move_entry entry(const char* s) {
+  return move_entry{static_cast<uint8_t>(square(s)), static_cast<uint8_t>(square(s + 2)), 0};
+}
+
+// Trees built by hand: every node made here is released by the fixture. The
+// stack's messages are kept in out.
 struct RkopeningSearch : ::testing::Test {
   std::vector<book_node*> made;
+  log_capture out;
+  log_sink log = capture_sink(&out);
   position_stack stack;
 
-  void SetUp() override { ASSERT_EQ(position_stack_init(stack), 0); }
+  void SetUp() override { ASSERT_EQ(position_stack_init(stack, log), 0); }
   void TearDown() override {
     for (book_node* n : made) std::free(n);
     position_stack_free(stack);
   }
+  // The messages since the last call.
+  std::string messages() {
+    std::string text = out.text;
+    out.text.clear();
+    out.messages.clear();
+    return text;
+  }
   // A node for the coordinate move "e2e4".
   book_node* node(const std::string& move, uint8_t special = 0) {
-    auto* n = static_cast<book_node*>(xalloc(sizeof(book_node)));
+    auto* n = static_cast<book_node*>(xalloc(log, sizeof(book_node)));
     n->from = static_cast<uint8_t>(square(move.c_str()));
     n->to = static_cast<uint8_t>(square(move.c_str() + 2));
     n->special = special;
@@ -50,14 +66,9 @@ struct RkopeningSearch : ::testing::Test {
 
 // The position after the coordinate moves, played from the initial position.
 board after(const std::vector<std::string>& moves) {
-  const board saved = current_board;
-  const int saved_ep = ep_state;
-  current_board = initial_board;
-  for (const auto& m : moves) make_move(square(m.c_str()), square(m.c_str() + 2), 0);
-  const board b = current_board;
-  current_board = saved;
-  ep_state = saved_ep;
-  return b;
+  position p = initial_position;
+  for (const auto& m : moves) make_move(p, entry(m.c_str()));
+  return p.squares;
 }
 
 TEST_F(RkopeningSearch, LaterAlternativesAndTheirContinuationsComeBeforeTheHead) {
@@ -114,11 +125,9 @@ TEST_F(RkopeningSearch, SpecialBitsCompleteCastlingAndEnPassant) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.move);
-    const board saved = current_board;
-    current_board = start;
-    make_move(square(c.move), square(c.move + 2), 0);
-    const board played = current_board;
-    current_board = saved;
+    position p{start, 0};
+    make_move(p, entry(c.move));
+    const board played = p.squares;
 
     board b = start;
     book_node* n = node(c.move, c.special);
@@ -152,33 +161,28 @@ TEST_F(RkopeningSearch, PositionStackHolds511Boards) {
   nowhere.fill(marker_square);
 
   book_node* deep = nested(*this, 511);
-  testing::internal::CaptureStdout();
   stack.errors = 0;
   EXPECT_EQ(trans_search(stack, deep, &fresh, 1, nowhere), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(messages(), "");
   EXPECT_EQ(stack.errors, 0);
 
   book_node* deeper = nested(*this, 512);
-  testing::internal::CaptureStdout();
   EXPECT_EQ(trans_search(stack, deeper, &fresh, 1, nowhere), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "position-stack overflow\n");
+  EXPECT_EQ(messages(), "position-stack overflow\n");
   EXPECT_EQ(stack.errors, 1);
 
   // Each search starts with an empty stack.
-  testing::internal::CaptureStdout();
   EXPECT_EQ(trans_search(stack, deep, &fresh, 1, nowhere), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(messages(), "");
   EXPECT_EQ(stack.errors, 1);
 }
 
 TEST_F(RkopeningSearch, PeekAndPopOnAnEmptyStackAreReported) {
   position_stack_clear(stack);
   stack.errors = 0;
-  testing::internal::CaptureStdout();
   EXPECT_EQ(position_peek(stack), -1);
   EXPECT_EQ(position_pop(stack), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "position-stack underflow\nposition-stack underflow\n");
+  EXPECT_EQ(messages(), "position-stack underflow\nposition-stack underflow\n");
   EXPECT_EQ(stack.errors, 2);
   stack.search_board = after({"e2e4"});
   ASSERT_EQ(position_push(stack), 0);

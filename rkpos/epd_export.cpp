@@ -26,45 +26,47 @@ struct epd_exporter {
   epd_ops ops;
 };
 
-// Reads a Fritz analysis on the game's first move. 1 when it was complete,
-// -1 when its variation or time failed, 0 when the comment is no analysis
-// (the move is then taken as an ordinary one; an evaluation read stays).
-int try_fritz_analysis(epd_exporter& x) {
+// Reads a Fritz analysis on the game's first move, whose SAN text is
+// first_san. 1 when it was complete, -1 when its variation or time failed, 0
+// when the comment is no analysis (the move is then taken as an ordinary one;
+// an evaluation read stays). Messages go to log.
+int try_fritz_analysis(epd_exporter& x, const char* first_san, log_sink& log) {
   const char* cursor = fritz_comment_text(x.game);
   if (cursor == nullptr) return 0;
   if (fritz_parse_eval(&cursor, x.ops) != 0 || fritz_parse_depth(&cursor) != 0) return 0;
-  if (fritz_parse_pv(&cursor, x.game, x.ops) != 0 || fritz_parse_time(&cursor, x.ops) != 0)
+  if (fritz_parse_pv(&cursor, x.game, first_san, x.ops, log) != 0 ||
+      fritz_parse_time(&cursor, x.ops) != 0)
     return -1;
   return 1;
 }
 
-// The walk step of the export, for the move just made at ply (-1 and -2 at a
-// variation's start and end), depth 0 on the main line, annotated the move's
-// annotation bit. Main-line moves only: the first move may start a Fritz
-// analysis (unless options->ignore_fritz); otherwise pm gets the first move
-// and the pv every move. 0 to go on; 1 after a complete Fritz analysis, -1
-// after a failed one (the walk stops, what was gathered is written).
-int export_move(epd_exporter& x, int ply, int depth, int annotated) {
-  if (ply < 0 || depth > 0) return 0;
+// The walk step of the export, for the move w has just made at ply (-1 and -2
+// at a variation's start and end). Main-line moves only: the first move may
+// start a Fritz analysis (unless options->ignore_fritz) when it is annotated;
+// otherwise pm gets the first move and the pv every move. 0 to go on; 1 after
+// a complete Fritz analysis, -1 after a failed one (the walk stops, what was
+// gathered is written). Messages go to w's sink.
+int export_move(epd_exporter& x, const walker& w, int ply) {
+  if (ply < 0 || w.depth() > 0) return 0;
   const game_rec* g = x.game;
-  if (!x.options->ignore_fritz && ply == g->start_ply && annotated) {
-    if (int r = try_fritz_analysis(x)) return r;
+  const san_string san = san_text(w.pos(), ply % 2 != 0 ? 0 : 1, w.move(), w.effects(), w.log());
+  if (!x.options->ignore_fritz && ply == g->start_ply && w.annotated()) {
+    if (int r = try_fritz_analysis(x, san.c_str(), w.log())) return r;
   }
-  const char* san = san_text(ply % 2 != 0 ? 0 : 1);
-  if (ply == g->start_ply) epd_op_set(x.ops, op_pm, san);
-  epd_pv_append(x.ops, san);
+  if (ply == g->start_ply) epd_op_set(x.ops, op_pm, san.c_str());
+  epd_pv_append(x.ops, san.c_str());
   return 0;
 }
 
 }  // namespace
 
-int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t first,
-               uint32_t last) {
+int epd_export(log_sink& sink, const pos_options* options, game_db* db, std::FILE* out,
+               uint32_t first, uint32_t last) {
   game_rec* g = game_new(*db->log);
   if (g == nullptr) return -1;
   epd_exporter x{options, g, {}};
   epd_ops& ops = x.ops;
-  walker w(log_legacy());
+  walker w(sink);
   // An empty database gives first = last = 0: there is no game 0 to read.
   for (uint32_t n = first; n >= 1 && n <= last && last <= db->count; ++n) {
     epd_ops_clear(ops);
@@ -81,15 +83,14 @@ int epd_export(const pos_options* options, game_db* db, std::FILE* out, uint32_t
             ops, op_id,
             translate_cstring(g->players + sizeof id_prefix - 1, text_set_of(options->utf8 != 0))
                 .c_str());
-      w.walk(g,
-             [&x](walker& at, int ply) { return export_move(x, ply, at.depth(), at.annotated()); });
+      w.walk(g, [&x](walker& at, int ply) { return export_move(x, at, ply); });
 
       const char* sm = epd_op_value(ops, op_sm);
       if (sm[0] != '\0' && std::strncmp(epd_op_value(ops, op_pm), sm, std::strlen(sm)) == 0)
         epd_op_set(ops, op_sm, "");
       epd_ops_write(ops, out);
       game_clear(g);
-      if (!options->quiet) log_progress("game: %lu", static_cast<unsigned long>(n));
+      if (!options->quiet) log_progress(sink, "game: %lu", static_cast<unsigned long>(n));
       std::fputc('\n', out);
     }
     if (n == last) break;  // last may be the largest number a game can have

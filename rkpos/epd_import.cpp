@@ -33,8 +33,10 @@ constexpr char id_prefix[] = "ID: ";
 
 // The state of one import run.
 struct import_state {
+  log_sink* log;  // the run's: every message goes here
   std::FILE* epd;
   game_rec* game;
+  position pos;         // the line's position, on which its moves are played
   uint8_t* moves;       // the move buffer, move_buffer_size bytes
   uint32_t moves_used;  // bytes of the move buffer in use
   uint32_t half_moves;  // moves made from the line
@@ -47,7 +49,7 @@ struct import_state {
 using op_handler = int (*)(import_state& st, char* text);
 
 void error_at_line(const import_state& st, const char* what) {
-  log_msg("%s(%u): %s", st.display, st.line_number, what);
+  log_msg(*st.log, "%s(%u): %s", st.display, st.line_number, what);
 }
 
 // Passes the text of the first operation whose text begins with name to handler.
@@ -104,7 +106,7 @@ int epd_op_id(import_state& st, char* text) {
 
 int epd_store_move(import_state& st, int byte) {
   if (st.moves_used >= move_buffer_size) {
-    log_msg("ChessBase move buffer full!");
+    log_msg(*st.log, "ChessBase move buffer full!");
     return -1;
   }
   st.moves[st.moves_used++] = static_cast<uint8_t>(byte);
@@ -125,13 +127,14 @@ int epd_op_moves(import_state& st, char* text) {
     *end = '\0';
     const int type = classify_san(word);
     int index = -1;
+    move_entry chosen{};
     if (type == 0) {
-      log_msg("%s(%u): unrecognised move \"%s\"", st.display, st.line_number, word);
+      log_msg(*st.log, "%s(%u): unrecognised move \"%s\"", st.display, st.line_number, word);
     } else {
-      index = parse_move(type, word, ply, st.display, st.line_number);
+      index = parse_move(st.pos, type, word, ply, &chosen, *st.log, st.display, st.line_number);
       // A byte above 127 would read as a variation mark.
       if (index > md_max_list_position) {
-        log_msg("%s(%u): move \"%s\" cannot be stored (list position %d)", st.display,
+        log_msg(*st.log, "%s(%u): move \"%s\" cannot be stored (list position %d)", st.display,
                 st.line_number, word, index);
         index = -1;
       }
@@ -139,9 +142,7 @@ int epd_op_moves(import_state& st, char* text) {
     *end = saved;
     if (index < 0) return -1;
 
-    last_move = move_list.entries[index];
-    last_move_index = index;
-    make_move(last_move);
+    make_move(st.pos, chosen);
     if (epd_store_move(st, index + 1) != 0) return -1;
     ++st.half_moves;
     ++ply;
@@ -160,7 +161,7 @@ int epd_read_record(import_state& st) {
     case line_read_error:
       // The lines after the error are lost to this run, so it has failed; the
       // games before it stay.
-      log_msg("error reading \"%s\"", st.display);
+      log_msg(*st.log, "error reading \"%s\"", st.display);
       return -1;
     case line_too_long:
       ++st.line_number;
@@ -170,7 +171,7 @@ int epd_read_record(import_state& st) {
       break;
   }
   ++st.line_number;
-  char* rest = epd_parse_position(st.line, st.game);
+  char* rest = epd_parse_position(st.line, st.game, st.pos);
   if (rest == nullptr) {
     error_at_line(st, "error parsing position information");
     return -1;
@@ -221,15 +222,17 @@ int epd_game_year(int tm_year) {
   return year;
 }
 
-int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const char* file_name) {
+int epd_import(log_sink& sink, const pos_options* options, game_db* db, std::FILE* epd,
+               const char* file_name) {
   import_state st{};
+  st.log = &sink;
   st.epd = epd;
   epd_display_name(file_name, st.display);
   const int year = current_year();
 
-  st.game = static_cast<game_rec*>(xalloc(sizeof(game_rec)));
-  st.moves = st.game ? static_cast<uint8_t*>(xalloc(move_buffer_size)) : nullptr;
-  st.line = st.moves ? static_cast<char*>(xalloc(epd_line_size)) : nullptr;
+  st.game = static_cast<game_rec*>(xalloc(sink, sizeof(game_rec)));
+  st.moves = st.game ? static_cast<uint8_t*>(xalloc(sink, move_buffer_size)) : nullptr;
+  st.line = st.moves ? static_cast<char*>(xalloc(sink, epd_line_size)) : nullptr;
   if (st.line == nullptr) {
     release(st);
     return -1;
@@ -266,7 +269,7 @@ int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const ch
       result = -1;
       break;
     }
-    if (!options->quiet) log_progress("line: %u", st.line_number);
+    if (!options->quiet) log_progress(sink, "line: %u", st.line_number);
   }
   release(st);
   return result;

@@ -9,16 +9,19 @@
 #include <cstdio>
 
 struct game_db;
+struct log_sink;
 struct pos_options;
 
 // Reads epd to its end and appends one game per line to db, writing the
 // game count after each. file_name serves the source text and the messages,
 // in its display form (epd_display_name). Unless options->quiet, prints
-// "line: %d\r" after each game. Returns 1 after the last line; -1 after the
-// first error, a read error of the file included (its message printed; the
-// games before it stay, that line's game and the lines after it are not
-// written), or when memory for the run's buffers is short.
-int epd_import(const pos_options* options, game_db* db, std::FILE* epd, const char* file_name);
+// "line: %d\r" after each game (log_progress). Returns 1 after the last
+// line; -1 after the first error, a read error of the file included (its
+// message printed; the games before it stay, that line's game and the lines
+// after it are not written), or when memory for the run's buffers is short.
+// Every message and progress line goes to sink.
+int epd_import(log_sink& sink, const pos_options* options, game_db* db, std::FILE* epd,
+               const char* file_name);
 
 // Longest display name of an EPD file, so that "EPD file \"%s\"" holds at
 // most 47 characters, the longest source text a game stores.

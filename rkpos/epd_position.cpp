@@ -112,7 +112,7 @@ void epd_write_position(const game_rec* g, std::FILE* out) {
   std::fputs(epd_position_text(g, text), out);
 }
 
-char* epd_parse_position(char* line, game_rec* g) {
+char* epd_parse_position(char* line, game_rec* g, position& pos) {
   char* p = line;
   char* fields[4];
   for (char*& field : fields) {
@@ -120,7 +120,7 @@ char* epd_parse_position(char* line, game_rec* g) {
     if (field == nullptr) return nullptr;
   }
   if (!parse_board(fields[0], g->start_board)) return nullptr;
-  board_copy(g->start_board, current_board);
+  board_copy(g->start_board, pos.squares);
 
   const char side = fields[1][0];
   if (side != 'w' && side != 'b') return nullptr;
@@ -147,7 +147,7 @@ char* epd_parse_position(char* line, game_rec* g) {
 
   g->header[hb_flags] |= flags;
   g->ep_file = static_cast<uint8_t>(ep);
-  ep_state = ep;
+  pos.ep = ep;
   g->start_ply = white_to_move ? 1 : 2;
   return p;
 }

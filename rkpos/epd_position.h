@@ -9,6 +9,7 @@
 #include <cstdio>
 
 struct game_rec;
+struct position;
 
 // Room for the longest position text: 64 squares and 7 slashes, " w ",
 // "KQkq", " ", "e3", " " and the terminator.
@@ -26,10 +27,11 @@ char* epd_position_text(const game_rec* g, char* out);
 // Writes epd_position_text of g to out.
 void epd_write_position(const game_rec* g, std::FILE* out);
 
-// Reads the four position fields at the start of line into g and onto the
-// current board: start_board, the start flag and castling bits of the header,
-// ep_file, start_ply (1 for White to move, 2 for Black), current_board and
-// ep_state. The four words are ended with a NUL in place. Returns the text
-// after the fourth word's end (an empty text when the line ends there), or
-// null when a field is missing or malformed; nothing is reported.
-char* epd_parse_position(char* line, game_rec* g);
+// Reads the four position fields at the start of line into g and into pos:
+// start_board, the start flag and castling bits of the header, ep_file,
+// start_ply (1 for White to move, 2 for Black); pos gets the board and the
+// en-passant state. The four words are ended with a NUL in place. Returns the
+// text after the fourth word's end (an empty text when the line ends there),
+// or null when a field is missing or malformed (pos may then hold the board
+// read); nothing is reported.
+char* epd_parse_position(char* line, game_rec* g, position& pos);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "rkbase/chess/position.h"
 #include "rkbase/store/game.h"
@@ -27,10 +28,16 @@ std::string text_of(const game_rec& g) {
   return epd_position_text(&g, out);
 }
 
-// Parses line; returns the rest or "<null>".
-std::string parse(std::string line, game_rec* g) {
-  const char* rest = epd_parse_position(line.data(), g);
+// Parses line into g and pos; returns the rest or "<null>".
+std::string parse(std::string line, game_rec* g, position& pos) {
+  const char* rest = epd_parse_position(line.data(), g, pos);
   return rest ? rest : "<null>";
+}
+
+// Parses line into g alone.
+std::string parse(std::string line, game_rec* g) {
+  position pos{};
+  return parse(std::move(line), g, pos);
 }
 
 }  // namespace
@@ -59,16 +66,18 @@ TEST(EpdPositionText, GameWithoutStartPositionClaimsAllCastling) {
   EXPECT_EQ(text_of(g), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - ");
 }
 
-TEST(EpdParsePosition, ReadsFieldsOntoRecordAndBoard) {
+TEST(EpdParsePosition, ReadsFieldsOntoRecordAndPosition) {
   game_rec g{};
-  EXPECT_EQ(parse("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3 pm e5;", &g), "pm e5;");
+  position pos{initial_board, 0};
+  EXPECT_EQ(parse("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3 pm e5;", &g, pos),
+            "pm e5;");
   EXPECT_EQ(g.start_ply, 2);
   EXPECT_EQ(g.ep_file, 5);
-  EXPECT_EQ(ep_state, 5);
+  EXPECT_EQ(pos.ep, 5);
   EXPECT_EQ(g.header[hb_flags], hf_start | hf_castle_wk | hf_castle_bq);
   EXPECT_EQ(g.start_board[square_of(4, 3)], pawn);
   EXPECT_EQ(g.start_board[square_of(3, 7)], queen | black_flag);
-  EXPECT_EQ(current_board, g.start_board);
+  EXPECT_EQ(pos.squares, g.start_board);
   // The written text reads back to itself.
   EXPECT_EQ(text_of(g), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3 ");
 

@@ -273,7 +273,7 @@ TEST_F(Export, ShortMemoryForTheGameRecordFails) {
   testing::internal::CaptureStdout();
   xalloc_fail_after(0, 1);
   const pos_options options;
-  EXPECT_EQ(epd_export(&options, db, out, 1, 1), -1);
+  EXPECT_EQ(epd_export(sink, &options, db, out, 1, 1), -1);
   xalloc_fail_after(0, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n");
   EXPECT_EQ(std::ftell(out), 0);

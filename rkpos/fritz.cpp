@@ -129,12 +129,12 @@ int fritz_parse_depth(const char** cursor) {
   return 0;
 }
 
-int fritz_parse_pv(const char** cursor, const game_rec* g, epd_ops& ops) {
-  const int first_mover = g->start_ply % 2 != 0 ? 0 : 1;
-  epd_op_set(ops, op_sm, san_text(first_mover));
+int fritz_parse_pv(const char** cursor, const game_rec* g, const char* first_san, epd_ops& ops,
+                   log_sink& log) {
+  epd_op_set(ops, op_sm, first_san);
 
-  board_copy(g->start_board, current_board);
-  ep_state = g->ep_file;
+  position p{g->start_board, g->ep_file};
+  move_list_t list;
   int ply = g->start_ply;
   for (;;) {
     int len = 0;
@@ -155,30 +155,29 @@ int fritz_parse_pv(const char** cursor, const game_rec* g, epd_ops& ops) {
     const int to = square_of(w[2] - 'a', w[3] - '1');
     const int mover = ply % 2 != 0 ? 0 : 1;
 
-    gen_moves(mover);
+    const int count = gen_moves(p, mover, list, log);
     int index = -1;
-    for (int i = 0; i < move_list.count; ++i) {
-      const move_entry& e = move_list.entries[i];
+    for (int i = 0; i < count; ++i) {
+      const move_entry& e = list.entries[static_cast<std::size_t>(i)];
       if (e.from == from && e.to == to) {
         index = i;
         break;
       }
     }
-    if (index < 0 || move_leaves_check(mover, move_list.entries[index]) != 0) {
-      log_msg("game %lu: illegal move \"%s\" in Fritz comment",
+    if (index < 0 ||
+        move_leaves_check(p, mover, list.entries[static_cast<std::size_t>(index)]) != 0) {
+      log_msg(log, "game %lu: illegal move \"%s\" in Fritz comment",
               static_cast<unsigned long>(g->number), coord_text(from, to, promotion).c_str());
       return fail(cursor);
     }
 
-    move_entry m = move_list.entries[index];
+    move_entry m = list.entries[static_cast<std::size_t>(index)];
     // Only a promotion entry takes the word's piece; without one it is a queen.
     if (m.promotion != 0 && promotion != 0) m.promotion = static_cast<uint8_t>(promotion);
-    last_move = m;
-    last_move_index = index;
-    make_move(m);
-    const char* san = san_text(mover);
-    if (ply == g->start_ply) epd_op_set(ops, op_pm, san);
-    epd_pv_append(ops, san);
+    const move_effects fx = make_move(p, m);
+    const san_string san = san_text(p, mover, m, fx, log);
+    if (ply == g->start_ply) epd_op_set(ops, op_pm, san.c_str());
+    epd_pv_append(ops, san.c_str());
     ++ply;
     *cursor = w + len;
   }

@@ -14,6 +14,7 @@
 
 struct epd_ops;
 struct game_rec;
+struct log_sink;
 
 // The text of g's first comment entry, or null when the game has no comment
 // data, the entry ends before its text (one of its four code bytes is the end
@@ -33,19 +34,20 @@ int fritz_parse_eval(const char** cursor, epd_ops& ops);
 // the word and the numbers are not used). The cursor moves past the word.
 int fritz_parse_depth(const char** cursor);
 
-// The principal variation, played from g's start position on the current
-// board. First sm gets the SAN text of the game's first move, which the
-// walker has just made (move_list, last_move and last_move_flags are still
-// those of that move). Then each coordinate word is played: the first
-// generated move with its from and to squares that does not leave the own king
-// in check; its SAN text goes to pm (for the first word) and to the pv. A
-// four-character word that takes a pawn to the last rank promotes to a queen;
-// a promotion letter on any other move is not looked at. The first word that
-// is not a coordinate move ends the variation (success, the cursor stays at
-// that word). Fails on a bad promotion character (no message) and on a move
-// that is not legal, after "game %lu: illegal move \"%s\" in Fritz comment"
-// (with the word's squares and promotion piece, e7e8=Q).
-int fritz_parse_pv(const char** cursor, const game_rec* g, epd_ops& ops);
+// The principal variation, played from g's start position on a position of
+// its own. First sm gets first_san, the SAN text of the game's first move (the
+// move the analysis comment is on). Then each coordinate word is played: the
+// first generated move with its from and to squares that does not leave the
+// own king in check; its SAN text goes to pm (for the first word) and to the
+// pv. A four-character word that takes a pawn to the last rank promotes to a
+// queen; a promotion letter on any other move is not looked at. The first
+// word that is not a coordinate move ends the variation (success, the cursor
+// stays at that word). Fails on a bad promotion character (no message) and on
+// a move that is not legal, after "game %lu: illegal move \"%s\" in Fritz
+// comment" on log (with the word's squares and promotion piece, e7e8=Q); the
+// move generator's and the SAN writer's messages go to log too.
+int fritz_parse_pv(const char** cursor, const game_rec* g, const char* first_san, epd_ops& ops,
+                   log_sink& log);
 
 // The time word "(hh:mm:ss)", one or two digits each: acs = (h * 60 + m) * 60 + s.
 // The cursor moves past the word. A missing or other word fails.

@@ -341,7 +341,7 @@ TEST_F(Import, ShortMemoryEndsTheRun) {
     testing::internal::CaptureStdout();
     xalloc_fail_after(ok, 1);  // the record, the move buffer or the line buffer
     const pos_options options;
-    EXPECT_EQ(epd_import(&options, db, epd, "in.epd"), -1) << ok;
+    EXPECT_EQ(epd_import(sink, &options, db, epd, "in.epd"), -1) << ok;
     xalloc_fail_after(0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "memory exhausted\n") << ok;
     std::fclose(epd);

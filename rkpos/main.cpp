@@ -129,8 +129,8 @@ int run_conversion(log_sink& sink, int argc, char* argv[]) {
     return 1;
   }
 
-  const int result = exporting ? epd_export(&options, db, epd, first, last)
-                               : epd_import(&options, db, epd, epd_name);
+  const int result = exporting ? epd_export(sink, &options, db, epd, first, last)
+                               : epd_import(sink, &options, db, epd, epd_name);
   db_close(db);
   // A full disk shows only here, when the buffered lines are written out.
   // A standard stream stays open (the C library closes it at the end);

@@ -40,8 +40,8 @@ void encode_entry(const uint8_t codes[codes_count], const comment_layout& text,
   if (codes[2] != 0) out->bytes[out->length++] = codes[2];
 }
 
-void report_full(import_game& game, const pgn_place& at) {
-  import_msg(at, "comment buffer full!");
+void report_full(import_game& game, log_sink& log, const pgn_place& at) {
+  import_msg(log, at, "comment buffer full!");
   game.comment_overflow = true;
 }
 
@@ -60,14 +60,15 @@ int replace_comment_bytes(import_game& game, int from, int to, const uint8_t* p,
 // Adds codes (those the entry has none of yet) and the words of text (may be
 // null) to the anchor's entry, creating it when the anchor has none.
 int annotate_anchor(import_game& game, const uint8_t codes[codes_count], const char* text,
-                    const pgn_place& at) {
+                    log_sink& log, const pgn_place& at) {
   if (game.comment_overflow) return -1;
   const stored_move& a = game.anchor;
   assert(a.byte_pos >= 0 && a.byte_pos < game.move_bytes);
   uint8_t& move_byte = game.moves[a.byte_pos];
   const bool has_entry = (move_byte & md_annotated) != 0;
   if (!has_entry && (move_byte & md_move_mask) - 1 == md_max_list_position) {
-    import_msg(at, "annotation of \"%s%s\" dropped: a move at list position %d cannot carry one",
+    import_msg(log, at,
+               "annotation of \"%s%s\" dropped: a move at list position %d cannot carry one",
                move_number_text(a.ply).c_str(), a.text, md_max_list_position);
     return -1;
   }
@@ -96,7 +97,7 @@ int annotate_anchor(import_game& game, const uint8_t codes[codes_count], const c
   // entry of the move before (or is the data's first byte).
   if (!has_entry) content.bytes[content.length++] = comment_mark;
   if (replace_comment_bytes(game, from, to, content.bytes, content.length) != 0) {
-    report_full(game, at);
+    report_full(game, log, at);
     return -1;
   }
   if (words.cut) game.comment_cut = true;
@@ -117,20 +118,20 @@ void drop_symbols(import_game& game) {
   game.pending_move_eval = game.pending_position_eval = game.pending_prefix = 0;
 }
 
-void flush_symbols(import_game& game, const pgn_place& at) {
+void flush_symbols(import_game& game, log_sink& log, const pgn_place& at) {
   uint8_t codes[codes_count];
   pending_codes(game, codes);
   if ((codes[0] | codes[1] | codes[2]) == 0 || game.comment_overflow) return;
   drop_symbols(game);
   if (game.anchor.byte_pos < 0) return;
-  annotate_anchor(game, codes, nullptr, at);
+  annotate_anchor(game, codes, nullptr, log, at);
 }
 
-int store_comment(import_game& game, const char* text, const pgn_place& at) {
+int store_comment(import_game& game, const char* text, log_sink& log, const pgn_place& at) {
   uint8_t codes[codes_count];
   pending_codes(game, codes);
   drop_symbols(game);
-  return annotate_anchor(game, codes, text, at);
+  return annotate_anchor(game, codes, text, log, at);
 }
 
 void add_game_comment(import_game& game, const char* text) {
@@ -139,7 +140,7 @@ void add_game_comment(import_game& game, const char* text) {
   layout_add(&game.game_comment, text);
 }
 
-int store_game_comment(import_game& game, const pgn_place& at) {
+int store_game_comment(import_game& game, log_sink& log, const pgn_place& at) {
   const comment_layout& game_comment = game.game_comment;
   const bool given = game.game_comment_given && game_comment.length > 0;
   game.game_comment_given = false;
@@ -151,7 +152,7 @@ int store_game_comment(import_game& game, const pgn_place& at) {
   content.bytes[content.length++] = comment_mark;
   if (replace_comment_bytes(game, game.comment_bytes, game.comment_bytes, content.bytes,
                             content.length) != 0) {
-    report_full(game, at);
+    report_full(game, log, at);
     return -1;
   }
   if (game_comment.cut) game.comment_cut = true;

@@ -12,8 +12,8 @@
 // the new text added to its words and the symbols it has none of yet; an
 // anchor without one gets a new entry at its place, before the entries of any
 // variations stored after it.
-// Each function works on the game it is given alone; messages name the place
-// at in the PGN file.
+// Each function works on the game it is given alone; messages go to log and
+// name the place at in the PGN file.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,12 @@
 #include "rktext/pgn_place.h"
 
 struct import_game;
+struct log_sink;
 
 // Stores the pending symbol codes (game.pending_*) on the anchor and clears
 // them. Nothing happens when none is pending or the comment data is full;
 // without an anchor (before the game's first move) they are dropped.
-void flush_symbols(import_game& game, const pgn_place& at);
+void flush_symbols(import_game& game, log_sink& log, const pgn_place& at);
 
 // Drops the pending symbol codes.
 void drop_symbols(import_game& game);
@@ -38,7 +39,7 @@ void drop_symbols(import_game& game);
 // 0, or -1 when nothing was stored: the comment data is full (reported once as
 // "%s(%u): comment buffer full!"), or the anchor's byte cannot carry the
 // annotation bit (a move at list position 126, reported).
-int store_comment(import_game& game, const char* text, const pgn_place& at);
+int store_comment(import_game& game, const char* text, log_sink& log, const pgn_place& at);
 
 // Adds the words of text to the game comment (the comment before the first
 // move, game.game_comment); a later comment before the first move is added
@@ -49,7 +50,7 @@ void add_game_comment(import_game& game, const char* text);
 // comment data and forgets it; words of it that did not fit set
 // game.comment_cut. -1 when it does not fit (reported as for
 // store_comment) or the comment data is already full.
-int store_game_comment(import_game& game, const pgn_place& at);
+int store_game_comment(import_game& game, log_sink& log, const pgn_place& at);
 
 // Forgets the game comment.
 void clear_game_comment(import_game& game);

@@ -25,12 +25,12 @@ bool is_fen_piece(char c) { return c != '\0' && std::strchr("KQRBNPkqrbnp", c) !
 
 // Reads the placement into b. Every rank must begin inside the word: a word
 // that ends early would otherwise leave the last ranks to whatever follows it.
-int read_placement(const word& w, board& b, const pgn_place& at) {
+int read_placement(const word& w, board& b, log_sink& log, const pgn_place& at) {
   b = board{};
   int i = 0;
   for (int rank = 7; rank >= 0; --rank) {
     if (i >= w.n) {
-      import_msg(at, "invalid piece list character ('%c') in FEN string", w.at(i));
+      import_msg(log, at, "invalid piece list character ('%c') in FEN string", w.at(i));
       return -1;
     }
     int file = 0;
@@ -43,7 +43,7 @@ int read_placement(const word& w, board& b, const pgn_place& at) {
         b[square_of(file, rank)] = static_cast<uint8_t>(piece_code(c));
         ++file;
       } else {
-        import_msg(at, "invalid piece list character ('%c') in FEN string", c);
+        import_msg(log, at, "invalid piece list character ('%c') in FEN string", c);
         return -1;
       }
       if (file >= 8) {
@@ -87,13 +87,14 @@ void clear_impossible_castling(uint8_t& flags, const board& b, char (&cleared)[5
 
 }  // namespace
 
-int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at, bool lenient) {
+int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const pgn_place& at,
+             bool lenient) {
   word words[fen_fields];
   const char* p = value;
   for (word& w : words) {
     w.p = next_word(p, &w.n);
     if (w.p == nullptr) {
-      import_msg(at, "not enough arguments in FEN string");
+      import_msg(log, at, "not enough arguments in FEN string");
       return -1;
     }
     p = w.p + w.n;
@@ -105,12 +106,12 @@ int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
   g->ep_file = 0;
   if (pos != nullptr) pos->ep = 0;
 
-  if (read_placement(words[0], g->start_board, at) != 0) return -1;
+  if (read_placement(words[0], g->start_board, log, at) != 0) return -1;
   if (pos != nullptr) pos->squares = g->start_board;
 
   const char colour = words[1].at(0);
   if (colour != 'w' && colour != 'b') {
-    import_msg(at, "invalid active colour ('%c') in FEN string", colour);
+    import_msg(log, at, "invalid active colour ('%c') in FEN string", colour);
     return -1;
   }
   const bool black = colour == 'b';
@@ -132,7 +133,7 @@ int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
           flags |= hf_castle_bq;
           break;
         default:
-          import_msg(at, "invalid castling availability ('%c') in FEN string", castling.p[i]);
+          import_msg(log, at, "invalid castling availability ('%c') in FEN string", castling.p[i]);
           return -1;
       }
     }
@@ -147,14 +148,14 @@ int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
   if (ep.at(0) != '-') {
     const char f = ep.at(0);
     if (f < 'a' || f > 'h') {
-      import_msg(at, "invalid en-passant file ('%c') in FEN string", f);
+      import_msg(log, at, "invalid en-passant file ('%c') in FEN string", f);
       return -1;
     }
     g->ep_file = static_cast<uint8_t>(f - 'a' + 1);
     if (pos != nullptr) pos->ep = g->ep_file;
     const char r = ep.at(1);
     if (r != (black ? '3' : '6')) {
-      import_msg(at, "invalid en-passant rank ('%c') in FEN string", r);
+      import_msg(log, at, "invalid en-passant rank ('%c') in FEN string", r);
       return -1;
     }
   }
@@ -162,7 +163,7 @@ int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
   const word& clock = words[4];
   for (int i = 0; i < clock.n; ++i) {
     if (clock.p[i] < '0' || clock.p[i] > '9') {
-      import_msg(at, "invalid halfmove clock number ('%c') if FEN string", clock.p[i]);
+      import_msg(log, at, "invalid halfmove clock number ('%c') if FEN string", clock.p[i]);
       return -1;
     }
   }
@@ -178,7 +179,7 @@ int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
   const bool zero = n == 0 && full.p[0] >= '0' && full.p[0] <= '9';
   if (zero && lenient) n = 1;
   if (n < 1 || n > fen_max_move_number) {
-    import_msg(at, "invalid fullmove number in FEN string%s", zero ? lenient_hint : "");
+    import_msg(log, at, "invalid fullmove number in FEN string%s", zero ? lenient_hint : "");
     return -1;
   }
 
@@ -186,7 +187,7 @@ int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
   flags |= hf_start;
   if (black) flags |= hf_black;
   if (cleared[0] != '\0')
-    import_msg(at, "warning: impossible castling availability (\"%s\") in FEN string; cleared",
+    import_msg(log, at, "warning: impossible castling availability (\"%s\") in FEN string; cleared",
                cleared);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "rktext/pgn_place.h"
 
 struct game_rec;
+struct log_sink;
 
 // Highest move number a stored start position can carry (its move-number byte
 // is read as signed).
@@ -18,8 +19,8 @@ constexpr int fen_max_move_number = 128;
 // Black). The position also becomes *pos (when not null), with its
 // en-passant state ep_file.
 // The halfmove clock is checked, not kept.
-// 0, or -1 after one message "%s(%u): ..." (import_msg) naming the place at
-// and the character found:
+// 0, or -1 after one message "%s(%u): ..." on log (import_msg) naming the
+// place at and the character found:
 //   "not enough arguments in FEN string"                    fewer than six words
 //   "invalid piece list character ('%c') in FEN string"     also for a placement
 //                                                           with fewer than eight
@@ -41,5 +42,5 @@ constexpr int fen_max_move_number = 128;
 // "warning: impossible castling availability (\"%s\") in FEN string; cleared"
 // with the letters cleared (it is not a failure).
 // Fields read before the failing one keep what was stored.
-int read_fen(const char* value, game_rec* g, position* pos, const pgn_place& at,
+int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const pgn_place& at,
              bool lenient = false);

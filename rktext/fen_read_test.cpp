@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rkbase/chess/position.h"
+#include "rkbase/runtime/log.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
 #include "rktext/pgn_place.h"
@@ -22,9 +23,10 @@ class FenRead : public testing::Test {
 
   // read_fen's result and what it printed.
   int read(const std::string& value, std::string* out, bool lenient = false) {
-    testing::internal::CaptureStdout();
-    const int r = read_fen(value.c_str(), &g, &pos, at, lenient);
-    *out = testing::internal::GetCapturedStdout();
+    log_capture messages;
+    log_sink log = capture_sink(&messages);
+    const int r = read_fen(value.c_str(), &g, &pos, log, at, lenient);
+    *out = messages.text;
     return r;
   }
 };

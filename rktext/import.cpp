@@ -10,14 +10,14 @@
 #include "rktext/pgn_importer.h"
 #include "rktext/pgn_scan.h"
 
-int import_sequential(pgn_importer& im, const text_options& o, game_db* database,
+int import_sequential(log_sink& sink, pgn_importer& im, const text_options& o, game_db* database,
                       import_state& state) {
   import_game& game = im.game;
   parse_begin(im.carry);
   int r;
   do {
     reset_game(game);
-    r = parse_game(im, o, state.progress);
+    r = parse_game(sink, im, o, state.progress);
     finish_record(game);
     r = settle_game(o, database, state, outcome_of(game, r), game.rec);
   } while (r == settle_next);
@@ -38,7 +38,7 @@ int import_games(log_sink& sink, const text_options& o, const text_run& run) {
     r = import_threaded(sink, o, run, state, *im);
   } else {
     pgn_scan_start(im->scan, run.text, o.text_name, o.lenient);
-    r = import_sequential(*im, o, run.db, state);
+    r = import_sequential(sink, *im, o, run.db, state);
   }
   importer_free(im);
   if (r == parse_too_long || r == parse_read_error) {

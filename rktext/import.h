@@ -28,13 +28,12 @@ struct pgn_importer;
 // before it stay stored and counted); 1 right after "fatal error - scanner
 // input buffer overflow" or "read() in flex scanner failed" when the scanner
 // stops (also with -I; the closing lines are not printed); -1 when its buffers
-// cannot be allocated. Everything is printed on sink; the parse still prints
-// through the transitional log, which the caller routes to sink.
+// cannot be allocated. Everything is printed on sink.
 int import_games(log_sink& sink, const text_options& options, const text_run& run);
 
 // The import's loop on one thread: parses the games from the importer's
 // scanner as it was started (pgn_scan_start), settling each (settle_game),
-// until the run ends. settle_end, or the scanner stop (parse_too_long,
-// parse_read_error) that ended it.
-int import_sequential(pgn_importer& importer, const text_options& options, game_db* database,
-                      import_state& state);
+// until the run ends; the parse prints on sink. settle_end, or the scanner
+// stop (parse_too_long, parse_read_error) that ended it.
+int import_sequential(log_sink& sink, pgn_importer& importer, const text_options& options,
+                      game_db* database, import_state& state);

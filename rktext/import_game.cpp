@@ -14,13 +14,13 @@
 #include "rktext/options.h"
 #include "rktext/pgn_scan.h"
 
-void show_progress(const text_options& o, import_progress& progress) {
+void show_progress(log_sink& log, const text_options& o, import_progress& progress) {
   if (progress.deferred) {
     progress.reached = true;
     return;
   }
   if (o.quiet || progress.ordinal < progress.next_mark) return;
-  log_progress("game: %u", static_cast<unsigned>(progress.ordinal));
+  log_progress(log, "game: %u", static_cast<unsigned>(progress.ordinal));
   progress.next_mark += progress_step;
 }
 
@@ -36,13 +36,14 @@ parse_outcome outcome_of(const import_game& game, int result) {
                        .texts_transliterated = game.texts_transliterated};
 }
 
-void import_msg(const pgn_place& at, const char* fmt, ...) {
+void import_msg(log_sink& log, const pgn_place& at, const char* fmt, ...) {
   char text[512];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
-  log_msg("%s(%u): %s", at.file_name ? at.file_name : "", static_cast<unsigned>(at.line), text);
+  log_msg(log, "%s(%u): %s", at.file_name ? at.file_name : "", static_cast<unsigned>(at.line),
+          text);
 }
 
 void release_game_values(import_game& game) {
@@ -117,9 +118,9 @@ void reset_game(import_game& game) {
   game.pos = initial_position;
 }
 
-int store_move_byte(import_game& game, uint8_t b, const pgn_place& at) {
+int store_move_byte(import_game& game, uint8_t b, log_sink& log, const pgn_place& at) {
   if (game.move_bytes >= import_move_capacity) {
-    import_msg(at, "move buffer full!");
+    import_msg(log, at, "move buffer full!");
     return -1;
   }
   game.moves[game.move_bytes++] = b;

@@ -104,9 +104,9 @@ struct import_progress {
 struct text_options;
 
 // Deferred: sets progress.reached. Otherwise, unless -q, prints "game:
-// <ordinal>\r" (log_progress) when progress.ordinal has reached
+// <ordinal>\r" on log (log_progress) when progress.ordinal has reached
 // progress.next_mark, which then moves on by progress_step.
-void show_progress(const text_options& options, import_progress& progress);
+void show_progress(log_sink& log, const text_options& options, import_progress& progress);
 
 // What a run keeps of one parse_game call besides the record: its result and
 // what the closing lines count.
@@ -142,8 +142,8 @@ void finish_record(import_game& game);
 // Clears the game: releases saved values and the game comment, zeroes the
 // record and points its moves and comments at the buffers, start_ply 1,
 // start_board the initial position, comment data holding its leading 255,
-// no anchor, nothing cut; the initial position on the current board,
-// ep_state 0.
+// no anchor, nothing cut; game.pos the initial position, with en-passant
+// state 0.
 // REQUIRES: game.rec, game.moves and game.comments are allocated.
 void reset_game(import_game& game);
 
@@ -151,10 +151,11 @@ void reset_game(import_game& game);
 void release_game_values(import_game& game);
 
 // Appends one byte to the move data. 0, or -1 after "%s(%u): move buffer full!"
-// naming the place at.
-int store_move_byte(import_game& game, uint8_t b, const pgn_place& at);
+// on log naming the place at.
+int store_move_byte(import_game& game, uint8_t b, log_sink& log, const pgn_place& at);
 
-// Prints one message about the place at in the PGN file through log_msg: its
+// Prints one message about the place at in the PGN file on log (log_msg): its
 // file name and line number (no name when it is null) as "%s(%u): ", then
 // the formatted text.
-void import_msg(const pgn_place& at, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void import_msg(log_sink& log, const pgn_place& at, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));

@@ -83,10 +83,10 @@ const char* closing_quote(const char* p) {
 // inside its value ([White ""Socrates Expert""]) keeps the text between them,
 // as other PGN readers do, without the quotes that close nothing; when no
 // quote stands before a "]", the next quote closes the value.
-char* tag_value(char* line, const pgn_place& at) {
+char* tag_value(char* line, log_sink& log, const pgn_place& at) {
   char* q = std::strchr(line, '"');
   if (q == nullptr) {
-    import_msg(at, "missing quotes in PGN header");
+    import_msg(log, at, "missing quotes in PGN header");
     return nullptr;
   }
   char* value = q + 1;
@@ -94,7 +94,7 @@ char* tag_value(char* line, const pgn_place& at) {
   char* w = value;
   for (const char* r = value;; ++r) {
     if (*r == '\0') {
-      import_msg(at, "unmatched quotes in PGN header");
+      import_msg(log, at, "unmatched quotes in PGN header");
       return nullptr;
     }
     if (*r == '"' && (end == nullptr || r == end)) break;
@@ -107,14 +107,15 @@ char* tag_value(char* line, const pgn_place& at) {
 }
 
 // Replaces the saved value by a copy of value in the stored character set,
-// passed through tidy (may be null). -1 when memory is short.
-int save(import_game& game, saved_tag which, const char* value, void (*tidy)(char*)) {
+// passed through tidy (may be null). -1 after "memory exhausted" on log.
+int save(import_game& game, saved_tag which, const char* value, void (*tidy)(char*),
+         log_sink& log) {
   // The whole value is converted before tidying and the text limits, so that
   // both see stored bytes; a value of the scanner's longest token fits.
   char text[stored_text_growth * pgn_token_limit];
   stored_text_notes notes;
   stored_from_text(value, text, sizeof text, &notes);
-  char* copy = xstrdup(text);
+  char* copy = xstrdup(log, text);
   if (copy == nullptr) return -1;
   if (tidy) tidy(copy);
   std::free(game.saved[which]);
@@ -127,16 +128,16 @@ int save(import_game& game, saved_tag which, const char* value, void (*tidy)(cha
   return 0;
 }
 
-int read_eco(const char* v, game_rec* g, const pgn_place& at) {
+int read_eco(const char* v, game_rec* g, log_sink& log, const pgn_place& at) {
   const char letter = static_cast<char>(v[0] & ~0x20);
   if (letter < 'A' || letter > 'E' || !is_digit(v[1]) || !is_digit(v[2])) {
-    import_msg(at, "invalid ECO code");
+    import_msg(log, at, "invalid ECO code");
     return -1;
   }
   int sub = 0;
   if (v[3] == '/' || v[3] == '_') {
     if (!is_digit(v[4]) || !is_digit(v[5])) {
-      import_msg(at, "invalid ECO code");
+      import_msg(log, at, "invalid ECO code");
       return -1;
     }
     sub = (v[4] - '0') * 10 + (v[5] - '0');
@@ -179,26 +180,27 @@ void normalise_name(char* text) {
   tidy_spaces(text);
 }
 
-int parse_tag(import_game& game, int code, char* line, const pgn_place& at, bool lenient) {
-  char* v = tag_value(line, at);
+int parse_tag(import_game& game, int code, char* line, log_sink& log, const pgn_place& at,
+              bool lenient) {
+  char* v = tag_value(line, log, at);
   if (v == nullptr) return -1;
   if (v[0] == '\0' || std::strcmp(v, "?") == 0) return 0;
   game_rec* g = game.rec;
   switch (code) {
     case tag_code_event:
-      return save(game, tag_event, v, tidy_spaces);
+      return save(game, tag_event, v, tidy_spaces, log);
     case tag_code_site:
-      return save(game, tag_site, v, tidy_spaces);
+      return save(game, tag_site, v, tidy_spaces, log);
     case tag_code_round:
       // "-" is PGN's round of a game played in none.
       if (std::strcmp(v, "-") == 0) return 0;
-      return save(game, tag_round, v, nullptr);
+      return save(game, tag_round, v, nullptr, log);
     case tag_code_white:
-      return save(game, tag_white, v, normalise_name);
+      return save(game, tag_white, v, normalise_name, log);
     case tag_code_black:
-      return save(game, tag_black, v, normalise_name);
+      return save(game, tag_black, v, normalise_name, log);
     case tag_code_annotator:
-      return save(game, tag_annotator, v, normalise_name);
+      return save(game, tag_annotator, v, normalise_name, log);
     case tag_code_date:
       g->year = static_cast<int16_t>(leading_number(v, 32767));
       return 0;
@@ -216,9 +218,9 @@ int parse_tag(import_game& game, int code, char* line, const pgn_place& at, bool
       g->black_elo = rating(v);
       return 0;
     case tag_code_eco:
-      return read_eco(v, g, at);
+      return read_eco(v, g, log, at);
     case tag_code_fen:
-      return read_fen(v, g, &game.pos, at, lenient);
+      return read_fen(v, g, &game.pos, log, at, lenient);
     default:
       return 0;
   }

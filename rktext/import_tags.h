@@ -7,6 +7,7 @@
 #include "rktext/pgn_place.h"
 
 struct import_game;
+struct log_sink;
 
 // Takes the tag line of tag token code (pgn_scan.h), read at place at, into
 // game, the game being imported (import_game.h). The value runs from the
@@ -33,8 +34,9 @@ struct import_game;
 //                                             digits, optionally "/" or "_" and
 //                                             two digits for the sub-code
 //   read_fen's messages, "memory exhausted".
-// Messages name the place at; lenient is passed on to read_fen.
-int parse_tag(import_game& game, int code, char* line, const pgn_place& at, bool lenient = false);
+// Messages go to log and name the place at; lenient is passed on to read_fen.
+int parse_tag(import_game& game, int code, char* line, log_sink& log, const pgn_place& at,
+              bool lenient = false);
 
 // Rewrites a player's name in place as it is stored: every "-" becomes "_"
 // (the export turns it back); a blank right after the first "," and then a

@@ -184,11 +184,9 @@ void parse_chunk(void* context, int slot) {
     int r;
     {
       // The parse's messages are kept with the call until the program's
-      // thread prints them. Transitional: the parse prints through the
-      // transitional log, routed to the call's sink.
+      // thread prints them.
       log_sink messages = capture_sink(&call.messages);
-      log_route route(messages);
-      r = parse_game(im, o, progress);
+      r = parse_game(messages, im, o, progress);
     }
     call.outcome = outcome_of(game, r);
     call.end_seen = pgn_scan_end_seen(im.scan);
@@ -246,7 +244,7 @@ int give_chunk(void* context, int slot) {
     parsed_call& call = c.calls[i];
     // The call that met the chunk's end goes on in the next chunk.
     if (i + 1 == count && !c.last && call.outcome.result == 1) break;
-    if (call.progress) show_progress(*j.options, state.progress);
+    if (call.progress) show_progress(*j.log, *j.options, state.progress);
     log_replay(*j.log, &call.messages, nullptr, nullptr);
     if (call.outcome.result == 0) {
       call.rec.moves = c.data.data() + call.data_at;
@@ -280,7 +278,7 @@ int fall_back(import_job& j) {
   source.first_line = held.empty() ? j.next_line : held.front()->first_line;
   source.file_start = !held.empty() && held.front()->file_start;
   pgn_scan_start_source(j.own->scan, source, j.options->text_name, j.options->lenient);
-  return import_sequential(*j.own, *j.options, j.run->db, *j.state);
+  return import_sequential(*j.log, *j.own, *j.options, j.run->db, *j.state);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ constexpr std::size_t import_chunk_bytes = 256 * 1024;
 // chunk is not the one a single thread makes, the rest of the input is read
 // with own, the caller's importer. Results as import_sequential. The messages
 // are printed on sink (the workers keep theirs in sinks of their own until
-// then); the code not yet given a sink prints on the transitional log, which
-// the caller routes to sink.
+// then).
 int import_threaded(log_sink& sink, const text_options& options, const text_run& run,
                     import_state& state, pgn_importer& own);

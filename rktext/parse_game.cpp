@@ -30,6 +30,7 @@ constexpr int variation_ply_limit = 359;
 // the run gives every line.
 struct line_state {
   pgn_importer& im;  // the scanner read and the game built
+  log_sink& log;     // where the messages go
   const text_options& options;
   import_progress& progress;
   int ply;              // ply of the next move on the line
@@ -48,7 +49,8 @@ struct line_state {
 constexpr int token_taken = 0;  // the line goes on
 constexpr int line_over = 1;    // the token ended the line (line.end)
 
-int parse_line(pgn_importer& im, const text_options& options, import_progress& progress, int ply);
+int parse_line(pgn_importer& im, log_sink& log, const text_options& options,
+               import_progress& progress, int ply);
 
 // Where the scanner stands, for a message.
 pgn_place here(const pgn_importer& im) { return importer_place(im); }
@@ -94,14 +96,14 @@ int leading_digits(const char* text) {
   return n;
 }
 
-void report_spurious(const pgn_importer& im, int t) {
+void report_spurious(const pgn_importer& im, log_sink& log, int t) {
   // Control characters (a NUL arrives as tok_nul) would not show in the
   // message, or would garble the line; they are written as \xNN.
   const int c = t == tok_nul ? 0 : t;
   if (c < 32 || c == 127)
-    import_msg(here(im), "spurious character '\\x%02X'", static_cast<unsigned>(c));
+    import_msg(log, here(im), "spurious character '\\x%02X'", static_cast<unsigned>(c));
   else
-    import_msg(here(im), "spurious character '%c'%s", c,
+    import_msg(log, here(im), "spurious character '%c'%s", c,
                im.scan.lenient_code == tok_null_move ? lenient_hint : "");
 }
 
@@ -137,17 +139,17 @@ int take_tag(line_state& line, int t) {
   pgn_importer& im = line.im;
   import_game& game = im.game;
   if (game.depth > 0) {
-    import_msg(here(im), "header in middle of game!");
+    import_msg(line.log, here(im), "header in middle of game!");
     carry(im, t);
     return -1;
   }
   // A start position given after moves were checked from another one
   // would make the stored moves meaningless.
   if (t == tag_fen && game.move_bytes > 0) {
-    import_msg(here(im), "header in middle of game!");
+    import_msg(line.log, here(im), "header in middle of game!");
     return -1;
   }
-  if (parse_tag(game, t, im.scan.token_text, here(im), line.options.lenient) != 0) {
+  if (parse_tag(game, t, im.scan.token_text, line.log, here(im), line.options.lenient) != 0) {
     if (!game.movetext_seen) im.carry.skip_tag_section = true;
     return -1;
   }
@@ -159,16 +161,16 @@ int take_tag(line_state& line, int t) {
 // A NAG: its symbol waits for the move. A NAG without one, or stored as
 // another of the same symbol, is counted (not in a variation -S strips); one
 // beyond the table is reported, by its meaning when it is in common use.
-void take_nag(pgn_importer& im, bool stripped) {
+void take_nag(pgn_importer& im, log_sink& log, bool stripped) {
   import_game& game = im.game;
   const char* token_text = im.scan.token_text;
   const int n = leading_digits(token_text + 1);
   if (n < 1 || n >= nag_count) {
     if (const char* name = nag_extension_name(n))
-      import_msg(here(im), "warning: NAG \"%s\" (%s) cannot be stored; dropping it", token_text,
-                 name);
+      import_msg(log, here(im), "warning: NAG \"%s\" (%s) cannot be stored; dropping it",
+                 token_text, name);
     else
-      import_msg(here(im), "invalid NAG \"%s\"", token_text);
+      import_msg(log, here(im), "invalid NAG \"%s\"", token_text);
     if (n >= nag_count && !stripped) ++game.nags_dropped;
     return;
   }
@@ -192,12 +194,12 @@ int take_move_number(line_state& line, int t) {
   const int n = leading_digits(token_text);
   const bool lenient = line.options.lenient;
   if (n == 0 && !lenient) {
-    import_msg(here(line.im), "invalid move number \"%s\"%s", token_text, lenient_hint);
+    import_msg(line.log, here(line.im), "invalid move number \"%s\"%s", token_text, lenient_hint);
     return -1;
   }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
   if (ply != line.ply && !lenient) {
-    import_msg(here(line.im), "expected \"%s\" rather than \"%s\"%s",
+    import_msg(line.log, here(line.im), "expected \"%s\" rather than \"%s\"%s",
                move_number_text(line.ply).c_str(), token_text, lenient_hint);
     return -1;
   }
@@ -205,7 +207,7 @@ int take_move_number(line_state& line, int t) {
   const int limit = game.depth == 0 ? main_line_ply_limit : variation_ply_limit;
   if (line.ply - game.start_ply_from_fen > limit) {
     if (!line.options.quiet)
-      import_msg(here(line.im), "warning: %s exceeds 180 moves; truncating",
+      import_msg(line.log, here(line.im), "warning: %s exceeds 180 moves; truncating",
                  game.depth == 0 ? "main-line" : "variation");
     line.truncating = true;
     if (!line.stripped) ++game.lines_cut;
@@ -215,39 +217,37 @@ int take_move_number(line_state& line, int t) {
 
 // The message of a strict refusal of a SAN move: the hint when the token is
 // the first square of a move in coordinate notation that is legal here.
-const char* san_refusal_note(import_game& game, const pgn_scanner& scan, int t, int a) {
+const char* san_refusal_note(import_game& game, log_sink& log, const pgn_scanner& scan, int t,
+                             int a) {
   if (t != san_token(shape_pawn_move) || scan.lenient_code != tok_coord_move) return "";
-  return find_coord_move(game.pos, scan.lenient_text, a, game.list, log_legacy()) >= 0
-             ? lenient_hint
-             : "";
+  return find_coord_move(game.pos, scan.lenient_text, a, game.list, log) >= 0 ? lenient_hint : "";
 }
 
 // Checks and plays a move at ply a (a SAN move, or with -L one in coordinate
 // notation) and stores it. 0 or -1 after the message.
-int take_move(pgn_importer& im, int t, int a) {
+int take_move(pgn_importer& im, log_sink& log, int t, int a) {
   import_game& game = im.game;
   const pgn_scanner& scan = im.scan;
   const char* token_text = scan.token_text;
   move_entry chosen{};
   int k = -1;
   if (t == tok_coord_move) {
-    k = parse_coord_move(game.pos, token_text, a, game.list, log_legacy(), scan.file_name,
-                         scan.line_number);
+    k = parse_coord_move(game.pos, token_text, a, game.list, log, scan.file_name, scan.line_number);
     if (k >= 0) chosen = game.list.entries[static_cast<std::size_t>(k)];
   } else {
-    const char* note = san_refusal_note(game, scan, t, a);
-    k = parse_move(game.pos, token_shape(t), token_text, a, &chosen, log_legacy(), scan.file_name,
+    const char* note = san_refusal_note(game, log, scan, t, a);
+    k = parse_move(game.pos, token_shape(t), token_text, a, &chosen, log, scan.file_name,
                    scan.line_number, note);
   }
   if (k < 0) return -1;
   // List position 127 would be stored as 128, which reads as a variation end.
   if (k > md_max_list_position) {
-    import_msg(here(im), "move \"%s%s\" cannot be stored: its list position %d is above %d",
+    import_msg(log, here(im), "move \"%s%s\" cannot be stored: its list position %d is above %d",
                move_number_text(a).c_str(), token_text, k, md_max_list_position);
     return -1;
   }
   make_move(game.pos, chosen);
-  if (store_move_byte(game, static_cast<uint8_t>(k + 1), here(im)) != 0) return -1;
+  if (store_move_byte(game, static_cast<uint8_t>(k + 1), log, here(im)) != 0) return -1;
   stored_move& m = game.anchor;
   m.byte_pos = game.move_bytes - 1;
   m.entry_pos = game.comment_bytes;
@@ -263,10 +263,10 @@ int take_move(pgn_importer& im, int t, int a) {
 // A move of the line: played and stored, unless the line is a stripped
 // variation, where it only counts. token_taken, or -1 after the message.
 int take_san(line_state& line, int t) {
-  flush_symbols(line.im.game, here(line.im));
+  flush_symbols(line.im.game, line.log, here(line.im));
   line.before = line.im.game.pos;
   ++line.line_moves;
-  if (!line.stripped && take_move(line.im, t, line.ply) != 0) return -1;
+  if (!line.stripped && take_move(line.im, line.log, t, line.ply) != 0) return -1;
   ++line.ply;
   return token_taken;
 }
@@ -283,9 +283,9 @@ int take_null_move(line_state& line) {
     return token_taken;
   }
   import_game& game = line.im.game;
-  flush_symbols(game, here(line.im));
+  flush_symbols(game, line.log, here(line.im));
   if (!line.options.quiet)
-    import_msg(here(line.im),
+    import_msg(line.log, here(line.im),
                "warning: null move \"%s%s\" cannot be stored; dropping the rest of the %s",
                move_number_text(line.ply).c_str(), line.im.scan.token_text,
                game.depth == 0 ? "main-line" : "variation");
@@ -316,7 +316,7 @@ void take_comment(const line_state& line) {
   if (game.anchor.byte_pos < 0)
     add_game_comment(game, text);
   else
-    store_comment(game, text, here(line.im));
+    store_comment(game, text, line.log, here(line.im));
   // A comment cut by the scanner lost words beyond what the store holds.
   if (line.im.scan.token_cut) game.comment_cut = true;
 }
@@ -329,19 +329,19 @@ int take_variation(line_state& line) {
   // Also inside a variation: one that opens before its line's first move
   // would have no move to replace.
   if (line.line_moves == 0) {
-    import_msg(here(line.im), "no move for variation!");
+    import_msg(line.log, here(line.im), "no move for variation!");
     return -1;
   }
   if (game.depth >= import_max_depth) {
-    import_msg(here(line.im), "variations nested too deep");
+    import_msg(line.log, here(line.im), "variations nested too deep");
     return -1;
   }
-  flush_symbols(game, here(line.im));
+  flush_symbols(game, line.log, here(line.im));
   const position after = game.pos;
   const stored_move anchor = game.anchor;
   game.pos = line.before;
   ++game.depth;
-  const int r = parse_line(line.im, line.options, line.progress, line.ply - 1);
+  const int r = parse_line(line.im, line.log, line.options, line.progress, line.ply - 1);
   --game.depth;
   if (r < 0) return r;
   game.pos = after;
@@ -378,7 +378,7 @@ int take_movetext(line_state& line, int t) {
       if (!line.stripped) game.pending_move_eval = static_cast<uint8_t>(t - tok_good + 1);
       return token_taken;
     case tok_nag:
-      take_nag(line.im, line.stripped);
+      take_nag(line.im, line.log, line.stripped);
       return token_taken;
     case tok_variation_start:
       return take_variation(line);
@@ -386,19 +386,19 @@ int take_movetext(line_state& line, int t) {
       line.end = t;
       return line_over;
     case '{':
-      import_msg(here(line.im), "broken comment (unmatched braces ?)");
+      import_msg(line.log, here(line.im), "broken comment (unmatched braces ?)");
       return -1;
     default:
-      report_spurious(line.im, t);
+      report_spurious(line.im, line.log, t);
       return -1;
   }
 }
 
 // The end of the main line: texts, counts, result and the game comment.
-void finish_main_line(pgn_importer& im, int end) {
+void finish_main_line(pgn_importer& im, log_sink& log, int end) {
   import_game& game = im.game;
   game_rec* g = game.rec;
-  flush_symbols(game, here(im));
+  flush_symbols(game, log, here(im));
   if (!game.result_tag) g->header[hb_result] = result_of_token(end);
   // Lichess studies give the date as UTCDate only.
   if (g->year == 0) g->year = game.utc_year;
@@ -406,7 +406,7 @@ void finish_main_line(pgn_importer& im, int end) {
   int moves = game.main_line_moves;
   if (game.start_ply_from_fen != 0 && game.start_ply_from_fen % 2 == 0) ++moves;
   g->move_count = static_cast<uint16_t>((moves + 1) / 2);
-  store_game_comment(game, here(im));
+  store_game_comment(game, log, here(im));
 }
 
 // The line has ended at line.end (tok_end: the end of the file). Finishes
@@ -415,34 +415,36 @@ int finish_line(const line_state& line) {
   pgn_importer& im = line.im;
   import_game& game = im.game;
   if (game.depth == 0) {
-    finish_main_line(im, line.end);
+    finish_main_line(im, line.log, line.end);
     if (line.end == tok_end) {
       if (game.header_seen)
-        import_msg(here(im), "end of file in the middle of a game; game not stored");
+        import_msg(line.log, here(im), "end of file in the middle of a game; game not stored");
       return 1;
     }
     return 0;
   }
   if (line.end != tok_variation_end) {
-    import_msg(here(im), "end of game in middle of variation");
+    import_msg(line.log, here(im), "end of game in middle of variation");
     return -1;
   }
   if (line.options.strip_variations || line.dropped) {
     drop_symbols(game);
     return 0;
   }
-  flush_symbols(game, here(im));
-  return store_move_byte(game, md_variation_end, here(im)) != 0 ? -1 : 0;
+  flush_symbols(game, line.log, here(im));
+  return store_move_byte(game, md_variation_end, line.log, here(im)) != 0 ? -1 : 0;
 }
 
 // Parses one line from ply on: the main line at depth 0, else a variation.
-int parse_line(pgn_importer& im, const text_options& options, import_progress& progress, int ply) {
+int parse_line(pgn_importer& im, log_sink& log, const text_options& options,
+               import_progress& progress, int ply) {
   import_game& game = im.game;
   const bool variation = game.depth > 0;
   if (variation && !options.strip_variations &&
-      store_move_byte(game, md_variation_start, here(im)) != 0)
+      store_move_byte(game, md_variation_start, log, here(im)) != 0)
     return -1;
   line_state line{.im = im,
+                  .log = log,
                   .options = options,
                   .progress = progress,
                   .ply = ply,
@@ -462,7 +464,7 @@ int parse_line(pgn_importer& im, const text_options& options, import_progress& p
     if (line.truncating) {
       r = pass_over(line, t);
     } else {
-      show_progress(options, progress);
+      show_progress(log, options, progress);
       r = is_tag_token(t) ? take_tag(line, t) : take_movetext(line, t);
     }
     if (r < 0) return r;
@@ -482,6 +484,7 @@ bool parse_at_run_start(const parse_carry& carry) {
   return !carry.carried && !carry.skip_tag_section;
 }
 
-int parse_game(pgn_importer& importer, const text_options& options, import_progress& progress) {
-  return parse_line(importer, options, progress, 1);
+int parse_game(log_sink& log, pgn_importer& importer, const text_options& options,
+               import_progress& progress) {
+  return parse_line(importer, log, options, progress, 1);
 }

@@ -5,6 +5,7 @@
 #include "rktext/options.h"
 #include "rktext/pgn_scan.h"
 
+struct log_sink;
 struct pgn_importer;
 
 // parse_game's results when the scanner stopped (tok_too_long,
@@ -47,7 +48,7 @@ bool parse_at_run_start(const parse_carry& carry);
 // a null move ends its line
 // the same way as the move limit (a warning unless -q, counted in
 // game.null_cuts; a variation ended before its first move is not stored).
-// At every token taken into the game, show_progress(options, progress).
+// At every token taken into the game, show_progress(log, options, progress).
 // At the end of the main line the texts are finished (finish_texts), the move
 // count and the result code are set (from the Result tag, else from the result
 // token: 1-0, 0-1, 1/2 and * give 2, 0, 1 and 19; a game ended by ")" gets 19),
@@ -61,6 +62,7 @@ bool parse_at_run_start(const parse_carry& carry);
 // failed in its tag section, the rest of that section is passed over first,
 // and when it failed at a tag line inside a variation, that line begins the
 // next game.
-// Of the import's state only the importer's is read and changed (besides the
-// chess position of this thread, which the moves are played on).
-int parse_game(pgn_importer& importer, const text_options& options, import_progress& progress);
+// Every message goes to log. Of the import's state only the importer's is
+// read and changed (the moves are played on its game's position).
+int parse_game(log_sink& log, pgn_importer& importer, const text_options& options,
+               import_progress& progress);

@@ -27,9 +27,8 @@ std::string parse_next(pgn_importer& im, const text_options& options) {
   import_progress progress;
   progress.deferred = true;
   log_capture messages;
-  log_capture_begin(&messages);
-  const int r = parse_game(im, options, progress);
-  log_capture_end();
+  log_sink log = capture_sink(&messages);
+  const int r = parse_game(log, im, options, progress);
   std::string out = std::to_string(r);
   out.append(" [").append(messages.text).append("]");
   if (r != 0) return out;

@@ -33,14 +33,3 @@ char* xstrdup(log_sink& sink, const char* s) {
   const std::size_t n = std::strlen(s) + 1;
   return copy_into(static_cast<char*>(xalloc(sink, n)), s, n);
 }
-
-void* xalloc(std::size_t size) {
-  void* p = allocate(size);
-  if (p == nullptr) log_msg("memory exhausted");
-  return p;
-}
-
-char* xstrdup(const char* s) {
-  const std::size_t n = std::strlen(s) + 1;
-  return copy_into(static_cast<char*>(xalloc(n)), s, n);
-}

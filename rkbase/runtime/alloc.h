@@ -20,8 +20,3 @@ char* xstrdup(log_sink& sink, const char* s);
 // when it answers true, fails as if memory were exhausted. Elsewhere xalloc
 // never asks.
 bool xalloc_should_fail();
-
-// ---- Transitional: xalloc and xstrdup for the code not yet given a sink,
-// reporting through the transitional log (log.h). Removed with it.
-void* xalloc(std::size_t size);
-char* xstrdup(const char* s);
