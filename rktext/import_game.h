@@ -15,9 +15,10 @@
 struct game_rec;
 struct log_sink;
 
-// Added at the end of a refusal that the lenient reading (-L) would not make:
-// a move number out of place, a full-move number 0 in a FEN, a move in
-// coordinate notation, a null move.
+// Added at the end of a refusal that the lenient reading (-L) would not make,
+// where it reads on past it: a move number out of place (when the move after
+// it is one the side to move can play, or a result), a full-move number 0 in
+// a FEN, a legal move in coordinate notation, a null move.
 inline constexpr const char* lenient_hint = " (-L reads it)";
 
 // Capacities of the per-run buffers. The stored lengths are 16-bit header
