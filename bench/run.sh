@@ -51,6 +51,15 @@ programs=(rkcatalog rktext rkverify rkjoin rkpos rkorder rkopening rkfind)
 # The position rkfind -P and pgn-extract look for: after 1.e4, which the
 # corpus's random games reach often enough to be counted.
 find_fen='rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1'
+# The materials rkfind -M and pgn-extract -z look for: the queens off, common
+# in the corpus, and rook endings (one rook a side, no other piece), rare, so
+# that most games are left early. rkfind's /5 asks for 5 positions in a row;
+# pgn-extract's leading 4 for the material before more than 4 moves, the
+# nearest of its runs (it does not count a game's last position).
+material_queens_off='Q=0 q=0/5'
+material_rook_ending='Q=0 q=0 R=1 r=1 B=0 b=0 N=0 n=0/5'
+pe_queens_off='4 q0r*b*n*p* q0r*b*n*p*'
+pe_rook_ending='4 q0r1b0n0p* q0r1b0n0p*'
 mkdir -p "$work"
 log=$work/build.log
 
@@ -267,10 +276,16 @@ for size in "${all_sizes[@]}"; do
     measure "$size" "rkfind -p (players)" "" sh -c "exec '$p' -q -p an corpus >/dev/null"
     measure "$size" "rkfind -P (position)" "" "$p" -q -n -P "$find_fen" corpus
     add_note "$size" "rkfind -P (position)" "$(tail -n 1 "$(job_log "rkfind -P (position)")") games"
+    measure "$size" "rkfind -M (queens off)" "" "$p" -q -n -M "$material_queens_off" corpus
+    add_note "$size" "rkfind -M (queens off)" "$(tail -n 1 "$(job_log "rkfind -M (queens off)")") games"
+    measure "$size" "rkfind -M (rook endings)" "" "$p" -q -n -M "$material_rook_ending" corpus
+    add_note "$size" "rkfind -M (rook endings)" "$(tail -n 1 "$(job_log "rkfind -M (rook endings)")") games"
     measure "$size" "rkfind -D -n (duplicates out)" "" sh -c "exec '$p' -q -n -D corpus >/dev/null"
   else
     skip "$size" "rkfind -p (players)" "not built"
     skip "$size" "rkfind -P (position)" "not built"
+    skip "$size" "rkfind -M (queens off)" "not built"
+    skip "$size" "rkfind -M (rook endings)" "not built"
     skip "$size" "rkfind -D -n (duplicates out)" "not built"
   fi
 
@@ -365,6 +380,13 @@ for size in "${all_sizes[@]}"; do
     printf 'FEN "%s"\n' "$find_fen" >fen_tags.txt
     measure "$size" "pgn-extract -t FEN (position)" "rm -f pe_fen.pgn" "$pgn_extract" -s -t fen_tags.txt -o pe_fen.pgn corpus.pgn
     [ -f pe_fen.pgn ] && add_note "$size" "pgn-extract -t FEN (position)" "$(grep -c '^\[Event ' pe_fen.pgn) games"
+    # A material file: the run's length, then White's pieces and Black's.
+    printf '%s\n' "$pe_queens_off" >queens_off.txt
+    measure "$size" "pgn-extract -z (queens off)" "rm -f pe_queens_off.pgn" "$pgn_extract" -s -z queens_off.txt -o pe_queens_off.pgn corpus.pgn
+    [ -f pe_queens_off.pgn ] && add_note "$size" "pgn-extract -z (queens off)" "$(grep -c '^\[Event ' pe_queens_off.pgn) games"
+    printf '%s\n' "$pe_rook_ending" >rook_ending.txt
+    measure "$size" "pgn-extract -z (rook endings)" "rm -f pe_rook_ending.pgn" "$pgn_extract" -s -z rook_ending.txt -o pe_rook_ending.pgn corpus.pgn
+    [ -f pe_rook_ending.pgn ] && add_note "$size" "pgn-extract -z (rook endings)" "$(grep -c '^\[Event ' pe_rook_ending.pgn) games"
   else
     why="not installed"
     [ -n "$pgn_extract" ] && why="no PGN (rktext not built)"
@@ -372,6 +394,8 @@ for size in "${all_sizes[@]}"; do
     skip "$size" "pgn-extract (check+rewrite)" "$why"
     skip "$size" "pgn-extract -D (duplicates)" "$why"
     skip "$size" "pgn-extract -t FEN (position)" "$why"
+    skip "$size" "pgn-extract -z (queens off)" "$why"
+    skip "$size" "pgn-extract -z (rook endings)" "$why"
   fi
 done
 
@@ -429,6 +453,8 @@ for size in "${all_sizes[@]}"; do
   ratio "$size" "rkverify -d / pgn-extract -D" "rkverify -d (duplicates)" "pgn-extract -D (duplicates)"
   ratio "$size" "rkfind -p / rkcatalog" "rkfind -p (players)" "rkcatalog"
   ratio "$size" "rkfind -P / pgn-extract -t FEN" "rkfind -P (position)" "pgn-extract -t FEN (position)"
+  ratio "$size" "rkfind -M / pgn-extract -z, queens off" "rkfind -M (queens off)" "pgn-extract -z (queens off)"
+  ratio "$size" "rkfind -M / pgn-extract -z, rook endings" "rkfind -M (rook endings)" "pgn-extract -z (rook endings)"
   ratio "$size" "rkjoin fast merge / cp of the games file" "rkjoin (fast merge)" "cp of the games file"
   ratio "$size" "rkopening / polyglot make-book" "rkopening (book, 10 moves)" "polyglot make-book"
   ratio "$size" "rkorder sorted input / random input" "rkorder, sorted input" "rkorder (sort ysrwb)"

@@ -15,6 +15,7 @@
 #include "rkbase/walk/move_count.h"
 #include "rkbase/walk/walker.h"
 #include "rkfind/duplicate_losers.h"
+#include "rkfind/material.h"
 #include "rkfind/position_search.h"
 #include "rkfind/settings.h"
 
@@ -27,8 +28,9 @@ struct find_state {
   game_db* out;   // -o, else null
   uint8_t* lost;  // -D: per game of the range, 1 when it loses a duplicate pair
   game_rec* game;
-  position_search search;  // -P
-  walker* walk;            // -P -V: replays the games
+  position_search search;    // -P
+  material_search material;  // -M
+  walker* walk;              // -P -M -V: replays the games
   uint32_t selected;
   uint32_t unreadable;
   bool write_failed;
@@ -53,13 +55,18 @@ int selects(find_state* s, uint32_t n, uint32_t first) {
   game_clear(g);
   g->number = n;
   // -D compares whole games, so a game it could not read is not selected either.
-  const bool whole = o->position || o->output != nullptr || o->no_duplicates;
+  const bool whole = o->position || o->material || o->output != nullptr || o->no_duplicates;
   if ((whole ? game_read(s->db, g) : game_read_header(s->db, g)) != 0) return -1;
   settle_move_count(s->db, g);
   bool match = header_matches(o->header, g);
   if (match && s->lost != nullptr && s->lost[n - first] != 0) match = false;
   if (match && o->position) {
     const int r = game_reaches(s->search, *s->walk, g);
+    if (r < 0) return -1;
+    match = r == 1;
+  }
+  if (match && o->material) {
+    const int r = game_has_material(s->material, *s->walk, g);
     if (r < 0) return -1;
     match = r == 1;
   }
@@ -98,6 +105,8 @@ int find_run(log_sink& sink, const find_options* options, const char* name) {
   s.options = options;
   s.search.target = options->target;
   s.search.variations = options->variations;
+  s.material.spec = options->wanted;
+  s.material.variations = options->variations;
   walker w(sink);
   s.walk = &w;
   s.db = db_open(sink, name, db_mode::read_only);

@@ -6,7 +6,7 @@ struct find_options;
 struct log_sink;
 
 // Examines the games of database name (opened read-only) within the options'
-// range: each game is read (its header and texts only, unless -P, -D or -o
+// range: each game is read (its header and texts only, unless -P, -M, -D or -o
 // need it whole), tested against every criterion, and when selected (or, with
 // -x, when not) listed in the listing line format, counted (-n), or appended
 // to the output database (-o, created when missing; refused before anything

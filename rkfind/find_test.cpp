@@ -16,6 +16,8 @@
 #include "rkbase/store/db.h"
 #include "rkbase/store/game.h"
 #include "rkbase/store/layout.h"
+#include "rkbase/walk/walker.h"
+#include "rkfind/material.h"
 #include "testsupport/db/damage.h"
 #include "testsupport/db/dup_corpus.h"
 #include "testsupport/db/fixture.h"
@@ -184,6 +186,207 @@ TEST_F(FindTest, PositionsByTranspositionAndInVariations) {
   }
 }
 
+// Material (-M): signatures and constraints, reached after captures and
+// promotions, in set-up games from their start, for a number of positions in
+// a row, and inside variations, where a variation goes on with the run of the
+// position it starts from and gives none of it back to the main line.
+TEST_F(FindTest, MaterialBySignatureConstraintsAndRuns) {
+  auto from = [](std::string fen, std::string m) {
+    fixture_game g;
+    g.fen = std::move(fen);
+    g.moves = std::move(m);
+    return g;
+  };
+  // White Ke1 Ra1 Rh1 Pa2, Black Ke8 Rh7 Nh5: KRRPkrn, then 1.Rxh5 Rxh5 gives KRPkr.
+  const std::string rooks = "4k3/7r/8/7n/8/8/P7/R3K2R w - - 0 1";
+  make("games",
+       {
+           from(rooks, "h1h5 h7h5 e1e2 e8e7 e2e3 e7e6"),       // 1: KRPkr in 5 positions
+           from(rooks, "h1h5 h7h5 e1e2 h5h2 e2e3 h2a2 e3d3"),  // 2: in 4, then the pawn goes
+           from(rooks, "h1h5 e8d8 ( h7h5 e1e2 ) a1b1"),        // 3: only in a variation, in 2
+           // 4: 4 positions on the main line, 3 more in a variation on the capture
+           from(rooks, "h1h5 h7h5 e1e2 h5h2 e2e3 h2a2 ( e8d8 e3d3 d8c8 ) e3d3"),
+           // 5: a variation's run (from the position after 1...Rxh5) ends with it
+           from(rooks, "h1h5 h7h5 e1e2 ( e1d1 e8d8 ) h5h2 e2e3 h2a2"),
+           // 6: 1.d4 e5 2.dxe5 d6 3.exd6 Qxd6 4.Qxd6 Bxd6
+           from("", "d2d4 e7e5 d4e5 d7d6 e5d6 d8d6 d1d6 f8d6"),
+           from("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1d8 e8d8"),  // 7: KQk, then Kk
+           // 8: KPkr, and KRkr after an underpromotion; KQkr only in a variation
+           from("8/8/1KP5/3r4/8/8/8/k7 w - - 0 1",
+                "c6c7 d5d6 b6b5 d6d5 b5b4 d5d4 b4b3 d4d3 b3c2 d3d4 c7c8r ( c7c8q d4c4 ) d4a4 "
+                "c2b3"),
+           from("", "e2e4 a7a6 e4e5 d7d5 e5d6 c7d6"),  // 9: a pawn taken en passant
+       });
+  const struct {
+    std::string spec;
+    numbers main_line;
+    numbers with_variations;
+  } cases[] = {
+      {"KRRPkrn", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},  // the start position counts
+      {"KRRPkr", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},   // after the first capture
+      {"KRPkr", {1, 2, 4, 5}, {1, 2, 3, 4, 5}},       // after the second
+      {"krPRK", {1, 2, 4, 5}, {1, 2, 3, 4, 5}},
+      {"KRP, kr", {1, 2, 4, 5}, {1, 2, 3, 4, 5}},
+      {"RPr", {1, 2, 4, 5}, {1, 2, 3, 4, 5}},  // the kings left out
+      {"KRPkr/2", {1, 2, 4, 5}, {1, 2, 3, 4, 5}},
+      {"KRPkr/3", {1, 2, 4, 5}, {1, 2, 4, 5}},
+      {"KRPkr/4", {1, 2, 4, 5}, {1, 2, 4, 5}},
+      {"KRPkr/5", {1}, {1, 4}},
+      {"KRPkr/7", {}, {4}},
+      {"KRPkr/8", {}, {}},
+      {"KRkr", {2, 4, 5, 8}, {2, 4, 5, 8}},
+      {"KRkr/2", {2, 4, 8}, {2, 4, 8}},  // 5 ends with 3...Rxa2
+      {"KRkr/3", {8}, {8}},              // 6.c8=R Ra4 7.Kb3
+      {"KRkr/4", {}, {}},
+      {"KPkr", {8}, {8}},
+      {"KPkr/11", {8}, {8}},
+      {"KPkr/12", {}, {}},
+      {"KQkr", {}, {8}},
+      {"KQk", {7}, {7}},
+      {"KQk/2", {7}, {7}},
+      {"KQk/3", {}, {}},
+      {"Kk", {7}, {7}},
+      {"Kk/2", {}, {}},
+      {"Q=0 q=0 R=2 r=2", {6}, {6}},
+      {"Q=0,q=0,R=2,r=2/2", {}, {}},   // 4...Bxd6 is the last move
+      {"Q=1 q=0 N=2", {6}, {6}},       // after 4.Qxd6 alone
+      {"Q=1 q=0", {6, 7}, {6, 7, 8}},  // 8: 6.c8=Q in a variation
+      {"p=6-7 R=2", {6, 9}, {6, 9}},
+      {"P>=8 p=-7 q=1", {6, 9}, {6, 9}},  // 6: after 2.dxe5 to 3.exd6 Qxd6
+      {"P>=8 p=-7 q=1/3", {6}, {6}},
+      {"P>=8 p=-7 q=1/4", {}, {}},
+      {"P>7 p<8 q>0", {6, 9}, {6, 9}},
+      {"P=8 p=7", {6, 9}, {6, 9}},  // 9: after 3.exd6 e.p. alone
+      {"P=7 p=7", {9}, {9}},
+      {"P=1 p=0 r=1-", {1, 2, 3, 4, 5, 8}, {1, 2, 3, 4, 5, 8}},
+      {"P=0 r>=1", {2, 4, 5, 8}, {2, 4, 5, 8}},
+      {"P=0 R=0 r>=1", {}, {8}},
+      {"N=0 n=0 B=0 b=0 Q=0 q=0 R>=1 r>=1 P=0 p=0", {2, 4, 5, 8}, {2, 4, 5, 8}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(selected({"-M", c.spec}), c.main_line) << c.spec;
+    EXPECT_EQ(selected({"-V", "-M", c.spec}), c.with_variations) << c.spec;
+  }
+  // With the other criteria (all must hold), -x, -n and -o.
+  EXPECT_EQ(selected({"-x", "-M", "KRPkr"}), (numbers{3, 6, 7, 8, 9}));
+  EXPECT_EQ(selected({"-x", "-V", "-M", "KRPkr/5"}), (numbers{2, 3, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(selected({"-r", "2-7", "-M", "KRPkr"}), (numbers{2, 4, 5}));
+  EXPECT_EQ(selected({"-m", "4-", "-M", "KRPkr"}), (numbers{2, 4}));
+  EXPECT_EQ(selected({"-M", "KRkr", "-P", "8/8/8/8/8/8/8/R3K2k w - -"}), (numbers{}));
+  EXPECT_EQ(selected({"-M", "Q=1 q=0", "-P", "4k3/8/8/8/8/8/8/3QK3 w - -"}), (numbers{7}));
+  EXPECT_EQ(selected({"-V", "-M", "KQkr", "-P", "2Q5/8/8/8/2r5/8/2K5/k7 w - -"}), (numbers{8}));
+  run_result r = find({"-q", "-n", "-M", "KRPkr/4", "games"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "4\n");
+  r = find({"-q", "-V", "-M", "KRPkr/5", "-o", "long", "games"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(selected({}, "long"), (numbers{1, 2}));
+  EXPECT_EQ(selected({"-V", "-M", "KRPkr/7"}, "long"), (numbers{2}));
+}
+
+// Damaged move data is reported by -M as by -P: the game is not selected,
+// not even by -x, and the run ends with status 2.
+TEST_F(FindTest, MaterialSearchReportsDamagedMoves) {
+  fixture_game damaged;
+  damaged.moves = "e2e4 #100 e7e5";
+  fixture_game sound;
+  sound.moves = "e2e4 d7d5 e4d5";
+  make("games", {damaged, sound});
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-q", "-M", "p=7", "games"},
+                                               {"-q", "-V", "-M", "p=7", "games"},
+                                               {"-q", "-x", "-M", "Kk", "games"}}) {
+    const run_result r = find(args);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("game 1 (h=2, v=0): move number (99) out of range\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(listed(r.out), (numbers{2})) << testing::PrintToString(args);
+  }
+}
+
+// For every game of the database (index 0 unused): 1 when plies positions
+// in a row of its main line have the material of spec, 2 when only a line of
+// a variation has, else 0; -1 when it cannot be read or walked. Found the
+// long way: the board of every position counted, every line's history of
+// matches kept whole, nothing left early.
+std::vector<int> material_oracle(const std::string& name, const material_spec& spec) {
+  std::vector<int> found;
+  log_sink sink;
+  game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
+  if (db == nullptr) return found;
+  found.assign(db->count + 1, -1);
+  game_rec* g = game_new(sink);
+  walker w(sink);
+  auto run_of = [](const std::vector<bool>& history) {
+    int run = 0;
+    for (auto it = history.rbegin(); it != history.rend() && *it; ++it) ++run;
+    return run;
+  };
+  for (uint32_t n = 1; n <= db->count; ++n) {
+    game_clear(g);
+    g->number = n;
+    if (game_read(db, g) != 0) continue;
+    std::vector<std::vector<bool>> lines = {
+        {material_matches(spec, material_count(g->start_board))}};
+    int result = run_of(lines[0]) >= spec.plies ? 1 : 0;
+    const int walked = w.walk(g, [&](walker& wk, int ply) {
+      if (ply == -1) {
+        // The variation replaces the last move of the line it leaves.
+        std::vector<bool> from = lines.back();
+        if (from.size() > 1) from.pop_back();
+        lines.push_back(from);
+      } else if (ply == -2) {
+        lines.pop_back();
+      } else {
+        lines.back().push_back(material_matches(spec, material_count(wk.pos().squares)));
+        if (run_of(lines.back()) >= spec.plies) result = wk.depth() == 0 ? 1 : std::max(result, 2);
+      }
+      return 0;
+    });
+    if (walked == 0) found[n] = result;
+  }
+  game_free(g);
+  db_close(db);
+  return found;
+}
+
+// -M and -V -M against the long way on random legal games.
+TEST_F(FindTest, MaterialAgreesWithCountingEveryPosition) {
+  ASSERT_EQ(write_dup_corpus(dir.file("legal"), {1500, 5, true, 3, 0, false, false}), "");
+  const char* specs[] = {
+      "Q=0 q=0",
+      "Q=0 q=0/6",
+      "Q=0 q=1-/3",
+      "R=2 r=2 Q=0 q=0/2",
+      "P<=5 p<=5",
+      "P<=5 p>=6/4",
+      "N=0 n=0 B>=1",
+      "B=2 b=0",
+      "P=8 p=7/2",
+      "P=2-4 p=-3",
+      "Q>=2",
+      "R=0 r=0 Q=0 q=0 P>=1 p>=1",
+      "KQRRBNPPPPPPkqrrbnnpppppp",
+      "KRRBBNNPPPPPPPPkrrbbnnpppppppp/3",
+  };
+  int partial = 0;
+  for (const char* text : specs) {
+    material_spec spec;
+    ASSERT_EQ(material_parse(text, &spec), 0) << text;
+    const std::vector<int> found = material_oracle(dir.file("legal"), spec);
+    ASSERT_EQ(found.size(), 1501u);
+    numbers main_line, with_variations;
+    for (uint32_t n = 1; n < found.size(); ++n) {
+      ASSERT_GE(found[n], 0) << n;
+      if (found[n] == 1) main_line.push_back(n);
+      if (found[n] >= 1) with_variations.push_back(n);
+    }
+    EXPECT_EQ(selected({"-M", text}, "legal"), main_line) << text;
+    EXPECT_EQ(selected({"-V", "-M", text}, "legal"), with_variations) << text;
+    if (!main_line.empty() && main_line.size() < 1500) ++partial;
+  }
+  EXPECT_GE(partial, 10);  // the materials tell the games apart
+}
+
 // Bad input: one line naming what is wrong, status 1, nothing written.
 TEST_F(FindTest, BadInputIsOneLineStatusOneAndNothingWritten) {
   make("games", header_games());
@@ -207,7 +410,17 @@ TEST_F(FindTest, BadInputIsOneLineStatusOneAndNothingWritten) {
       {{"-P", "4k3/8/8/8/8/8/8/4R1K1 w - -"},
        "invalid FEN \"4k3/8/8/8/8/8/8/4R1K1 w - -\": the side not to move is in check"},
       {{"-r", "5-2"}, "invalid range"},
-      {{"-V"}, "-V needs -P"},
+      {{"-M", ""}, "invalid material \"\""},
+      {{"-M", "KRPkx"}, "invalid material \"KRPkx\""},
+      {{"-M", "KKRk"}, "invalid material \"KKRk\""},
+      {{"-M", "Q=0 Q=1"}, "invalid material \"Q=0 Q=1\""},
+      {{"-M", "R=2-1"}, "invalid material \"R=2-1\""},
+      {{"-M", "P>=17"}, "invalid material \"P>=17\""},
+      {{"-M", "p<0"}, "invalid material \"p<0\""},
+      {{"-M", "Q=0 kr"}, "invalid material \"Q=0 kr\""},
+      {{"-M", "KRPkr/0"}, "invalid material \"KRPkr/0\""},
+      {{"-M", "KRPkr/"}, "invalid material \"KRPkr/\""},
+      {{"-V"}, "-V needs -P or -M"},
       {{"-n"}, "-n and -o cannot be combined"},
   };
   for (const auto& c : cases) {
@@ -250,6 +463,7 @@ TEST_F(FindTest, ComplementSplitsTheGames) {
       {"-y", "1900-"},
       {"-D"},
       {"-P", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
+      {"-M", "p=7"},
   };
   for (const auto& c : criteria) {
     numbers in = selected(c);

@@ -1,6 +1,6 @@
 // rkfind: selects the games of a database by players, source, year, ECO code,
-// result, ratings, length, a position reached, and drops duplicates; lists,
-// counts or copies them.
+// result, ratings, length, a position or a material reached, and drops
+// duplicates; lists, counts or copies them.
 #include <array>
 
 #include "rkbase/cli/getopt.h"
@@ -10,12 +10,13 @@
 #include "rkbase/runtime/names.h"
 #include "rkfind/criteria.h"
 #include "rkfind/find_run.h"
+#include "rkfind/material.h"
 #include "rkfind/position_search.h"
 #include "rkfind/settings.h"
 
 namespace {
 
-constexpr std::array<const char*, 21> usage_lines = {
+constexpr std::array<const char*, 22> usage_lines = {
     "usage: rkfind [options] database",
     "criteria (all must hold):",
     "  -p text\ta player of either colour (text inside the name)",
@@ -28,7 +29,8 @@ constexpr std::array<const char*, 21> usage_lines = {
     "  -E x-y\tratings of both players",
     "  -m x-y\tnumber of moves",
     "  -P fen\tthe main line reaches this position",
-    "  -V\t\twith -P: variations too",
+    "  -M material\tthe main line reaches this material (KRPkr, \"Q=0 q=0/4\")",
+    "  -V\t\twith -P or -M: variations too",
     "  -D\t\tleave out the poorer game of every duplicate pair",
     "  -x\t\tselect the games that do not match",
     "output:",
@@ -96,6 +98,13 @@ int read_criterion(log_sink& sink, int c, const char* arg, find_options* o) {
       log_msg(sink, "invalid FEN \"%s\": %s", arg, why);
       return 1;
     }
+    case 'M':
+      if (material_parse(arg, &o->wanted) == 0) {
+        o->material = true;
+        return 0;
+      }
+      log_msg(sink, "invalid material \"%s\"", arg);
+      return 1;
     default:
       return print_usage(sink, usage_lines);
   }
@@ -105,7 +114,7 @@ int read_criterion(log_sink& sink, int c, const char* arg, find_options* o) {
 int run_find(log_sink& sink, int argc, char* argv[]) {
   find_options options;
   opt_scan scan;
-  for (int c; (c = rk_getopt(scan, argc, argv, "p:w:b:s:y:e:R:E:m:P:VDxno:qr:")) != -1;) {
+  for (int c; (c = rk_getopt(scan, argc, argv, "p:w:b:s:y:e:R:E:m:P:M:VDxno:qr:")) != -1;) {
     switch (c) {
       case 'V':
         options.variations = true;
@@ -134,8 +143,8 @@ int run_find(log_sink& sink, int argc, char* argv[]) {
     }
   }
   if (argc - scan.index != 1) return print_usage(sink, usage_lines);
-  if (options.variations && !options.position) {
-    log_msg(sink, "-V needs -P");
+  if (options.variations && !options.position && !options.material) {
+    log_msg(sink, "-V needs -P or -M");
     return 1;
   }
   if (options.count_only && options.output != nullptr) {

@@ -5,6 +5,7 @@
 
 #include "rkbase/chess/fen_parse.h"
 #include "rkfind/criteria.h"
+#include "rkfind/material.h"
 
 struct find_options {
   int quiet = 0;                 // "-q": no banner, progress or summary
@@ -13,7 +14,9 @@ struct find_options {
   header_criteria header;        // "-p -w -b -s -y -e -R -E -m"
   bool position = false;         // "-P": target holds the position
   fen_position target{};         // "-P"
-  bool variations = false;       // "-V": -P looks inside variations too
+  bool material = false;         // "-M": wanted holds the material
+  material_spec wanted;          // "-M"
+  bool variations = false;       // "-V": -P and -M look inside variations too
   bool no_duplicates = false;    // "-D"
   bool invert = false;           // "-x"
   bool count_only = false;       // "-n"

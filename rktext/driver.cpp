@@ -144,8 +144,6 @@ int rktext_main(log_sink& sink, int argc, char* argv[]) {
   if (int answered = answer_help_or_version(program_id::text, argc, argv, usage_lines);
       answered >= 0)
     return answered;
-  // Transitional: the code not yet given a sink prints on this one too.
-  log_route route(sink);
   text_options o;
   opt_scan scan;
   if (int status = read_options(sink, scan, argc, argv, &o)) return status;

@@ -28,36 +28,12 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-# The symbols still allowed: each the object it is defined in and its name
-# (demangled), with the work that owns it. Every one goes when its last
-# caller holds the state in a value instead; the list ends empty.
+# The symbols allowed, each as the object it is defined in and its name
+# (demangled), with a line saying why it may hold state. The list is empty,
+# and a symbol added here needs a reason that holds against that.
 allowed=$(
   cat <<'EOF'
-# The transitional log (rkbase/runtime/log.h, log_legacy.cpp): the process
-# default sink and the route of the code not yet given a sink. Deleted once
-# no caller is left.
-log_legacy.cpp.o log_quiet
-log_legacy.cpp.o (anonymous namespace)::default_sink
-log_legacy.cpp.o (anonymous namespace)::end_registered
-log_legacy.cpp.o (anonymous namespace)::capture
-log_legacy.cpp.o (anonymous namespace)::routed
-log_legacy.cpp.o log_legacy()::captured
-
-# The chess rules and the walker (rkbase/chess/*, rkbase/walk/walker.*): the
-# per-thread position and the plain-callback walk kept on top of the values
-# for the callers not yet moved.
-current_position.cpp.o current_position
-current_position.cpp.o last_move
-current_position.cpp.o last_move_captured
-current_position.cpp.o last_move_ep_before
-current_position.cpp.o last_move_flags
-current_position.cpp.o last_move_index
-current_position.cpp.o move_list
-current_position.cpp.o san_text(int)::text
-walker.cpp.o last_move_annotated
-walker.cpp.o walk_depth
-walker.cpp.o walk_game
-
+# None: every library's state lives in values its callers own.
 EOF
 )
 

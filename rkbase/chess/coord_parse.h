@@ -30,5 +30,3 @@ int find_coord_move(const position& p, const char* text, int ply, move_list_t& l
 // it (board_log), and returns -1. file_name and line serve the message only.
 int parse_coord_move(const position& p, const char* text, int ply, move_list_t& list,
                      log_sink& log, const char* file_name, unsigned line);
-
-#include "rkbase/chess/current_position.h"

@@ -24,5 +24,3 @@ int move_leaves_check(const position& p, int mover, const move_entry& entry);
 // else stalemate), otherwise 0. The opponent's list is made on a list of its
 // own, its "movelist overflow!" messages on log.
 int no_legal_reply(const position& p, int mover, log_sink& log);
-
-#include "rkbase/chess/current_position.h"

@@ -38,5 +38,3 @@ move_effects make_move(position& p, const move_entry& e);
 // position before it. REQUIRES: p is the position make_move left, and
 // fx.flags is not move_refused.
 void undo_move(position& p, const move_entry& e, const move_effects& fx);
-
-#include "rkbase/chess/current_position.h"

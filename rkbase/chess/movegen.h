@@ -118,5 +118,3 @@ int move_count_bound(const board& b, int side);
 // 64 or more). Such an entry is never played: make_move refuses it, the check
 // tests count it as illegal, and parse_move never selects it.
 constexpr bool move_off_board(const move_entry& e) { return e.from >= 64 || e.to >= 64; }
-
-#include "rkbase/chess/current_position.h"

@@ -43,5 +43,3 @@ void board_log(log_sink& log, const board& b);
 // Square value of a piece letter: K Q N B R P give 1..6, lower case adds 8
 // (Black); "-" gives 0 and "*" gives 7. Any other character gives 255.
 int piece_code(int letter);
-
-#include "rkbase/chess/current_position.h"

@@ -32,5 +32,3 @@ struct log_sink;
 // end of the illegal and ambiguous lines, before the board.
 int parse_move(const position& p, int type, const char* text, int ply, move_entry* chosen,
                log_sink& log, const char* file_name, unsigned line, const char* note = "");
-
-#include "rkbase/chess/current_position.h"

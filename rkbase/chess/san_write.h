@@ -24,5 +24,3 @@ struct san_string {
 // board (such a move is never played).
 san_string san_text(const position& after, int mover, const move_entry& move,
                     const move_effects& fx, log_sink& log);
-
-#include "rkbase/chess/current_position.h"

@@ -73,8 +73,6 @@ int run_program(program_id program, int argc, char* argv[], std::span<const char
   if (int answered = answer_help_or_version(program, argc, argv, usage); answered >= 0)
     return answered;
   log_sink sink;
-  // Transitional: the code not yet given a sink prints on this one too.
-  log_route route(sink);
   const int status = body(sink, argc, argv);
   log_finish(sink);
   return status;

@@ -90,35 +90,3 @@ class log_silence {
  private:
   log_sink& sink_;
 };
-
-// ---- Transitional: the process-wide sink of the code not yet given a sink
-// of its own. Removed once every caller passes its sink.
-extern int log_quiet;
-// The sink the calls below print on: the one this thread routes them to
-// (log_route), else a process default one on standard output.
-log_sink& log_default();
-// While it lives, the calls below made on this thread (and log_default())
-// go to sink: the sink of the run (a program's main), or of the work a thread
-// does for it, so that the messages of the code not yet given a sink share
-// its stream, silencing, capture and open progress line.
-class log_route {
- public:
-  explicit log_route(log_sink& sink);
-  ~log_route();
-  log_route(const log_route&) = delete;
-  log_route& operator=(const log_route&) = delete;
-
- private:
-  log_sink* was_;
-};
-// The sink the sink-less calls of this thread print through now (its
-// capture, else the sink it routes them to, else the default sink), with
-// log_quiet applied.
-log_sink& log_legacy();
-void log_to_stderr();
-void log_capture_begin(log_capture* capture);
-void log_capture_end();
-int log_msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-int log_out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-int log_progress(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void log_replay(log_capture* capture, void (*before)(void* context, long mark), void* context);

@@ -97,27 +97,6 @@ TEST(Log, CaptureKeepsMessagesAndReplayPrintsThemAsMade) {
   std::free(data);
 }
 
-// Transitional (goes with the process-wide log): the calls not yet given a
-// sink reach the sink their thread routes them to, with its silencing and
-// capture, and the default one again once the route ends.
-TEST(Log, TransitionalCallsFollowTheRoute) {
-  log_capture c;
-  log_sink kept = capture_sink(&c);
-  testing::internal::CaptureStdout();
-  {
-    log_route route(kept);
-    EXPECT_EQ(&log_default(), &kept);
-    log_msg("routed %d", 1);
-    log_out("out|");
-    log_silence silence(kept);
-    log_msg("silenced");
-  }
-  log_msg("default");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "default\n");
-  EXPECT_EQ(c.text, "routed 1\nout|");
-  EXPECT_NE(&log_default(), &kept);
-}
-
 TEST(Alloc, ZeroFilledAndFailureReported) {
   log_sink sink;
   auto* p = static_cast<unsigned char*>(xalloc(sink, 777));

@@ -13,13 +13,6 @@ unsigned long game_number(const game_rec* g) { return g ? g->number : 0UL; }
 
 int walker::call_back(int arg) {
   if (call_ == nullptr) return 0;
-  // Transitional: the per-thread position of the callers not yet given one.
-  current_position = pos_;
-  last_move = move_;
-  last_move_index = move_index_;
-  last_move_flags = effects_.flags;
-  last_move_captured = effects_.captured;
-  last_move_ep_before = effects_.ep_before;
   result_ = call_(visit_, *this, arg);
   return result_;
 }
@@ -97,8 +90,6 @@ int walker::run(const game_rec* g, thunk call, void* visit) {
   pos_ = position{g->start_board, g->ep_file};
   int r = 0;
   if (g->moves != nullptr) r = walk_line(g->start_ply);
-  // Transitional: the per-thread position ends where the walk ended.
-  current_position = pos_;
   return r;
 }
 
@@ -129,20 +120,4 @@ int main_line_equal(const uint8_t* a, int a_len, const uint8_t* b, int b_len) {
     if (ma != mb) return 0;
     if (a_len == 0 || b_len == 0) return 1;
   }
-}
-
-thread_local const game_rec* walk_game = nullptr;
-thread_local int walk_depth = 0;
-thread_local int last_move_annotated = 0;
-
-int walk_moves(const game_rec* g, walk_callback callback) {
-  walker w(log_legacy());
-  walk_game = g;
-  walk_depth = 0;
-  last_move_annotated = 0;
-  return w.walk(g, [callback](walker& wk, int ply) {
-    walk_depth = wk.depth();
-    last_move_annotated = wk.annotated();
-    return callback != nullptr ? callback(ply) : 0;
-  });
 }

@@ -39,8 +39,6 @@ class walker {
   // board is left as after the last move played on the line the walk ended in
   // (lines still open at the end of the data are closed, restoring their
   // parents). A visitor must not start another walk on the same walker.
-  // While the per-thread position of the chess rules remains
-  // (current_position.h), it and last_move* mirror the walk at each call.
   template <class Visit>
   int walk(const game_rec* g, Visit&& visit) {
     return run(g, [](void* v, walker& w, int arg) { return (*static_cast<Visit*>(v))(w, arg); },
@@ -108,11 +106,3 @@ int next_main_line_move(const uint8_t** data, int* remaining);
 // shorter one goes (so a prefix compares equal, as does a string that runs out
 // inside a variation), else 0. REQUIRES: both lengths are at least 1.
 int main_line_equal(const uint8_t* a, int a_len, const uint8_t* b, int b_len);
-
-// ---- Transitional: the walk of a plain callback reading the walk's state
-// from these variables, for callers not yet given a walker.
-using walk_callback = int (*)(int ply);
-extern thread_local const game_rec* walk_game;
-extern thread_local int walk_depth;
-extern thread_local int last_move_annotated;
-int walk_moves(const game_rec* g, walk_callback callback);
