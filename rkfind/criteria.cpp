@@ -104,6 +104,7 @@ int parse_pattern(log_sink& sink, const char* typed, std::string* folded) {
   if (n == 0) return -1;
   std::string out(fold_growth * 2 * n + 1, '\0');
   const int len = fold_pattern(sink, typed, out.data(), out.size());
+  if (len == fold_unstorable) return pattern_unstorable;
   if (len <= 0) return -1;
   out.resize(static_cast<std::size_t>(len));
   *folded = out;
@@ -111,6 +112,7 @@ int parse_pattern(log_sink& sink, const char* typed, std::string* folded) {
 }
 
 bool header_matches(const header_criteria& c, const game_rec* g) {
+  if (c.matches_nothing) return false;
   if (c.year.active && (g->year == 0 || !in(c.year, g->year))) return false;
   if (c.eco.active) {
     if (g->eco_letter == 0) return false;

@@ -27,6 +27,8 @@ struct header_criteria {
   number_range moves;   // "-m": header byte 12
   int result = -1;      // "-R": a result code whose text the game's must equal,
                         // result_unfinished, or -1 = any
+  // A pattern holds a character no stored text can hold: no game matches.
+  bool matches_nothing = false;
 };
 
 // Reads a number range "x-y", "x" (x alone), "x-" (x and above) or "-y" (up
@@ -52,10 +54,14 @@ constexpr int result_unfinished = 64;
 int parse_result(const char* text);
 
 // Folds a pattern typed for -p, -w, -b or -s into *folded (fold_pattern).
-// Returns 0, or -1 for an empty pattern or one that cannot be folded.
+// Returns 0; pattern_unstorable when the pattern holds a character no stored
+// text can hold (*folded unchanged); or -1 for an empty pattern or one that
+// cannot be folded.
+constexpr int pattern_unstorable = 1;
 int parse_pattern(log_sink& sink, const char* typed, std::string* folded);
 
 // True when the game (read with game_read_header) meets every active
-// criterion of c. Players and source are folded before matching; a game with
+// criterion of c (never when c.matches_nothing). Players and source are
+// folded before matching; a game with
 // no year, no ECO code or a missing rating fails the criterion on it.
 bool header_matches(const header_criteria& c, const game_rec* g);

@@ -595,6 +595,60 @@ TEST_F(FindTest, HyphenatedNamesAreFoundAsWritten) {
   for (const auto& c : cases) EXPECT_EQ(selected(c.args, "names"), c.games) << c.args[1];
 }
 
+// Cyrillic and Greek names are stored transliterated, and a pattern in
+// those scripts is transliterated the same way: it finds the name, not the
+// games whose texts hold "?". A character no stored text can hold matches
+// nothing, with a warning.
+TEST_F(FindTest, PatternsAreTransliteratedAsTheImportStoresNames) {
+  ASSERT_TRUE(write_file(dir.file("t.pgn"),
+                         "[White \"Карякин, Сергей\"]\n[Black \"Carlsen, Magnus\"]\n"
+                         "[Result \"1-0\"]\n\n1. e4 1-0\n\n"
+                         "[White \"Непомнящий, Ян\"]\n[Black \"王皓\"]\n"
+                         "[Result \"0-1\"]\n\n1. d4 0-1\n\n"
+                         "[White \"Ελευθέριος\"]\n[Black \"Kramnik, V\"]\n"
+                         "[Result \"1-0\"]\n\n1. c4 1-0\n"));
+  ASSERT_EQ(run("rktext", {"-i", "-q", "t.pgn", "names"}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    numbers games;
+  } cases[] = {
+      {{"-p", "Карякин"}, {1}},
+      {{"-p", "karyakin"}, {1}},
+      {{"-w", "КАРЯКИН"}, {1}},
+      {{"-p", "Ян"}, {2}},
+      {{"-p", "ян"}, {2}},
+      {{"-p", "Nepomnyashchiy"}, {2}},
+      {{"-p", "Ελευθέριος"}, {3}},
+      {{"-p", "eleftherios"}, {3}},
+      {{"-b", "??"}, {2}},
+      {{"-p", "王"}, {}},
+      {{"-x", "-p", "王"}, {1, 2, 3}},
+      {{"-p", "Kramnik", "-s", "😀"}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(selected(c.args, "names"), c.games) << testing::PrintToString(c.args);
+  const run_result r = find({"-q", "-n", "-p", "王皓", "names"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      r.out,
+      "warning: \"王皓\" holds characters no database text can hold; it matches nothing\n0\n");
+}
+
+// A FEN tag with a castling right its king or rook has no square for is
+// imported with the right cleared: the position is one -P takes, and finds.
+TEST_F(FindTest, ImpossibleCastlingRightsOfAnImportedFenAreCleared) {
+  ASSERT_TRUE(write_file(dir.file("c.pgn"),
+                         "[White \"A\"]\n[FEN \"4k3/8/8/8/8/8/8/R1K4R w K - 0 1\"]\n\n"
+                         "1. Kb1 Kd7 1-0\n"));
+  const run_result imported = run("rktext", {"-i", "-q", "c.pgn", "setup"});
+  EXPECT_EQ(imported.status, 0);
+  EXPECT_EQ(imported.out,
+            "c.pgn(2): warning: impossible castling availability (\"K\") in FEN string; "
+            "cleared\n");
+  EXPECT_EQ(selected({"-P", "4k3/8/8/8/8/8/8/R1K4R w - -"}, "setup"), numbers{1});
+  EXPECT_EQ(selected({"-P", "8/3k4/8/8/8/8/8/RK5R w - -"}, "setup"), numbers{1});
+}
+
 // "*" is stored as the evaluation "=" (code 19 as the import stores it; 16
 // is "=" proper): -R '*' selects both with every other game the PGN export
 // writes as "*", -R = selects by the text the listing shows.

@@ -54,7 +54,17 @@ int read_criterion(log_sink& sink, int c, const char* arg, find_options* o) {
                              : c == 'w' ? h.white
                              : c == 'b' ? h.black
                                         : h.source;
-      if (parse_pattern(sink, arg, &pattern) == 0) return 0;
+      const int r = parse_pattern(sink, arg, &pattern);
+      if (r == 0) return 0;
+      if (r == pattern_unstorable) {
+        // Such a character was stored as "?" (or is still): matching "?"
+        // instead would select games of other names.
+        log_msg(sink,
+                "warning: \"%s\" holds characters no database text can hold; it matches nothing",
+                arg);
+        h.matches_nothing = true;
+        return 0;
+      }
       log_msg(sink, "invalid text for -%c: \"%s\"", c, arg);
       return 1;
     }

@@ -57,6 +57,34 @@ int read_placement(const word& w, board& b, log_sink& log, const pgn_place& at) 
   return 0;
 }
 
+// A castling right with the squares its king and rook stand on while it lasts.
+struct castling_right {
+  char letter;
+  uint8_t flag;
+  int king_square;
+  int rook_square;
+  uint8_t colour;  // 0 or black_flag
+};
+constexpr castling_right castling_rights[] = {
+    {'K', hf_castle_wk, square_of(4, 0), square_of(7, 0), 0},
+    {'Q', hf_castle_wq, square_of(4, 0), square_of(0, 0), 0},
+    {'k', hf_castle_bk, square_of(4, 7), square_of(7, 7), black_flag},
+    {'q', hf_castle_bq, square_of(4, 7), square_of(0, 7), black_flag},
+};
+
+// Clears from flags the castling rights whose king or rook is not on its
+// first square of b, and writes their letters (terminated) into cleared.
+void clear_impossible_castling(uint8_t& flags, const board& b, char (&cleared)[5]) {
+  int n = 0;
+  for (const castling_right& r : castling_rights) {
+    if ((flags & r.flag) == 0) continue;
+    if (b[r.king_square] == (king | r.colour) && b[r.rook_square] == (rook | r.colour)) continue;
+    flags &= static_cast<uint8_t>(~r.flag);
+    cleared[n++] = r.letter;
+  }
+  cleared[n] = '\0';
+}
+
 }  // namespace
 
 int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const pgn_place& at,
@@ -111,6 +139,11 @@ int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const
     }
   }
 
+  // A right whose king or rook has left its square cannot be used, and the
+  // position would be one no search and no later reader accepts.
+  char cleared[5];
+  clear_impossible_castling(flags, g->start_board, cleared);
+
   const word& ep = words[3];
   if (ep.at(0) != '-') {
     const char f = ep.at(0);
@@ -153,5 +186,8 @@ int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const
   g->start_ply = static_cast<uint16_t>(black ? 2 * n : 2 * n - 1);
   flags |= hf_start;
   if (black) flags |= hf_black;
+  if (cleared[0] != '\0')
+    import_msg(log, at, "warning: impossible castling availability (\"%s\") in FEN string; cleared",
+               cleared);
   return 0;
 }

@@ -37,6 +37,10 @@ constexpr int fen_max_move_number = 128;
 //                                                           lenient_hint added
 // With lenient, a full-move number 0 (written as digits) is read as 1, as
 // many PGN writers mean it.
+// A castling right whose king or rook is not on its first square (K: the
+// king on e1 and a rook on h1) is cleared; a FEN read whole then reports
+// "warning: impossible castling availability (\"%s\") in FEN string; cleared"
+// with the letters cleared (it is not a failure).
 // Fields read before the failing one keep what was stored.
 int read_fen(const char* value, game_rec* g, position* pos, log_sink& log, const pgn_place& at,
              bool lenient = false);

@@ -58,7 +58,7 @@ TEST_F(FenRead, SideMoveNumberAndCastling) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, 0,
        hf_start | hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq},
       {"4k3/8/8/8/4Pp2/8/8/4K3 b - e3 0 40", 80, 5, hf_start | hf_black},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w Kq d6 12 128 extra words", 255, 4,
+      {"r3k3/8/8/3pP3/8/8/8/4K2R w Kq d6 12 128 extra words", 255, 4,
        hf_start | hf_castle_wk | hf_castle_bq},
       {"4k3/8/8/8/8/8/8/4K3 b - - 0 128", 256, 0, hf_start | hf_black},
       {"4k3/8/8/8/8/8/8/4K3\tw\t-\t-\t0\t9", 17, 0, hf_start},
@@ -84,6 +84,41 @@ TEST_F(FenRead, ASecondFenReplacesTheFirst) {
   EXPECT_EQ(g.ep_file, 0);
   EXPECT_EQ(pos.ep, 0);
   EXPECT_EQ(g.start_board[square_of(0, 0)], empty);
+}
+
+// A castling right whose king or rook is not on its first square is cleared,
+// with a warning naming the letters cleared; the FEN is read.
+TEST_F(FenRead, ImpossibleCastlingRightsAreCleared) {
+  const struct {
+    const char* value;
+    uint8_t flags;
+    const char* cleared;  // "" when nothing is
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+       hf_start | hf_castle_wk | hf_castle_wq | hf_castle_bk | hf_castle_bq, ""},
+      {"4k3/8/8/8/8/8/8/R1K4R w K - 0 1", hf_start, "K"},
+      {"4k3/8/8/8/8/8/8/R1K4R w KQ - 0 1", hf_start, "KQ"},
+      {"r3k2r/8/8/8/8/8/8/4K3 b kqKQ - 0 1", hf_start | hf_black | hf_castle_bk | hf_castle_bq,
+       "KQ"},
+      {"r3k1r1/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1", hf_start | hf_castle_wq | hf_castle_bq, "Kk"},
+      {"R3k2r/8/8/8/8/8/8/r3K2R w Qq - 0 1", hf_start, "Qq"},  // rooks of the other colour
+      {"4k3/8/8/8/8/8/8/R3K2R w kq - 0 1", hf_start, "kq"},
+  };
+  for (const auto& c : cases) {
+    g = game_rec{};
+    std::string out;
+    EXPECT_EQ(read(c.value, &out), 0) << c.value;
+    EXPECT_EQ(g.header[hb_flags], c.flags) << c.value;
+    EXPECT_EQ(out, *c.cleared == '\0' ? std::string()
+                                      : std::string("t.pgn(7): warning: impossible castling "
+                                                    "availability (\"") +
+                                            c.cleared + "\") in FEN string; cleared\n")
+        << c.value;
+  }
+  // A FEN that fails after its castling field warns of nothing.
+  std::string out;
+  EXPECT_EQ(read("4k3/8/8/8/8/8/8/R1K4R w K - 0 129", &out), -1);
+  EXPECT_EQ(out, "t.pgn(7): invalid fullmove number in FEN string\n");
 }
 
 TEST_F(FenRead, Messages) {

@@ -14,8 +14,11 @@ struct pgn_importer;
 // import_threads.h; the same database bytes and messages), following the options (range of ordinals, -s, -S, -t, -I, -E, -L,
 // -q). Unless -q the run ends with "game: <ordinal of the last game read>",
 // then, when anything was cut to fit the database, one line counting the
-// games with comments cut, the texts cut, the lines cut at the move limit and
-// the lines cut at a null move (counted over the games stored), then with -I
+// games with comments cut, the texts cut, the lines cut at the move limit,
+// the lines cut at a null move and the NAGs folded and dropped (counted over
+// the games stored; with -q this line alone, as a warning on standard error),
+// then the set-up games that lost their ECO code, the texts transliterated,
+// then with -I
 // "<n> games stored, <m> skipped" (a game the end of the file cut short is
 // skipped too; with -t "would be stored"), without -I after a failing game
 // "import stopped at game <n>: ... the rest of <file> not read".

@@ -90,7 +90,7 @@ TEST(ImportCharset, Latin1FileGivesTheSameDatabaseBytes) {
 
 // The 47-character limits count stored bytes: two players whose UTF-8 text
 // would be cut fit whole. Letters the stored set lacks become plain ones, and
-// characters of other scripts "?".
+// characters without a transliteration "?".
 TEST(ImportCharset, LimitsCountStoredBytes) {
   temp_dir dir;
   const std::string pgn =
@@ -118,6 +118,33 @@ TEST(ImportCharset, LimitsCountStoredBytes) {
             "L\xA2"
             "dz ?");
   EXPECT_EQ(games[0].entries, std::vector<std::string>{"0,0,0:? ok"});
+}
+
+// Cyrillic and Greek tag values and comments are stored transliterated
+// (BGN/PCGN, ELOT 743), and the closing lines count the texts that were:
+// the players text, the source text and each comment, of the games stored.
+TEST(ImportCharset, OtherScriptsAreTransliteratedAndCounted) {
+  temp_dir dir;
+  const std::string pgn =
+      "[Event \"Чемпионат России\"]\n[Site \"Αθήνα\"]\n"
+      "[White \"Карякин, Сергей\"]\n[Black \"Непомнящий, Ян\"]\n\n"
+      "{Начало} 1. e4 {хорошо} e5 {good} 1-0\n\n"
+      "[White \"Aldo\"]\n[Black \"Ёлкин\"]\n\n1. d4 *\n\n"
+      "[White \"Aldo\"]\n[Black \"Berg\"]\n\n1. c4 {王} *\n";
+  const run_result r = import_text(dir, pgn, {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(without_banner(r.out),
+            "creating database games\ngame: 3\n5 texts transliterated to Latin letters\n");
+  const std::vector<read_game> games = read_games(dir.file("games"));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_EQ(games[0].players, "Karyakin,Sergey-Nepomnyashchiy,Yan");
+  EXPECT_EQ(games[0].source, "Chempionat Rossii, Athina");
+  EXPECT_EQ(games[0].entries,
+            (std::vector<std::string>{"0,0,0:khorosho", "0,0,0:good", "0,0,0:Nachalo"}));
+  EXPECT_EQ(games[1].players, "Aldo-Yelkin");
+  EXPECT_EQ(games[2].entries, std::vector<std::string>{"0,0,0:?"});  // no transliteration
+  // -q prints no closing lines.
+  EXPECT_EQ(import_text(dir, pgn, {"-q"}, "quiet").out, "");
 }
 
 }  // namespace

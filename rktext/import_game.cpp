@@ -25,8 +25,15 @@ void show_progress(log_sink& log, const text_options& o, import_progress& progre
 }
 
 parse_outcome outcome_of(const import_game& game, int result) {
-  return parse_outcome{result,         game.header_seen, game.comment_cut,
-                       game.texts_cut, game.lines_cut,   game.null_cuts};
+  return parse_outcome{.result = result,
+                       .header_seen = game.header_seen,
+                       .comment_cut = game.comment_cut,
+                       .texts_cut = game.texts_cut,
+                       .lines_cut = game.lines_cut,
+                       .null_cuts = game.null_cuts,
+                       .nags_folded = game.nags_folded,
+                       .nags_dropped = game.nags_dropped,
+                       .texts_transliterated = game.texts_transliterated};
 }
 
 void import_msg(log_sink& log, const pgn_place& at, const char* fmt, ...) {
@@ -44,6 +51,7 @@ void release_game_values(import_game& game) {
     std::free(value);
     value = nullptr;
   }
+  game.saved_transliterated = 0;
   clear_game_comment(game);
 }
 
@@ -98,11 +106,15 @@ void reset_game(import_game& game) {
   game.depth = 0;
   game.main_line_moves = 0;
   game.start_ply_from_fen = 0;
+  game.utc_year = 0;
   game.anchor = stored_move{-1, 0, 0, {}};
   game.comment_cut = false;
   game.texts_cut = 0;
   game.lines_cut = 0;
   game.null_cuts = 0;
+  game.nags_folded = 0;
+  game.nags_dropped = 0;
+  game.texts_transliterated = 0;
   game.pos = initial_position;
 }
 

@@ -15,9 +15,10 @@
 struct game_rec;
 struct log_sink;
 
-// Added at the end of a refusal that the lenient reading (-L) would not make:
-// a move number out of place, a full-move number 0 in a FEN, a move in
-// coordinate notation, a null move.
+// Added at the end of a refusal that the lenient reading (-L) would not make,
+// where it reads on past it: a move number out of place (when the move after
+// it is one the side to move can play, or a result), a full-move number 0 in
+// a FEN, a legal move in coordinate notation, a null move.
 inline constexpr const char* lenient_hint = " (-L reads it)";
 
 // Capacities of the per-run buffers. The stored lengths are 16-bit header
@@ -60,18 +61,26 @@ struct import_game {
   uint8_t pending_position_eval;
   uint8_t pending_prefix;
   char* saved[tag_count];
+  // Bit 1 << tag set: that saved value had letters transliterated.
+  unsigned saved_transliterated;
   bool header_seen;    // a tag line of this game has been taken
   bool movetext_seen;  // a token other than a tag line has been taken
   bool result_tag;     // a Result tag gave the result code
   int depth;           // variation nesting, 0 on the main line
   int main_line_moves;
   int start_ply_from_fen;  // ply set by a FEN tag, 0 without one
+  int16_t utc_year;        // the UTCDate tag's year, 0 without one: used when Date gives none
   stored_move anchor;      // the move annotations go to: the last move of the current line
   // What was cut to fit the store, counted in the run's closing lines.
   bool comment_cut;  // a comment (or the game comment) lost words
   int texts_cut;     // players and source texts cut at text_limit (0..2)
   int lines_cut;     // lines cut at the move limit
   int null_cuts;     // lines cut at a null move (-L)
+  int nags_folded;   // NAGs stored as another of the same symbol (nag_import_fate)
+  int nags_dropped;  // NAGs with no symbol to store, 1..139 and beyond
+  // Players and source texts and comments with letters transliterated to
+  // Latin ones (stored_from_text).
+  int texts_transliterated;
   // The game comment (annotation.h): its words so far, when given.
   comment_layout game_comment;
   bool game_comment_given;
@@ -109,6 +118,9 @@ struct parse_outcome {
   int texts_cut;
   int lines_cut;
   int null_cuts;
+  int nags_folded;
+  int nags_dropped;
+  int texts_transliterated;
 };
 
 // The outcome of the call that returned result, from the game it parsed.

@@ -59,6 +59,10 @@ TEST_F(Lenient, ReadWithLOnlyAndTheStrictRefusalSaysSo) {
       {"", "0. e4 e5 1-0", "e4 e5", "in.pgn(3): invalid move number \"0.\" (-L reads it)"},
       {fen_move_one, "19. e4 Kd7 20. Ke2 *", "e4 Kd7 Ke2",
        "in.pgn(4): expected \"1. \" rather than \"19.\" (-L reads it)"},
+      {"", "1. e4 e5 5. Nf3 Nc6 1-0", "e4 e5 Nf3 Nc6",
+       "in.pgn(3): expected \"2. \" rather than \"5.\" (-L reads it)"},
+      {"", "1. e4 e5 3. 1-0", "e4 e5",
+       "in.pgn(3): expected \"2. \" rather than \"3.\" (-L reads it)"},
       // A FEN's full-move number 0 is move 1.
       {fen_move_zero, "1. e4 Kd7 *", "e4 Kd7",
        "in.pgn(2): invalid fullmove number in FEN string (-L reads it)"},
@@ -112,9 +116,17 @@ TEST_F(Lenient, RefusedByBoth) {
     std::string strict;
   };
   const std::vector<refused_case> cases = {
-      // The move is played by the side to move, whatever the number says.
+      // The move is played by the side to move, whatever the number says:
+      // the strict refusal of the number has no hint when that side cannot
+      // play the move after it.
       {"", "1. e4 2. Nf3 1-0", "in.pgn(3): illegal piece move \"1... Nf3\"",
-       "in.pgn(3): expected \"1... \" rather than \"2.\" (-L reads it)"},
+       "in.pgn(3): expected \"1... \" rather than \"2.\""},
+      {"", "1. e4 e5 3. Nf6 1-0", "in.pgn(3): illegal piece move \"2. Nf6\"",
+       "in.pgn(3): expected \"2. \" rather than \"3.\""},
+      {"", "0. e5 1-0", "in.pgn(3): illegal pawn move \"1. e5\"",
+       "in.pgn(3): invalid move number \"0.\""},
+      {"", "1. e4 e5 3. {why} Nf6 1-0", "in.pgn(3): illegal piece move \"2. Nf6\"",
+       "in.pgn(3): expected \"2. \" rather than \"3.\""},
       {"", "1. e2e5 1-0", "in.pgn(3): illegal move \"1. e2e5\"",
        "in.pgn(3): illegal pawn move \"1. e2\""},
       {"", "1. e4 e5 2. e4e5 1-0", "in.pgn(3): illegal move \"2. e4e5\"",

@@ -16,9 +16,50 @@ void count_cuts(import_totals& totals, const parse_outcome& g) {
   totals.texts_cut += static_cast<uint32_t>(g.texts_cut);
   totals.lines_cut += static_cast<uint32_t>(g.lines_cut);
   totals.null_cuts += static_cast<uint32_t>(g.null_cuts);
+  totals.nags_folded += static_cast<uint32_t>(g.nags_folded);
+  totals.nags_dropped += static_cast<uint32_t>(g.nags_dropped);
+  totals.texts_transliterated += static_cast<uint32_t>(g.texts_transliterated);
 }
 
 const char* plural(uint32_t n) { return n == 1 ? "" : "s"; }
+
+// Appends one kind of cut, "<count> <what>", to the line of n bytes so far,
+// after the separator its place calls for; nothing when count is 0.
+void add_cut(char* line, std::size_t size, int& n, uint32_t count, const char* what) {
+  if (count == 0 || n <= 0 || static_cast<std::size_t>(n) >= size) return;
+  const char* separator = line[n - 1] == ':' ? " " : ", ";
+  n += std::snprintf(line + n, size - static_cast<std::size_t>(n), "%s%u %s", separator,
+                     static_cast<unsigned>(count), what);
+}
+
+// The line "cut to fit the database: ..." counting each kind of cut that
+// occurred, into line; false when nothing was cut.
+bool cut_line(const import_totals& t, char* line, std::size_t size) {
+  const uint32_t kinds[] = {t.games_with_comment_cut,
+                            t.texts_cut,
+                            t.lines_cut,
+                            t.null_cuts,
+                            t.nags_folded,
+                            t.nags_dropped};
+  bool any = false;
+  for (uint32_t k : kinds) any = any || k > 0;
+  if (!any) return false;
+  char what[128];
+  int n = std::snprintf(line, size, "cut to fit the database:");
+  std::snprintf(what, sizeof what, "game%s with comments over %d lines of %d characters",
+                plural(t.games_with_comment_cut), comment_max_lines, comment_line_width);
+  add_cut(line, size, n, t.games_with_comment_cut, what);
+  std::snprintf(what, sizeof what, "text%s over %d characters", plural(t.texts_cut), text_limit);
+  add_cut(line, size, n, t.texts_cut, what);
+  std::snprintf(what, sizeof what, "line%s over 180 moves", plural(t.lines_cut));
+  add_cut(line, size, n, t.lines_cut, what);
+  std::snprintf(what, sizeof what, "line%s at a null move", plural(t.null_cuts));
+  add_cut(line, size, n, t.null_cuts, what);
+  add_cut(line, size, n, t.nags_folded,
+          t.nags_folded == 1 ? "NAG folded into another" : "NAGs folded into others");
+  add_cut(line, size, n, t.nags_dropped, t.nags_dropped == 1 ? "NAG dropped" : "NAGs dropped");
+  return true;
+}
 
 }  // namespace
 
@@ -69,44 +110,29 @@ void print_scan_stop(log_sink& sink, int result) {
 // The closing lines: the ordinal of the last game read, then what was cut
 // (each kind that occurred), then what became of the games: with -I how many
 // were stored and skipped, without it, after a failing game, that the rest of
-// the file was not read.
+// the file was not read. With -q only the line of what was cut, as a warning
+// on standard error: a cut is never silent, and quiet output stays clean.
 void print_summary(log_sink& sink, const text_options& o, const import_state& state) {
-  if (o.quiet) return;
   const uint32_t ordinal = state.progress.ordinal;
   const import_totals& t = state.totals;
-  log_out(sink, "game: %u\n", static_cast<unsigned>(ordinal));
-  if (t.games_with_comment_cut + t.texts_cut + t.lines_cut + t.null_cuts > 0) {
-    char line[256];
-    int n = std::snprintf(line, sizeof line, "cut to fit the database:");
-    const char* separator = " ";
-    if (t.games_with_comment_cut > 0) {
-      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
-                         "%s%u game%s with comments over %d lines of %d characters", separator,
-                         static_cast<unsigned>(t.games_with_comment_cut),
-                         plural(t.games_with_comment_cut), comment_max_lines, comment_line_width);
-      separator = ", ";
+  char cuts[512];
+  const bool cut = cut_line(t, cuts, sizeof cuts);
+  if (o.quiet) {
+    if (cut) {
+      log_sink errors = sink;
+      errors.stream = stderr;
+      log_out(errors, "warning: %s\n", cuts);
     }
-    if (t.texts_cut > 0) {
-      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
-                         "%s%u text%s over %d characters", separator,
-                         static_cast<unsigned>(t.texts_cut), plural(t.texts_cut), text_limit);
-      separator = ", ";
-    }
-    if (t.lines_cut > 0) {
-      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
-                         "%s%u line%s over 180 moves", separator,
-                         static_cast<unsigned>(t.lines_cut), plural(t.lines_cut));
-      separator = ", ";
-    }
-    if (t.null_cuts > 0)
-      std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
-                    "%s%u line%s at a null move", separator, static_cast<unsigned>(t.null_cuts),
-                    plural(t.null_cuts));
-    log_out(sink, "%s\n", line);
+    return;
   }
+  log_out(sink, "game: %u\n", static_cast<unsigned>(ordinal));
+  if (cut) log_out(sink, "%s\n", cuts);
   if (t.eco_dropped > 0)
     log_out(sink, "ECO codes of %u set-up game%s cannot be stored\n",
             static_cast<unsigned>(t.eco_dropped), plural(t.eco_dropped));
+  if (t.texts_transliterated > 0)
+    log_out(sink, "%u text%s transliterated to Latin letters\n",
+            static_cast<unsigned>(t.texts_transliterated), plural(t.texts_transliterated));
   const char* verb = o.test_mode ? "would be stored" : "stored";
   if (state.write_failed)
     log_out(sink, "import stopped at game %u: %u game%s %s, the rest of %s not read\n",

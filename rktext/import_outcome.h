@@ -21,9 +21,14 @@ struct import_totals {
   uint32_t texts_cut = 0;
   uint32_t lines_cut = 0;
   uint32_t null_cuts = 0;
+  uint32_t nags_folded = 0;   // stored as another NAG of the same symbol ($11 as $10)
+  uint32_t nags_dropped = 0;  // without a symbol to store ($9, $146)
   // Set-up games stored without their ECO code: the header holds castling
   // rights where other games hold the code.
   uint32_t eco_dropped = 0;
+  // Players and source texts and comments whose letters of another script
+  // (Cyrillic, Greek) were stored transliterated to Latin letters.
+  uint32_t texts_transliterated = 0;
 };
 
 struct import_state {
@@ -60,7 +65,9 @@ int settle_game(const text_options& options, game_db* database, import_state& st
 // sink, after which the run ends with status 1 and no closing lines.
 void print_scan_stop(log_sink& sink, int result);
 
-// The closing lines (import.h describes them) on sink, unless -q.
+// The closing lines (import.h describes them) on sink; with -q only the line
+// of what was cut, prefixed "warning: ", on standard error (sink's capture
+// when it has one).
 void print_summary(log_sink& sink, const text_options& options, const import_state& state);
 
 // The run's exit status after its closing lines: 1 when a game could not be

@@ -916,7 +916,8 @@ TEST_F(Import, CutTextsReadBackTheSameAfterAnExport) {
 }
 
 // The closing lines: what was cut to fit the database, counted over the
-// games stored, and what became of the games.
+// games stored, and what became of the games. With -q only what was cut, as
+// a warning on standard error.
 TEST_F(Import, ClosingLinesCountCutsAndGames) {
   std::string words;  // 300 words, more than three lines of 78 characters
   for (int i = 0; i < 300; ++i) words += "ab ";
@@ -931,6 +932,7 @@ TEST_F(Import, ClosingLinesCountCutsAndGames) {
     std::vector<std::string> options;
     int status;
     std::string out;  // without the banner
+    std::string err = "";
   } cases[] = {
       // Nothing cut: the closing lines are as they always were.
       {"[Event \"A\"]\n1. e4 {" + full + "} 1-0\n", {}, 0, create + "game: 1\n"},
@@ -985,8 +987,36 @@ TEST_F(Import, ClosingLinesCountCutsAndGames) {
        {"-I"},
        0,
        create + "in.pgn(2): spurious character '&'\ngame: 2\n1 game stored, 1 skipped\n"},
-      // -q prints none of the closing lines.
-      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n", {"-q"}, 0, ""},
+      // -q prints none of the closing lines on standard output; a cut is
+      // still told, on standard error.
+      {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n",
+       {"-q"},
+       0,
+       "",
+       "warning: cut to fit the database: " + comments1 + "\n"},
+      {"[Event \"A\"]\n" + long_game(185, true) + "\n",
+       {"-q"},
+       0,
+       "",
+       "warning: cut to fit the database: 1 line over 180 moves\n"},
+      {"[Event \"A\"]\n1. e4 1-0\n", {"-q"}, 0, ""},
+      // NAGs stored as another of their symbol, and NAGs without a symbol; a
+      // common NAG beyond the table is named. Not counted where -S strips.
+      {"[Event \"A\"]\n1. e4 $11 e5 $8 2. Nf3 $9 Nc6 $22 3. Bb5 $146 a6 $1 $14 1-0\n",
+       {},
+       0,
+       create + "in.pgn(2): warning: NAG \"$146\" (novelty) cannot be stored; dropping it\n" +
+           "game: 1\ncut to fit the database: 2 NAGs folded into others, 3 NAGs dropped\n"},
+      {"[Event \"A\"]\n1. e4 $12 e5 $200 1-0\n",
+       {"-q"},
+       0,
+       "in.pgn(2): invalid NAG \"$200\"\n",
+       "warning: cut to fit the database: 1 NAG folded into another, 1 NAG dropped\n"},
+      {"[Event \"A\"]\n1. e4 (1. d4 $11 $9 $146) 1-0\n",
+       {"-S"},
+       0,
+       create + "in.pgn(2): warning: NAG \"$146\" (novelty) cannot be stored; dropping it\n" +
+           "game: 1\n"},
       // -t counts what would be stored.
       {"[Event \"A\"]\n1. e4 {" + words + "} 1-0\n",
        {"-t", "-I"},
@@ -1021,6 +1051,7 @@ TEST_F(Import, ClosingLinesCountCutsAndGames) {
     const run_result r = import_text(dir, c.pgn, c.options);
     EXPECT_EQ(r.status, c.status) << c.pgn.substr(0, 80);
     EXPECT_EQ(without_banner(r.out), c.out) << c.pgn.substr(0, 80);
+    EXPECT_EQ(r.err, c.err) << c.pgn.substr(0, 80);
     std::remove(dir.file("games.cbf").c_str());
     std::remove(dir.file("games.cbi").c_str());
   }

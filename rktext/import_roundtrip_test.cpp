@@ -128,7 +128,7 @@ class corpus_maker {
   std::mt19937 rng;
   position pos = initial_position;  // the position the next move is played on
   log_sink log;                     // the generator's messages, should a list overflow
-  std::string moves;  // as read_game shows them
+  std::string moves;                // as read_game shows them
   std::vector<std::string> entries;
   int main_plies = 0;
 
@@ -186,7 +186,23 @@ class corpus_maker {
       }
       b = pos.squares;
       black = p % 2 == 0;
-      castling = pick(2) ? "KQkq" : "-";
+      // Only the rights whose king and rook are still on their squares: the
+      // import clears the others.
+      castling.clear();
+      if (pick(2)) {
+        const struct {
+          char letter;
+          int king_square, rook_square;
+          uint8_t colour;
+        } rights[] = {{'K', square_of(4, 0), square_of(7, 0), 0},
+                      {'Q', square_of(4, 0), square_of(0, 0), 0},
+                      {'k', square_of(4, 7), square_of(7, 7), black_flag},
+                      {'q', square_of(4, 7), square_of(0, 7), black_flag}};
+        for (const auto& r : rights)
+          if (b[r.king_square] == (king | r.colour) && b[r.rook_square] == (rook | r.colour))
+            castling += r.letter;
+      }
+      if (castling.empty()) castling = "-";
       ep_file = pos.ep;
     }
     pos.ep = ep_file;

@@ -26,6 +26,7 @@ constexpr int tag_code_black = 305;
 constexpr int tag_code_result = 306;
 constexpr int tag_code_white_elo = 309;
 constexpr int tag_code_black_elo = 310;
+constexpr int tag_code_utc_date = 329;
 constexpr int tag_code_eco = 325;
 constexpr int tag_code_fen = 332;
 constexpr int tag_code_annotator = 334;
@@ -38,7 +39,8 @@ static_assert(tag_is(tag_code_event, "Event") && tag_is(tag_code_site, "Site") &
               tag_is(tag_code_white, "White") && tag_is(tag_code_black, "Black") &&
               tag_is(tag_code_result, "Result") && tag_is(tag_code_white_elo, "WhiteElo") &&
               tag_is(tag_code_black_elo, "BlackElo") && tag_is(tag_code_eco, "ECO") &&
-              tag_is(tag_code_fen, "FEN") && tag_is(tag_code_annotator, "Annotator"));
+              tag_is(tag_code_utc_date, "UTCDate") && tag_is(tag_code_fen, "FEN") &&
+              tag_is(tag_code_annotator, "Annotator"));
 
 // The players text's White when only Black is known.
 constexpr const char* unknown_name = "?";
@@ -58,8 +60,29 @@ long leading_number(const char* text, long limit) {
   return negative ? -n : n;
 }
 
+// The first double quote from p on that is not escaped and that only blanks
+// separate from a "]" (the value's closing quote in a well-formed tag line);
+// null when there is none.
+const char* closing_quote(const char* p) {
+  for (; *p != '\0'; ++p) {
+    if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) {
+      ++p;
+      continue;
+    }
+    if (*p != '"') continue;
+    const char* after = p + 1;
+    while (*after == ' ' || *after == '\t') ++after;
+    if (*after == ']') return p;
+  }
+  return nullptr;
+}
+
 // Unescapes the value after the line's first double quote in place and
 // returns it; null after the message when there is no quote or no closing one.
+// The value ends at the quote before the line's "]". A line broken by quotes
+// inside its value ([White ""Socrates Expert""]) keeps the text between them,
+// as other PGN readers do, without the quotes that close nothing; when no
+// quote stands before a "]", the next quote closes the value.
 char* tag_value(char* line, log_sink& log, const pgn_place& at) {
   char* q = std::strchr(line, '"');
   if (q == nullptr) {
@@ -67,13 +90,15 @@ char* tag_value(char* line, log_sink& log, const pgn_place& at) {
     return nullptr;
   }
   char* value = q + 1;
+  const char* end = closing_quote(value);
   char* w = value;
   for (const char* r = value;; ++r) {
     if (*r == '\0') {
       import_msg(log, at, "unmatched quotes in PGN header");
       return nullptr;
     }
-    if (*r == '"') break;
+    if (*r == '"' && (end == nullptr || r == end)) break;
+    if (*r == '"') continue;
     if (*r == '\\' && (r[1] == '"' || r[1] == '\\')) ++r;
     *w++ = *r;
   }
@@ -88,12 +113,18 @@ int save(import_game& game, saved_tag which, const char* value, void (*tidy)(cha
   // The whole value is converted before tidying and the text limits, so that
   // both see stored bytes; a value of the scanner's longest token fits.
   char text[stored_text_growth * pgn_token_limit];
-  stored_from_text(value, text, sizeof text);
+  stored_text_notes notes;
+  stored_from_text(value, text, sizeof text, &notes);
   char* copy = xstrdup(log, text);
   if (copy == nullptr) return -1;
   if (tidy) tidy(copy);
   std::free(game.saved[which]);
   game.saved[which] = copy;
+  const unsigned bit = 1u << which;
+  if (notes.transliterated > 0)
+    game.saved_transliterated |= bit;
+  else
+    game.saved_transliterated &= ~bit;
   return 0;
 }
 
@@ -161,6 +192,8 @@ int parse_tag(import_game& game, int code, char* line, log_sink& log, const pgn_
     case tag_code_site:
       return save(game, tag_site, v, tidy_spaces, log);
     case tag_code_round:
+      // "-" is PGN's round of a game played in none.
+      if (std::strcmp(v, "-") == 0) return 0;
       return save(game, tag_round, v, nullptr, log);
     case tag_code_white:
       return save(game, tag_white, v, normalise_name, log);
@@ -170,6 +203,9 @@ int parse_tag(import_game& game, int code, char* line, log_sink& log, const pgn_
       return save(game, tag_annotator, v, normalise_name, log);
     case tag_code_date:
       g->year = static_cast<int16_t>(leading_number(v, 32767));
+      return 0;
+    case tag_code_utc_date:
+      game.utc_year = static_cast<int16_t>(leading_number(v, 32767));
       return 0;
     case tag_code_result:
       g->header[hb_result] = result_code(v);
@@ -248,8 +284,14 @@ void finish_texts(import_game& game) {
   source_cut |= append_text(g->source, &g->source_len, s[tag_round], " ", '(', ')');
   source_cut |= append_text(g->source, &g->source_len, s[tag_annotator], " ", '[', ']');
   game.texts_cut = (players_cut ? 1 : 0) + (source_cut ? 1 : 0);
+  const unsigned players_tags = (1u << tag_white) | (1u << tag_black);
+  unsigned source_tags = (1u << tag_site) | (1u << tag_round) | (1u << tag_annotator);
+  if (event != nullptr) source_tags |= 1u << tag_event;
+  const unsigned t = game.saved_transliterated;
+  game.texts_transliterated += ((t & players_tags) != 0 ? 1 : 0) + ((t & source_tags) != 0 ? 1 : 0);
   for (char*& value : game.saved) {
     std::free(value);
     value = nullptr;
   }
+  game.saved_transliterated = 0;
 }

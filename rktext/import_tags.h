@@ -11,14 +11,19 @@ struct log_sink;
 
 // Takes the tag line of tag token code (pgn_scan.h), read at place at, into
 // game, the game being imported (import_game.h). The value runs from the
-// line's first double quote to the next one that is not escaped
-// (\" and \\ stand for " and \). An empty value and "?" are ignored, and so
-// is every tag with no meaning here (also the tags of any other name,
-// tok_tag_other). The values of Event, Site, Round, White, Black and
+// line's first double quote to the first one after it that is not escaped
+// and that only blanks separate from a "]" (\" and \\ stand for " and \);
+// other quotes inside it are dropped ([White ""Socrates Expert""] gives
+// Socrates Expert). When no quote is followed by a "]", the value ends at the
+// next quote that is not escaped. An empty value and "?" are ignored, and so
+// are a Round of "-" (no round) and every tag with no meaning here (also the
+// tags of any other name, tok_tag_other). The values of Event, Site, Round, White, Black and
 // Annotator are turned into the stored character set
-// (stored_from_text: UTF-8, else Latin-1), then Event and Site are saved tidied
+// (stored_from_text: UTF-8, else Latin-1; a value with letters transliterated
+// is noted in game.saved_transliterated), then Event and Site are saved tidied
 // (tidy_spaces), Round as it is, White, Black and Annotator normalised
-// (normalise_name), for finish_texts; Date gives the year, Result the result
+// (normalise_name), for finish_texts; Date gives the year (UTCDate gives
+// game.utc_year, the year of a game whose Date gives none), Result the result
 // code, WhiteElo and BlackElo the ratings, ECO the ECO fields, FEN the start
 // position (read_fen). A tag given twice keeps its last value.
 // The line is changed (the value is unescaped in place).
@@ -62,5 +67,6 @@ bool append_text(char* field, uint16_t* length, const char* value, const char* s
 // releases them. An unknown White with a known Black is stored as "?" ("?-Berg,A"),
 // so that Black's name is never read as White's; an unknown Black leaves
 // White's name alone ("Aldo,J"). game.texts_cut is set to the number of the
-// two texts that were cut.
+// two texts that were cut; game.texts_transliterated grows by the number of
+// the two made of values with letters transliterated.
 void finish_texts(import_game& game);

@@ -60,3 +60,15 @@ inline constexpr std::array<nag_entry, nag_count> nag_table = nag_detail::make_n
 // evaluation codes 7 and 8, position evaluation code 9, every prefix symbol,
 // and codes outside the tables).
 int nag_of_symbol(int kind, int code);
+
+// What the import makes of NAG n, 1 <= n < nag_count: stored as itself
+// (the export writes it back), folded into the lowest NAG of its symbol
+// ($11 and $12 are stored as $10, $8 as $7), or dropped, for want of a symbol
+// ($9, $22).
+enum class nag_fate { stored, folded, dropped };
+nag_fate nag_import_fate(int n);
+
+// The meaning of a NAG beyond the table that PGN files commonly carry
+// (140..146, 220, 221, 238..255: "novelty", "with the idea", "diagram",
+// ...), a constant text; null for any other number.
+const char* nag_extension_name(int n);

@@ -41,7 +41,7 @@ struct line_state {
   int line_moves;       // moves of the line so far
   bool dropped;         // a variation cut at a null move before its first move: not stored
   position before;      // the position before the line's last move: a variation starts there
-  int end;  // the token that ended the line; tok_end while it goes on
+  int end;              // the token that ended the line; tok_end while it goes on
 };
 
 // Results of the token handlers besides a failure (-1 after its message, or
@@ -158,18 +158,60 @@ int take_tag(line_state& line, int t) {
   return token_taken;
 }
 
+// A NAG: its symbol waits for the move. A NAG without one, or stored as
+// another of the same symbol, is counted (not in a variation -S strips); one
+// beyond the table is reported, by its meaning when it is in common use.
 void take_nag(pgn_importer& im, log_sink& log, bool stripped) {
   import_game& game = im.game;
   const char* token_text = im.scan.token_text;
   const int n = leading_digits(token_text + 1);
   if (n < 1 || n >= nag_count) {
-    import_msg(log, here(im), "invalid NAG \"%s\"", token_text);
+    if (const char* name = nag_extension_name(n))
+      import_msg(log, here(im), "warning: NAG \"%s\" (%s) cannot be stored; dropping it",
+                 token_text, name);
+    else
+      import_msg(log, here(im), "invalid NAG \"%s\"", token_text);
+    if (n >= nag_count && !stripped) ++game.nags_dropped;
     return;
   }
   if (stripped) return;
+  const nag_fate fate = nag_import_fate(n);
+  if (fate == nag_fate::folded) ++game.nags_folded;
+  if (fate == nag_fate::dropped) ++game.nags_dropped;
   const nag_entry& e = nag_table[static_cast<std::size_t>(n)];
   if (e.kind == symbol_move_eval) game.pending_move_eval = e.code;
   if (e.kind == symbol_position_eval) game.pending_position_eval = e.code;
+}
+
+// The message of a strict refusal of a SAN move: the hint when the token is
+// the first square of a move in coordinate notation that is legal here.
+const char* san_refusal_note(import_game& game, log_sink& log, const pgn_scanner& scan, int t,
+                             int a) {
+  if (t != san_token(shape_pawn_move) || scan.lenient_code != tok_coord_move) return "";
+  return find_coord_move(game.pos, scan.lenient_text, a, game.list, log) >= 0 ? lenient_hint : "";
+}
+
+// The hint for a move number the strict reading refuses: lenient_hint when
+// the lenient reading, which passes the number over, goes on after it: the
+// next token is a result, or a move the side to move can play (in SAN or in
+// coordinate notation); else "". The next token is read to see: a tag line
+// is carried to begin the next game, any other token is dropped, as the
+// failed game's remaining tokens are.
+const char* number_refusal_note(line_state& line) {
+  pgn_importer& im = line.im;
+  const int t = next_token(im);
+  if (is_tag_token(t)) carry(im, t);
+  if (is_result(t)) return lenient_hint;
+  if (!is_san_token(t)) return "";
+  // Trying the move prints nothing: its messages and board go to a capture
+  // that is dropped.
+  log_capture dropped;
+  log_sink silent = capture_sink(&dropped);
+  move_entry chosen{};
+  if (parse_move(im.game.pos, token_shape(t), im.scan.token_text, line.ply, &chosen, silent,
+                 im.scan.file_name, im.scan.line_number) >= 0)
+    return lenient_hint;
+  return san_refusal_note(im.game, silent, im.scan, t, line.ply);
 }
 
 // Checks a move number token against the line's ply and starts passing over
@@ -179,17 +221,24 @@ void take_nag(pgn_importer& im, log_sink& log, bool stripped) {
 // token_taken, or -1 after the message.
 int take_move_number(line_state& line, int t) {
   import_game& game = line.im.game;
-  const char* token_text = line.im.scan.token_text;
-  const int n = leading_digits(token_text);
+  const int n = leading_digits(line.im.scan.token_text);
   const bool lenient = line.options.lenient;
-  if (n == 0 && !lenient) {
-    import_msg(line.log, here(line.im), "invalid move number \"%s\"%s", token_text, lenient_hint);
-    return -1;
-  }
   const int ply = t == tok_white_number ? 2 * n - 1 : 2 * n;
-  if (ply != line.ply && !lenient) {
-    import_msg(line.log, here(line.im), "expected \"%s\" rather than \"%s\"%s",
-               move_number_text(line.ply).c_str(), token_text, lenient_hint);
+  if ((n == 0 || ply != line.ply) && !lenient) {
+    // The token after the number is read for the hint: the number's text
+    // and place are taken first (as much of the text as a message holds).
+    char number[512];
+    std::size_t length = 0;
+    for (const char* c = line.im.scan.token_text; *c != '\0' && length + 1 < sizeof number; ++c)
+      number[length++] = *c;
+    number[length] = '\0';
+    const pgn_place at = here(line.im);
+    const char* note = number_refusal_note(line);
+    if (n == 0)
+      import_msg(line.log, at, "invalid move number \"%s\"%s", number, note);
+    else
+      import_msg(line.log, at, "expected \"%s\" rather than \"%s\"%s",
+                 move_number_text(line.ply).c_str(), number, note);
     return -1;
   }
   if (line.options.no_move_limit) return token_taken;
@@ -202,14 +251,6 @@ int take_move_number(line_state& line, int t) {
     if (!line.stripped) ++game.lines_cut;
   }
   return token_taken;
-}
-
-// The message of a strict refusal of a SAN move: the hint when the token is
-// the first square of a move in coordinate notation that is legal here.
-const char* san_refusal_note(import_game& game, log_sink& log, const pgn_scanner& scan, int t,
-                             int a) {
-  if (t != san_token(shape_pawn_move) || scan.lenient_code != tok_coord_move) return "";
-  return find_coord_move(game.pos, scan.lenient_text, a, game.list, log) >= 0 ? lenient_hint : "";
 }
 
 // Checks and plays a move at ply a (a SAN move, or with -L one in coordinate
@@ -299,7 +340,9 @@ void take_comment(const line_state& line) {
   // The text is converted in the importer's room for it: a buffer this
   // large on the stack would be taken at every level of nested variations.
   char* text = line.im.comment_text;
-  stored_from_text(line.im.scan.token_text, text, sizeof line.im.comment_text);
+  stored_text_notes notes;
+  stored_from_text(line.im.scan.token_text, text, sizeof line.im.comment_text, &notes);
+  if (notes.transliterated > 0) ++game.texts_transliterated;
   if (game.anchor.byte_pos < 0)
     add_game_comment(game, text);
   else
@@ -387,6 +430,8 @@ void finish_main_line(pgn_importer& im, log_sink& log, int end) {
   game_rec* g = game.rec;
   flush_symbols(game, log, here(im));
   if (!game.result_tag) g->header[hb_result] = result_of_token(end);
+  // Lichess studies give the date as UTCDate only.
+  if (g->year == 0) g->year = game.utc_year;
   finish_texts(game);
   int moves = game.main_line_moves;
   if (game.start_ply_from_fen != 0 && game.start_ply_from_fen % 2 == 0) ++moves;

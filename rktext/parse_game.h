@@ -42,8 +42,10 @@ bool parse_at_run_start(const parse_carry& carry);
 // line longer than 180 moves is passed over from there to its end (not with
 // -E), with a warning unless -q, and counted in game.lines_cut unless it is a
 // variation dropped by -S; a comment the scanner cut (token_cut) sets
-// game.comment_cut. With -L (options.lenient) move numbers are not checked,
-// a move may be written in coordinate notation, and a null move ends its line
+// game.comment_cut; a comment with letters transliterated (stored_from_text)
+// adds one to game.texts_transliterated. With -L (options.lenient) move
+// numbers are not checked, a move may be written in coordinate notation, and
+// a null move ends its line
 // the same way as the move limit (a warning unless -q, counted in
 // game.null_cuts; a variation ended before its first move is not stored).
 // At every token taken into the game, show_progress(log, options, progress).

@@ -177,4 +177,37 @@ TEST_F(StoredValues, UnknownYearIsWrittenAsTheStandardUnknownDate) {
   for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i].year, games[i].year);
 }
 
+// Tag values as other PGN readers take them: a value broken by quotes inside
+// it keeps its text, a Round of "-" (no round) adds nothing to the source,
+// and a game with UTCDate but no Date (a lichess study) keeps its year.
+TEST_F(StoredValues, TagValuesAsOtherReadersTakeThem) {
+  struct {
+    const char* tags;
+    const char* players;
+    const char* source;
+    int year;
+  } cases[] = {
+      {"[White \"\"Socrates Expert\"\"]\n", "Socrates Expert", "E", 0},
+      {"[White \"A \\\"B\\\" C\"]\n", "A \"B\" C", "E", 0},  // escaped quotes stay
+      {"[Site \"The \"Best\" Open\"]\n", "", "E, The Best Open", 0},
+      {"[White \"Aldo\" ]\n[Black \"Berg\"]\n", "Aldo-Berg", "E", 0},
+      {"[White \"\"]\n[Black \"Berg\"]\n", "?-Berg", "E", 0},  // empty stays empty
+      {"[Round \"-\"]\n", "", "E", 0},
+      {"[Round \"3\"]\n", "", "E (3)", 0},
+      {"[UTCDate \"2023.05.01\"]\n", "", "E", 2023},
+      {"[Date \"1999.??.??\"]\n[UTCDate \"2023.05.01\"]\n", "", "E", 1999},
+      {"[UTCDate \"2023.05.01\"]\n[Date \"1999.??.??\"]\n", "", "E", 1999},
+      {"[Date \"????.??.??\"]\n[UTCDate \"2023.05.01\"]\n", "", "E", 2023},
+  };
+  std::string pgn;
+  for (const auto& c : cases) pgn += std::string("[Event \"E\"]\n") + c.tags + "\n1. e4 *\n\n";
+  const std::vector<read_game> games = import(pgn);
+  ASSERT_EQ(games.size(), std::size(cases));
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    EXPECT_EQ(games[i].players, cases[i].players) << cases[i].tags;
+    EXPECT_EQ(games[i].source, cases[i].source) << cases[i].tags;
+    EXPECT_EQ(games[i].year, cases[i].year) << cases[i].tags;
+  }
+}
+
 }  // namespace

@@ -3,45 +3,9 @@
 #include <string_view>
 
 #include "rkbase/walk/translate.h"
+#include "rkbase/walk/transliteration.h"
 
 namespace {
-
-constexpr char32_t latin_first = 0xC0;  // À, the first letter of the Latin-1 Supplement
-constexpr char32_t latin_end = 0x180;   // past ſ, the last of Latin Extended-A
-
-// Plain letters of U+00C0..U+017F; "" marks the two signs among them (× ÷).
-// clang-format off
-constexpr std::array<std::string_view, latin_end - latin_first> plain_letters = {
-    // U+00C0 À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    // U+00D0 Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
-    "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "Th", "ss",
-    // U+00E0 à á â ã ä å æ ç è é ê ë ì í î ï
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    // U+00F0 ð ñ ò ó ô õ ö ÷ ø ù ú û ü ý þ ÿ
-    "d", "n", "o", "o", "o", "o", "o", "", "o", "u", "u", "u", "u", "y", "th", "y",
-    // U+0100 Ā ā Ă ă Ą ą Ć ć Ĉ ĉ Ċ ċ Č č Ď ď
-    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
-    // U+0110 Đ đ Ē ē Ĕ ĕ Ė ė Ę ę Ě ě Ĝ ĝ Ğ ğ
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
-    // U+0120 Ġ ġ Ģ ģ Ĥ ĥ Ħ ħ Ĩ ĩ Ī ī Ĭ ĭ Į į
-    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
-    // U+0130 İ ı Ĳ ĳ Ĵ ĵ Ķ ķ ĸ Ĺ ĺ Ļ ļ Ľ ľ Ŀ
-    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
-    // U+0140 ŀ Ł ł Ń ń Ņ ņ Ň ň ŉ Ŋ ŋ Ō ō Ŏ ŏ
-    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
-    // U+0150 Ő ő Œ œ Ŕ ŕ Ŗ ŗ Ř ř Ś ś Ŝ ŝ Ş ş
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
-    // U+0160 Š š Ţ ţ Ť ť Ŧ ŧ Ũ ũ Ū ū Ŭ ŭ Ů ů
-    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
-    // U+0170 Ű ű Ų ų Ŵ ŵ Ŷ ŷ Ÿ Ź ź Ż ż Ž ž ſ
-    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",
-};
-// clang-format on
-
-// Ș ș Ț ț: Romanian writes these rather than the cedilla forms of Extended-A.
-constexpr char32_t comma_below_first = 0x218;
-constexpr std::array<std::string_view, 4> comma_below_letters = {"S", "s", "T", "t"};
 
 constexpr std::string_view unknown = "?";
 
@@ -108,6 +72,99 @@ char32_t next_utf8(const unsigned char*& p) {
   return code;
 }
 
+// Every romanised text fits the growth: two bytes of UTF-8 make every
+// Cyrillic and Greek letter, three every letter of the Latin runs above U+07FF.
+constexpr bool texts_fit_growth() {
+  for (const romanised& r : cyrillic_letters)
+    if (r.text.size() > 2 * stored_text_growth || r.initial.size() > 2 * stored_text_growth)
+      return false;
+  for (std::string_view t : greek_letters)
+    if (t.size() > 2 * stored_text_growth) return false;
+  for (const latin_run& r : latin_runs)
+    if (r.upper.size() > 2 * stored_text_growth || r.lower.size() > 2 * stored_text_growth)
+      return false;
+  for (std::string_view t : plain_letters)
+    if (t.size() > stored_text_growth) return false;  // one Latin-1 byte
+  return true;
+}
+static_assert(texts_fit_growth());
+static_assert(cyrillic_letters.back().text == "dz" && greek_letters.back() == "o");
+
+// The byte 137 in the Cyrillic table is the stored ë.
+constexpr bool e_diaeresis_is_stored() {
+  for (const stored_letter& l : stored_letters)
+    if (l.code == U'\u00EB') return l.byte == 0x89;
+  return false;
+}
+static_assert(e_diaeresis_is_stored());
+
+// Whether code is a letter, and a capital, to the rules that look at a
+// letter's neighbours.
+struct letter_kind {
+  bool letter = false;
+  bool capital = false;
+};
+
+bool starts_upper(std::string_view text) {
+  return !text.empty() && text[0] >= 'A' && text[0] <= 'Z';
+}
+
+const latin_run* run_of(char32_t code) {
+  for (const latin_run& r : latin_runs)
+    if (code >= r.first && code <= r.last) return &r;
+  return nullptr;
+}
+
+bool in_cyrillic(char32_t code) {
+  return (code >= cyrillic_first && code < cyrillic_end) || code == cyrillic_ghe_upturn ||
+         code == cyrillic_ghe_upturn + 1;
+}
+
+bool in_greek(char32_t code) {
+  return code >= greek_first && code < greek_end && !greek_letters[code - greek_first].empty();
+}
+
+letter_kind kind_of(char32_t code) {
+  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) return {true, code <= 'Z'};
+  if (code >= latin_first && code < latin_end) {
+    const std::string_view plain = plain_letters[code - latin_first];
+    return {!plain.empty(), starts_upper(plain)};
+  }
+  if (const latin_run* r = run_of(code))
+    return {true, !r->upper.empty() && (code - r->first) % 2 == 0};
+  if (in_cyrillic(code)) return {true, code < cyrillic_upper_end || code == cyrillic_ghe_upturn};
+  if (in_greek(code)) return {true, code < greek_upper_end && code != greek_iota_dialytika_tonos};
+  return {};
+}
+
+bool holds(std::u32string_view set, char32_t code) {
+  return code != 0 && set.find(code) != std::u32string_view::npos;
+}
+
+// The Latin text of a Cyrillic letter between prev and next (0: none).
+std::string_view cyrillic_text(char32_t prev, char32_t code) {
+  const romanised& r = code >= cyrillic_ghe_upturn
+                           ? cyrillic_ghe_upturn_letters[code - cyrillic_ghe_upturn]
+                           : cyrillic_letters[code - cyrillic_first];
+  if (!r.initial.empty() && (!kind_of(prev).letter || holds(cyrillic_iotating, prev)))
+    return r.initial;
+  return r.text;
+}
+
+// The Latin text of a Greek letter between prev and next (0: none).
+std::string_view greek_text(char32_t prev, char32_t code, char32_t next) {
+  const bool capital = kind_of(code).capital;
+  if (holds(greek_gamma, code) && holds(greek_before_n, next)) return capital ? "N" : "n";
+  if (holds(greek_upsilon, code)) {
+    if (holds(greek_before_v, prev)) {
+      if (holds(greek_voiced, next)) return capital ? "V" : "v";
+      return capital ? "F" : "f";
+    }
+    if (holds(greek_before_u, prev)) return capital ? "U" : "u";
+  }
+  return greek_letters[code - greek_first];
+}
+
 struct sink {
   char* out;
   std::size_t room;  // bytes the text may still take, terminator excluded
@@ -121,7 +178,23 @@ struct sink {
   }
 };
 
-bool put_character(sink& s, char32_t code) {
+// Puts the romanised text of a letter: a capital's text of several letters
+// is written all upper-case beside another capital ("SHCH" in "ЩУКИН", "KH"
+// at the end of "ШАХ"), else as the table holds it ("Shch").
+bool put_romanised(sink& s, std::string_view text, char32_t prev, char32_t code, char32_t next) {
+  const letter_kind after = kind_of(next);
+  const bool all_upper = text.size() > 1 && kind_of(code).capital &&
+                         (after.capital || (!after.letter && kind_of(prev).capital));
+  if (!all_upper) return s.put(text);
+  char upper[2 * stored_text_growth];
+  for (std::size_t i = 0; i < text.size(); ++i)
+    upper[i] = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+  return s.put({upper, text.size()});
+}
+
+// Puts the stored form of code, the character between prev and next (0:
+// none), and notes what it met.
+bool put_character(sink& s, char32_t prev, char32_t code, char32_t next, stored_text_notes& notes) {
   if (code < 0x80) {
     const char c = static_cast<char>(code);
     return s.put({&c, 1});
@@ -134,22 +207,54 @@ bool put_character(sink& s, char32_t code) {
     }
     if (!plain_letters[i].empty()) return s.put(plain_letters[i]);
   }
-  if (code >= comma_below_first && code - comma_below_first < comma_below_letters.size())
-    return s.put(comma_below_letters[code - comma_below_first]);
-  return s.put(unknown);
+  if (code >= combining_first && code < combining_end) return true;
+  if (const latin_run* r = run_of(code)) {
+    const bool capital = !r->upper.empty() && (code - r->first) % 2 == 0;
+    return put_romanised(s, capital ? r->upper : r->lower, prev, code, next);
+  }
+  std::string_view text;
+  bool romanised = false;
+  if (in_cyrillic(code)) {
+    text = cyrillic_text(prev, code);
+    romanised = true;
+  } else if (in_greek(code)) {
+    text = greek_text(prev, code, next);
+    romanised = true;
+  }
+  if (romanised) {
+    if (!put_romanised(s, text, prev, code, next)) return false;
+    ++notes.transliterated;
+    return true;
+  }
+  if (!s.put(unknown)) return false;
+  ++notes.unknown;
+  return true;
 }
 
 }  // namespace
 
-std::size_t stored_from_text(const char* in, char* out, std::size_t out_size) {
+std::size_t stored_from_text(const char* in, char* out, std::size_t out_size,
+                             stored_text_notes* notes) {
   if (out_size == 0) return 0;
   sink s{out, out_size - 1, 0};
+  stored_text_notes met;
   const auto* p = reinterpret_cast<const unsigned char*>(in);
   const bool utf8 = is_utf8(p);
-  while (*p != 0) {
-    const char32_t code = utf8 ? next_utf8(p) : *p++;
-    if (!put_character(s, code)) break;
+  char32_t prev = 0;
+  if (*p != 0) {
+    char32_t code = utf8 ? next_utf8(p) : *p++;
+    for (;;) {
+      const char32_t next = *p == 0 ? 0 : utf8 ? next_utf8(p) : *p++;
+      if (!put_character(s, prev, code, next, met)) break;
+      if (next == 0) break;
+      prev = code;
+      code = next;
+    }
   }
   out[s.used] = '\0';
+  if (notes != nullptr) {
+    notes->transliterated += met.transliterated;
+    notes->unknown += met.unknown;
+  }
   return s.used;
 }

@@ -31,19 +31,32 @@ inline constexpr std::array<stored_letter, 34> stored_letters = {{
 // clang-format on
 
 // Most stored bytes one input byte can become: the Latin-1 byte of "þ" gives
-// "th". An output of 2 * strlen(in) + 1 bytes always holds the whole text.
+// "th", the two UTF-8 bytes of "Щ" give "Shch". An output of
+// 2 * strlen(in) + 1 bytes always holds the whole text.
 inline constexpr std::size_t stored_text_growth = 2;
+
+// What a conversion met besides the characters the stored set holds as they
+// are or as their plain Latin letters.
+struct stored_text_notes {
+  int transliterated = 0;  // letters of another script written in Latin letters
+  int unknown = 0;         // characters with no stored form, written as "?"
+};
 
 // Converts the terminated text in to the stored character set, into out.
 // When in is valid UTF-8 (no overlong forms, surrogates or code points above
 // U+10FFFF) it is decoded as UTF-8, otherwise every byte 128..255 is taken as
 // the Latin-1 character of that code. Then ASCII is copied unchanged; a
-// letter of stored_letters becomes its byte; any other letter of the
-// Latin-1 Supplement or Latin Extended-A (and the Romanian s and t with a
-// comma below) becomes its plain letter or letters ("č" c, "Ø" O, "œ" oe,
-// "þ" th, "Đ" D); every other character becomes "?". The output holds no byte
-// 254 or 255, which end lines and entries of stored comment texts.
+// letter of stored_letters becomes its byte; any other Latin letter with
+// diacritics becomes its plain letter or letters ("č" c, "Ø" O, "œ" oe, "þ"
+// th, "Đ" D, "ễ" e) and a combining diacritical mark is dropped; a Cyrillic
+// or Greek letter is transliterated (transliteration.h: "Карякин" Karyakin,
+// "Ευάγγελος" Evangelos); every other character becomes "?". The output
+// holds no byte 254 or 255, which end lines and entries of stored comment
+// texts.
 // Writes at most out_size - 1 bytes and a terminator (nothing when out_size
 // is 0); a character whose bytes do not all fit ends the text before it.
+// When notes is not null, the letters transliterated and the characters
+// written as "?" are added to it (those written only).
 // Returns the number of bytes written, the terminator not counted.
-std::size_t stored_from_text(const char* in, char* out, std::size_t out_size);
+std::size_t stored_from_text(const char* in, char* out, std::size_t out_size,
+                             stored_text_notes* notes = nullptr);

@@ -68,11 +68,85 @@ TEST(StoredText, Utf8AndLatin1AgreeOnEveryStoredLetter) {
 
 TEST(StoredText, OtherLatinLettersBecomePlainLetters) {
   const text_case cases[] = {
-      {"čłøØãšžýőńğşıĐđ", "cloOaszyongsiDd"}, {"þÞðœŒĳ", "thThdoeOEij"},
-      {"Ștefănescu, Ț.", "Stefanescu, T."},   {"ÀÁÂÃÈÊËÌÍÎÏÒÓÔÕÙÚÛÝŸ", "AAAAEEEIIIIOOOOUUUYY"},
-      {"Kasparov, Gарри", "Kasparov, G????"},  // Cyrillic after a Latin G
+      {"čłøØãšžýőńğşıĐđ", "cloOaszyongsiDd"},
+      {"þÞðœŒĳ", "thThdoeOEij"},
+      {"Ștefănescu, Ț.", "Stefanescu, T."},
+      {"ÀÁÂÃÈÊËÌÍÎÏÒÓÔÕÙÚÛÝŸ", "AAAAEEEIIIIOOOOUUUYY"},
+      // Vietnamese, pinyin, letters with dots below, a capital sharp s.
+      {"Lê Quang Liêm, Nguyễn Ngọc Trường Sơn", "L\x88 Quang Li\x88m, Nguyen Ngoc Truong Son"},
+      {"Lǚ ǅ Ṭ ẞ", "Lu ? T SS"},
   };
   for (const text_case& c : cases) EXPECT_EQ(stored(c.in), c.out) << c.in;
+}
+
+// A combining mark is dropped: the letter typed before it stays.
+TEST(StoredText, CombiningMarksAreDropped) {
+  const text_case cases[] = {
+      {"Jose\u0301", "Jose"},
+      {"C\u030Cech", "Cech"},
+      {"\u0301a", "a"},
+  };
+  for (const text_case& c : cases) EXPECT_EQ(stored(c.in), c.out) << c.in;
+}
+
+// Cyrillic by BGN/PCGN (Russian, with the letters of the other languages),
+// Greek by ELOT 743; a capital's text of several letters is all upper-case
+// beside another capital.
+TEST(StoredText, CyrillicAndGreekAreTransliterated) {
+  const text_case cases[] = {
+      {"Карякин, Сергей", "Karyakin, Sergey"},
+      {"Ян Непомнящий", "Yan Nepomnyashchiy"},
+      {"Гарри Каспаров", "Garri Kasparov"},
+      {"Щербаков, Шахматы", "Shcherbakov, Shakhmaty"},
+      {"Жуков Цой Чигорин Юсупов", "Zhukov Tsoy Chigorin Yusupov"},
+      // е and ё: ye and yë at the start of a word and after a vowel, й, ъ, ь.
+      {"Евгений Алексеев", "Yevgeniy Alekseyev"},
+      {"Васильев Подъезд", "Vasilyev Podyezd"},
+      {"Соловьёв Пётр Ёлкин", "Solovy\x89v P\x89tr Yelkin"},
+      {"Эльяна Мышь", "Elyana Mysh"},  // э e, soft sign left out, ы y
+      // Capitals: all upper-case beside another capital.
+      {"КАРЯКИН ЩУКИН ШАХ Щ.", "KARYAKIN SHCHUKIN SHAKH Shch."},
+      // Ukrainian, Belarusian, Serbian and Macedonian letters.
+      {"Іванчук Їжак Євген Ґудзь", "Ivanchuk Yizhak Yevgen Gudz"},
+      {"Ўладзімір", "Wladzimir"},
+      {"Ђукић Љубојевић Његош Џаја Јовановић", "Dukic Ljubojevic Njegosh Dzaja Jovanovic"},
+      {"Ѓорѓи Ќосе Ѕвезда", "Gjorgji Kjose Dzvezda"},
+      // Greek by ELOT 743: γ before γ ξ χ is n; αυ ευ ηυ are av ev iv or af ef
+      // if; ου is ou.
+      {"Ευάγγελος Ελευθέριος", "Evangelos Eleftherios"},
+      {"Παύλος Αυτοκίνητο Ηύρα", "Pavlos Aftokinito Ivra"},
+      {"Κουτσούκος Χατζής Ψαρράς Θεοδωρόπουλος", "Koutsoukos Chatzis Psarras Theodoropoulos"},
+      {"Σφίγξ Άγχος ΘΕΟΣ", "Sfinx Anchos THEOS"},
+      {"ευ άυλος ευϋ", "ef aylos evy"},  // υ with a diaeresis, or after an accent, is y
+  };
+  for (const text_case& c : cases) EXPECT_EQ(stored(c.in), c.out) << c.in;
+}
+
+// The notes count the letters transliterated and the characters written as
+// "?", and only those that were written.
+TEST(StoredText, NotesCountTransliteratedAndUnknownCharacters) {
+  const struct {
+    std::string in;
+    int transliterated;
+    int unknown;
+  } cases[] = {
+      {"Müller, čech", 0, 0}, {"Ян", 2, 0},     {"王 vs Ян", 2, 1},
+      {"a😀b?", 0, 1},         {"Сергей", 6, 0}, {"", 0, 0},
+      {"Jose\u0301 ễ", 0, 0}, {"Ελλάδα", 6, 0}, {"\xD7", 0, 1},  // Latin-1 ×
+  };
+  for (const auto& c : cases) {
+    stored_text_notes notes;
+    std::string out(stored_text_growth * c.in.size() + 1, '\0');
+    stored_from_text(c.in.c_str(), out.data(), out.size(), &notes);
+    EXPECT_EQ(notes.transliterated, c.transliterated) << c.in;
+    EXPECT_EQ(notes.unknown, c.unknown) << c.in;
+  }
+  stored_text_notes notes{1, 1};
+  char two[3];
+  stored_from_text("ЯнЯ王", two, sizeof two, &notes);  // "Ya" only: the rest does not fit
+  EXPECT_STREQ(two, "Ya");
+  EXPECT_EQ(notes.transliterated, 2);  // added to what the notes held
+  EXPECT_EQ(notes.unknown, 1);
 }
 
 TEST(StoredText, OtherCharactersBecomeQuestionMarks) {
@@ -82,7 +156,7 @@ TEST(StoredText, OtherCharactersBecomeQuestionMarks) {
       {"\xF0\x90\x80\x80", "?"},           // U+10000, the first 4-byte code point
       {"\xF4\x8F\xBF\xBF", "?"},           // U+10FFFF, the last
       {"½ × ÷ – “x” €", "? ? ? ? ?x? ?"},  // signs and punctuation
-      {"α=1", "?=1"},
+      {"\u0531\u0580\u0578\u0576\u0575\u0561\u0576", "???????"},  // Armenian
       {"a\xC2\xA0"
        "b",
        "a?b"},  // no-break space
@@ -134,8 +208,11 @@ TEST(StoredText, EveryLatin1ByteFitsTheGrowthAndAvoidsSeparators) {
     const std::string utf8 = {static_cast<char>(0xC0 | (code >> 6)),
                               static_cast<char>(0x80 | (code & 0x3F))};
     const std::string out = stored(utf8);
-    EXPECT_GE(out.size(), 1u) << static_cast<unsigned>(code);
-    EXPECT_LE(out.size(), 2u) << static_cast<unsigned>(code);
+    // Only a combining mark and the Cyrillic hard and soft signs write nothing.
+    const bool silent = (code >= 0x300 && code < 0x370) || code == U'\u042A' || code == U'\u042C' ||
+                        code == U'\u044A' || code == U'\u044C';
+    EXPECT_EQ(out.empty(), silent) << static_cast<unsigned>(code);
+    EXPECT_LE(out.size(), stored_text_growth * utf8.size()) << static_cast<unsigned>(code);
     EXPECT_EQ(out.find_first_of("\xFE\xFF"), std::string::npos) << static_cast<unsigned>(code);
   }
 }

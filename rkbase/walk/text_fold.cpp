@@ -66,9 +66,12 @@ int fold_pattern(log_sink& sink, const char* typed, char* out, std::size_t out_s
   const std::size_t stored_size = stored_text_growth * typed_len + 1;
   auto* stored = static_cast<char*>(xalloc(sink, stored_size));
   if (stored == nullptr) return -1;
-  const std::size_t stored_len = stored_from_text(typed, stored, stored_size);
+  stored_text_notes notes;
+  const std::size_t stored_len = stored_from_text(typed, stored, stored_size, &notes);
   int n = -1;
-  if (fold_growth * stored_len + 1 <= out_size)
+  if (notes.unknown > 0)
+    n = fold_unstorable;
+  else if (fold_growth * stored_len + 1 <= out_size)
     n = static_cast<int>(fold_stored(stored, stored_len, out));
   std::free(stored);
   return n;

@@ -74,8 +74,26 @@ TEST(TextFold, TypedPatterns) {
       {"Kieseritzky", "kieseritzky"},
       {"Vachier-Lagrave", "vachier_lagrave"},  // typed with its hyphen
       {"Vachier_Lagrave", "vachier_lagrave"},
+      // Transliterated as the import stores them.
+      {"Карякин", "karyakin"},
+      {"Ян", "yan"},
+      {"Соловьёв", "solovyev"},  // ë is stored, and folds to e
+      {"Ευάγγελος", "evangelos"},
+      {"Nguyễn", "nguyen"},
+      {"a?b", "a?b"},  // a question mark typed is one
   };
   for (const auto& c : cases) EXPECT_EQ(fold_of_typed(c.typed), c.folded) << c.typed;
+}
+
+// A character the stored set has no form for: no stored text holds it, so
+// the pattern is refused as unstorable rather than folded to "?".
+TEST(TextFold, PatternWithAnUnstorableCharacter) {
+  const char* typed[] = {"王", "Ян😀", "\u0531", "\xD7"};
+  for (const char* t : typed) {
+    char out[64];
+    log_sink sink;
+    EXPECT_EQ(fold_pattern(sink, t, out, sizeof out), fold_unstorable) << t;
+  }
 }
 
 TEST(TextFold, PatternTooLongForTheBufferFails) {
