@@ -32,28 +32,29 @@ struct book_run {
   char* book_name = nullptr;
   file_handle* book = nullptr;  // the new book, at book_path
   std::string book_path;        // the new book while it is written; "" once in place
+  std::string book_target;      // the real file it replaces
   game_rec* game = nullptr;
   book_builder builder;
 };
 
-// Where the new book is written: beside the book's real file (a symbolic
-// link is followed, so that a linked book is replaced where it lies), hidden,
-// named after it.
-std::string new_book_path(const char* book_name) {
+// The real file a book named book_name replaces: a symbolic link is
+// followed, so that a linked book is replaced where it lies.
+std::string real_book_path(const char* book_name) {
   std::string target = book_name;
   if (char* real = realpath(book_name, nullptr)) {
     target = real;
     std::free(real);
   }
-  const auto dir_len = static_cast<std::size_t>(name_dir_len(target.c_str()));
-  return target.substr(0, dir_len) + "." + target.substr(dir_len) + ".new";
+  return target;
 }
 
-// The real file the new book replaces: the path new_book_path was made from.
-std::string book_target(const std::string& new_path) {
-  const auto dir_len = static_cast<std::size_t>(name_dir_len(new_path.c_str()));
-  return new_path.substr(0, dir_len) +
-         new_path.substr(dir_len + 1, new_path.size() - dir_len - 1 - std::strlen(".new"));
+// Where the new book is written: beside its target, hidden, named after it
+// and after this run (".NAME.fbk.<pid>.new"), so that two runs building the
+// same book at once never write one file; each renames its own whole book.
+std::string new_book_path(const std::string& target) {
+  const auto dir_len = static_cast<std::size_t>(name_dir_len(target.c_str()));
+  return target.substr(0, dir_len) + "." + target.substr(dir_len) + "." +
+         std::to_string(static_cast<long>(getpid())) + ".new";
 }
 
 // Syncs the complete new book and renames it over the old one. 0, or -1
@@ -63,7 +64,7 @@ int put_book_in_place(book_run& run) {
   const int closed = file_close(run.book);
   run.book = nullptr;
   if (closed != 0) return -1;
-  const std::string target = book_target(run.book_path);
+  const std::string& target = run.book_target;
   if (rename(run.book_path.c_str(), target.c_str()) != 0) {
     log_msg(*run.log, "Couldn't create book file \"%s\"", run.book_name);
     return -1;
@@ -121,8 +122,8 @@ void print_advice(log_sink& sink, const char* name) {
 
 }  // namespace
 
-int build_book(log_sink& sink, const opening_options* options, const char* name,
-               trans_mode search, book_report* report) {
+int build_book(log_sink& sink, const opening_options* options, const char* name, trans_mode search,
+               book_report* report) {
   if (report != nullptr) *report = book_report{};
   book_run run;
   run.log = &sink;
@@ -144,7 +145,8 @@ int build_book(log_sink& sink, const opening_options* options, const char* name,
   }
   // The new book is written beside the old one and takes its name only when
   // complete, so a failed or killed run leaves the old book as it was.
-  run.book_path = new_book_path(run.book_name);
+  run.book_target = real_book_path(run.book_name);
+  run.book_path = new_book_path(run.book_target);
   // Only a regular file is ever replaced by a book (a device or FIFO the name
   // leads to stays what it is).
   struct stat st;

@@ -1,5 +1,6 @@
 // rkopening as a user runs it: the built program on fixture databases, its
 // standard output, exit status and the bytes of the book file.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,16 @@ struct RkopeningProgram : ::testing::Test {
     return ::run_on_terminal(rkopening, args, dir.path);
   }
   std::string book() { return read_file(dir.file("games.fbk")); }
+  // The hidden new books (".games.fbk.PID.new") left in the folder.
+  std::vector<std::string> new_books() {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(dir.path.c_str())) {
+      while (const dirent* e = readdir(d))
+        if (std::string(e->d_name).starts_with(".games.fbk.")) found.push_back(e->d_name);
+      closedir(d);
+    }
+    return found;
+  }
 };
 
 // The three games of the book format's example; d2d4 is written first as the
@@ -277,7 +288,7 @@ TEST_F(RkopeningProgram, MoveDataDefectLeavesTheOldBook) {
     EXPECT_EQ(r.out, "game 2 (h=2, v=0): move number (-1) out of range\n");
     EXPECT_EQ(file_exists(dir.file("games.fbk")), !old.empty());
     EXPECT_EQ(book(), old);
-    EXPECT_FALSE(file_exists(dir.file(".games.fbk.new")));
+    EXPECT_EQ(new_books(), std::vector<std::string>{});
   }
 }
 
@@ -399,6 +410,31 @@ TEST_F(RkopeningProgram, PositionStackOverflowFailsTheRun) {
   EXPECT_EQ(book().size(), 2u * (2 * 512 - 1));
 }
 
+// Two runs building the book of one database at once each write a new book
+// of their own and rename it whole: the book is the one a run alone makes,
+// and no new book is left behind.
+TEST_F(RkopeningProgram, TwoRunsAtOnceLeaveOneWholeBook) {
+  std::vector<fixture_game> games;
+  for (int i = 0; i < 300; ++i)
+    games.push_back(game(i % 3 == 0   ? "e2e4 e7e5 g1f3 b8c6 f1b5"
+                         : i % 3 == 1 ? "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6"
+                                      : "c2c4 e7e5 b1c3 g8f6 g2g3 d7d5"));
+  make(games);
+  ASSERT_EQ(run({"-q"}).status, 0);
+  const std::string alone = book();
+  ASSERT_FALSE(alone.empty());
+  const std::string both = std::string("'") + rkopening + "' -q games & a=$!; '" + rkopening +
+                           "' -q games & b=$!; wait $a && wait $b";
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(std::remove(dir.file("games.fbk").c_str()), 0);
+    const run_result r = run_program("/bin/sh", {"-c", both}, dir.path);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(book(), alone);
+    EXPECT_EQ(new_books(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(RkopeningProgram, BookFileFailures) {
   make({game("e2e4")});
   // A directory where the book should go cannot be replaced by the book.
@@ -406,7 +442,7 @@ TEST_F(RkopeningProgram, BookFileFailures) {
   run_result r = run({"-q"});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "Couldn't create book file \"games.fbk\"\n");
-  EXPECT_FALSE(file_exists(dir.file(".games.fbk.new")));
+  EXPECT_EQ(new_books(), std::vector<std::string>{});
   ASSERT_EQ(rmdir(dir.file("games.fbk").c_str()), 0);
 
   // A name that leads to a device is never replaced by the book.
