@@ -33,11 +33,16 @@ if [ -z "${CHESSJS_DIR:-}" ]; then
   fi
 fi
 
+# Builds and tests in one build folder; prints how long each half took, so
+# that a slowdown is seen when it happens.
 run() {
   local dir=$1; shift
+  local start=$SECONDS
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRK_TESTS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  local built=$SECONDS
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  echo "$dir: build $((built - start)) s, tests $((SECONDS - built)) s"
 }
 
 run build
@@ -45,4 +50,4 @@ if [ "${1:-}" != "--fast" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run build-asan -DRK_SANITIZE=ON
 fi
-echo "all tests passed"
+echo "all tests passed in $SECONDS s"
