@@ -42,7 +42,8 @@ TEST(HelpVersion, EveryProgramAnswersBoth) {
     SCOPED_TRACE(p);
     // --help, also among other arguments; the usage error keeps its status.
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-q", "--help", "games"}}) {
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-q", "--help", "games"},
+          std::vector<std::string>{"-h"}}) {
       run_result help = run_program(program_path(p), args, dir.path);
       EXPECT_EQ(help.status, 0);
       EXPECT_EQ(help.out.rfind("usage: " + p + " ", 0), 0u) << help.out;
@@ -52,6 +53,12 @@ TEST(HelpVersion, EveryProgramAnswersBoth) {
     run_result version = run_program(program_path(p), {"--version"}, dir.path);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, p + " (rk) " RK_VERSION "\n");
+
+    // Any other long option is a usage error, never the end of the options
+    // (which would let "--range=1-2" list every game).
+    run_result unknown = run_program(program_path(p), {"--quiet", "games"}, dir.path);
+    EXPECT_EQ(unknown.status, 1) << unknown.out;
+    EXPECT_NE(unknown.out.find("usage: " + p + " "), std::string::npos) << unknown.out;
 
     // After "--" it is an operand like any other.
     run_result operand = run_program(program_path(p), {"-q", "--", "--help"}, dir.path);
@@ -80,8 +87,9 @@ TEST(ManPages, NameEveryOptionOfTheUsage) {
     EXPECT_GT(options, 0) << help.out;
     // groff reads the page without a warning.
     if (std::system("command -v groff >/dev/null 2>&1") == 0) {
-      run_result g = run_program("/bin/sh", {"-c", "groff -man -Tutf8 -ww -z '" +
-                                                    std::string(RK_MAN_DIR) + "/" + p + ".1' 2>&1"});
+      run_result g = run_program(
+          "/bin/sh",
+          {"-c", "groff -man -Tutf8 -ww -z '" + std::string(RK_MAN_DIR) + "/" + p + ".1' 2>&1"});
       EXPECT_EQ(g.out, "");
       EXPECT_EQ(g.status, 0);
     }

@@ -19,8 +19,11 @@ int rk_getopt(opt_scan& scan, int argc, char* const argv[], const char* optstrin
   if (scan.group == nullptr) {
     if (scan.index >= argc || argv[scan.index][0] != '-' || argv[scan.index][1] == '\0') return -1;
     if (argv[scan.index][1] == '-') {
+      // "--" ends the options; a long option ("--keys=w") is none of this
+      // program's, and must not pass for the end of them.
+      const bool end = argv[scan.index][2] == '\0';
       ++scan.index;
-      return -1;
+      return end ? -1 : '?';
     }
     scan.group = argv[scan.index] + 1;
   }

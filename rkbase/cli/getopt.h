@@ -22,9 +22,9 @@ struct opt_scan {
 // letters of optstring; a letter followed by ':' takes an argument, either the
 // rest of its group (-r1-10) or the whole next argument (-r 1-10). Letters
 // without an argument may be grouped (-qs means -q -s).
-// Returns '?' for a letter not in optstring (or ':') and for an option whose
-// argument is missing; -1 when the options end: at the first argument that
-// does not begin with "-", at a lone "-" (which stays an operand), or after
-// an argument beginning with "--" (which is stepped over). Arguments after the
-// first operand are never examined.
+// Returns '?' for a letter not in optstring (or ':'), for an option whose
+// argument is missing and for a long option ("--keys=w", stepped over); -1
+// when the options end: at the first argument that does not begin with "-",
+// at a lone "-" (which stays an operand), or after "--" (which is stepped
+// over). Arguments after the first operand are never examined.
 int rk_getopt(opt_scan& scan, int argc, char* const argv[], const char* optstring);

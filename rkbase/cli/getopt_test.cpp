@@ -57,8 +57,9 @@ TEST(Getopt, EndOfOptions) {
   const Case cases[] = {
       // "--" is stepped over; what follows is an operand even if it begins with "-".
       {{"-q", "--", "-r", "db"}, {"q"}, 3},
-      // Anything beginning with "--" ends the options the same way.
-      {{"--verbose", "-q"}, {}, 2},
+      // A long option is none of ours: an error, never the end of the options.
+      {{"--verbose", "-q"}, {"?", "q"}, 3},
+      {{"-q", "--keys=w", "db"}, {"q", "?"}, 3},
       // A lone "-" ends the options and stays an operand.
       {{"-q", "-", "-r", "1"}, {"q"}, 2},
       // The first operand stops the scan: later dashes are operands.

@@ -9,7 +9,7 @@
 namespace {
 
 struct banner_text {
-  const char* name;   // as typed to run it
+  const char* name;  // as typed to run it
   const char* title;
   const char* version;
 };
@@ -40,7 +40,7 @@ void print_banner(log_sink& sink, program_id program, const char* date, const ch
 int answer_help_or_version(program_id program, int argc, char* const argv[],
                            std::span<const char* const> usage) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       for (const char* line : usage) std::printf("%s\n", line);
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("%s (rk) %s\n", banners[static_cast<std::size_t>(program)].name, RK_VERSION);

@@ -18,8 +18,8 @@ enum class program_id : uint8_t { catalog, text, verify, join, pos, order, openi
 void print_banner(log_sink& sink, program_id program, const char* date, const char* time);
 
 // The two options every program answers before its own, when one of its
-// arguments (before a "--") is exactly "--help" or "--version": "--help"
-// prints the usage text, "--version" a line "<program> (rk) <suite version>",
+// arguments (before a "--") is exactly "--help" (or "-h") or "--version":
+// "--help" prints the usage text, "--version" a line "<program> (rk) <suite version>",
 // both to standard output. Returns 0, the exit status the program ends with,
 // when one was answered; -1 when neither was given.
 int answer_help_or_version(program_id program, int argc, char* const argv[],
