@@ -105,7 +105,7 @@ int find_run(log_sink& sink, const find_options* options, const char* name) {
   s.options = options;
   s.search.target = options->target;
   s.search.variations = options->variations;
-  s.material.spec = options->wanted;
+  s.material.query = options->wanted;
   s.material.variations = options->variations;
   walker w(sink);
   s.walk = &w;

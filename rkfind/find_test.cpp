@@ -218,7 +218,7 @@ TEST_F(FindTest, MaterialBySignatureConstraintsAndRuns) {
            from("", "e2e4 a7a6 e4e5 d7d5 e5d6 c7d6"),  // 9: a pawn taken en passant
        });
   const struct {
-    std::string spec;
+    std::string query;
     numbers main_line;
     numbers with_variations;
   } cases[] = {
@@ -264,8 +264,8 @@ TEST_F(FindTest, MaterialBySignatureConstraintsAndRuns) {
       {"N=0 n=0 B=0 b=0 Q=0 q=0 R>=1 r>=1 P=0 p=0", {2, 4, 5, 8}, {2, 4, 5, 8}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(selected({"-M", c.spec}), c.main_line) << c.spec;
-    EXPECT_EQ(selected({"-V", "-M", c.spec}), c.with_variations) << c.spec;
+    EXPECT_EQ(selected({"-M", c.query}), c.main_line) << c.query;
+    EXPECT_EQ(selected({"-V", "-M", c.query}), c.with_variations) << c.query;
   }
   // With the other criteria (all must hold), -x, -n and -o.
   EXPECT_EQ(selected({"-x", "-M", "KRPkr"}), (numbers{3, 6, 7, 8, 9}));
@@ -304,11 +304,11 @@ TEST_F(FindTest, MaterialSearchReportsDamagedMoves) {
 }
 
 // For every game of the database (index 0 unused): 1 when plies positions
-// in a row of its main line have the material of spec, 2 when only a line of
+// in a row of its main line have the material of query, 2 when only a line of
 // a variation has, else 0; -1 when it cannot be read or walked. Found the
 // long way: the board of every position counted, every line's history of
 // matches kept whole, nothing left early.
-std::vector<int> material_oracle(const std::string& name, const material_spec& spec) {
+std::vector<int> material_oracle(const std::string& name, const material_query& query) {
   std::vector<int> found;
   log_sink sink;
   game_db* db = db_open(sink, name.c_str(), db_mode::read_only);
@@ -326,8 +326,8 @@ std::vector<int> material_oracle(const std::string& name, const material_spec& s
     g->number = n;
     if (game_read(db, g) != 0) continue;
     std::vector<std::vector<bool>> lines = {
-        {material_matches(spec, material_count(g->start_board))}};
-    int result = run_of(lines[0]) >= spec.plies ? 1 : 0;
+        {material_matches(query, material_count(g->start_board))}};
+    int result = run_of(lines[0]) >= query.plies ? 1 : 0;
     const int walked = w.walk(g, [&](walker& wk, int ply) {
       if (ply == -1) {
         // The variation replaces the last move of the line it leaves.
@@ -337,8 +337,8 @@ std::vector<int> material_oracle(const std::string& name, const material_spec& s
       } else if (ply == -2) {
         lines.pop_back();
       } else {
-        lines.back().push_back(material_matches(spec, material_count(wk.pos().squares)));
-        if (run_of(lines.back()) >= spec.plies) result = wk.depth() == 0 ? 1 : std::max(result, 2);
+        lines.back().push_back(material_matches(query, material_count(wk.pos().squares)));
+        if (run_of(lines.back()) >= query.plies) result = wk.depth() == 0 ? 1 : std::max(result, 2);
       }
       return 0;
     });
@@ -352,7 +352,7 @@ std::vector<int> material_oracle(const std::string& name, const material_spec& s
 // -M and -V -M against the long way on random legal games.
 TEST_F(FindTest, MaterialAgreesWithCountingEveryPosition) {
   ASSERT_EQ(write_dup_corpus(dir.file("legal"), {1500, 5, true, 3, 0, false, false}), "");
-  const char* specs[] = {
+  const char* queries[] = {
       "Q=0 q=0",
       "Q=0 q=0/6",
       "Q=0 q=1-/3",
@@ -369,10 +369,10 @@ TEST_F(FindTest, MaterialAgreesWithCountingEveryPosition) {
       "KRRBBNNPPPPPPPPkrrbbnnpppppppp/3",
   };
   int partial = 0;
-  for (const char* text : specs) {
-    material_spec spec;
-    ASSERT_EQ(material_parse(text, &spec), 0) << text;
-    const std::vector<int> found = material_oracle(dir.file("legal"), spec);
+  for (const char* text : queries) {
+    material_query query;
+    ASSERT_EQ(material_parse(text, &query), 0) << text;
+    const std::vector<int> found = material_oracle(dir.file("legal"), query);
     ASSERT_EQ(found.size(), 1501u);
     numbers main_line, with_variations;
     for (uint32_t n = 1; n < found.size(); ++n) {

@@ -52,7 +52,7 @@ bool read_plies(std::string_view* text, int* plies) {
 }
 
 // A signature: every count fixed by its letters.
-bool read_signature(std::string_view text, material_spec* s) {
+bool read_signature(std::string_view text, material_query* s) {
   material_counts c{};
   bool any = false;
   for (const char ch : text) {
@@ -73,7 +73,7 @@ bool read_signature(std::string_view text, material_spec* s) {
 }
 
 // One constraint "Xop" narrowing X's range in *s.
-bool read_constraint(std::string_view t, material_spec* s) {
+bool read_constraint(std::string_view t, material_query* s) {
   if (t.empty()) return false;
   const int v = piece_value(t.front());
   if (v < 0) return false;
@@ -121,7 +121,7 @@ bool read_constraint(std::string_view t, material_spec* s) {
   return true;
 }
 
-bool read_constraints(std::string_view text, material_spec* s) {
+bool read_constraints(std::string_view text, material_query* s) {
   bool any = false;
   while (!text.empty()) {
     if (is_separator(text.front())) {
@@ -143,7 +143,7 @@ bool read_constraints(std::string_view text, material_spec* s) {
 // False when no position after this one on the same line can have the
 // material of s: pawns never come back, a piece of a kind only through a
 // promotion, and no move adds to a side's pieces.
-bool still_reachable(const material_spec& s, const material_counts& c) {
+bool still_reachable(const material_query& s, const material_counts& c) {
   for (const uint8_t side : colours) {
     const std::size_t p = pawn | side;
     if (c[p] < s.low[p]) return false;
@@ -160,7 +160,7 @@ bool still_reachable(const material_spec& s, const material_counts& c) {
   return true;
 }
 
-int main_line_has(const material_spec& s, const game_rec* g, log_sink& log) {
+int main_line_has(const material_query& s, const game_rec* g, log_sink& log) {
   position p{g->start_board, g->ep_file};
   material_counts c = material_count(p.squares);
   int run = material_matches(s, c) ? 1 : 0;
@@ -201,22 +201,22 @@ int walk_step(material_search& s, const walker& w, int ply) {
   // A run is under way exactly when the position before the move had the material.
   bool matched = line.now > 0;
   if ((w.effects().flags & material_moves) != 0)
-    matched = material_matches(s.spec, material_count(w.pos().squares));
+    matched = material_matches(s.query, material_count(w.pos().squares));
   line.now = matched ? line.now + 1 : 0;
-  return line.now >= s.spec.plies ? 1 : 0;
+  return line.now >= s.query.plies ? 1 : 0;
 }
 
 int all_lines_have(material_search& s, walker& w, const game_rec* g) {
-  const int run = material_matches(s.spec, material_count(g->start_board)) ? 1 : 0;
-  if (run >= s.spec.plies) return 1;
+  const int run = material_matches(s.query, material_count(g->start_board)) ? 1 : 0;
+  if (run >= s.query.plies) return 1;
   s.open_lines.assign(1, material_run{run, run});
   return w.walk(g, [&s](walker& wk, int ply) { return walk_step(s, wk, ply); });
 }
 
 }  // namespace
 
-int material_parse(const char* text, material_spec* out) {
-  material_spec s;
+int material_parse(const char* text, material_query* out) {
+  material_query s;
   std::string_view body = text;
   if (!read_plies(&body, &s.plies)) return -1;
   const bool constraints = body.find_first_of("=<>") != std::string_view::npos;
@@ -232,12 +232,12 @@ material_counts material_count(const board& b) {
   return c;
 }
 
-bool material_matches(const material_spec& s, const material_counts& c) {
+bool material_matches(const material_query& s, const material_counts& c) {
   for (std::size_t i = 0; i < c.size(); ++i)
     if (c[i] < s.low[i] || c[i] > s.high[i]) return false;
   return true;
 }
 
 int game_has_material(material_search& s, walker& w, const game_rec* g) {
-  return s.variations ? all_lines_have(s, w, g) : main_line_has(s.spec, g, w.log());
+  return s.variations ? all_lines_have(s, w, g) : main_line_has(s.query, g, w.log());
 }

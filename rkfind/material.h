@@ -27,7 +27,7 @@ constexpr int material_plies_max = 999999;
 // What the material must be: every index of material_counts lies in its
 // inclusive range low..high (0..255, anything, for the kinds left free), in
 // plies positions in a row of one line.
-struct material_spec {
+struct material_query {
   material_counts low{};
   material_counts high = filled(255);
   int plies = 1;
@@ -51,13 +51,13 @@ struct material_spec {
 // either followed by "/N": N positions in a row (1..999999).
 // Returns 0, or -1 (nothing printed; *out unchanged) for any other text and
 // for constraints no count can meet ("Q=1 Q=2", "p<0").
-int material_parse(const char* text, material_spec* out);
+int material_parse(const char* text, material_query* out);
 
 // The pieces on b.
 material_counts material_count(const board& b);
 
 // True when every count of c lies in its range of s.
-bool material_matches(const material_spec& s, const material_counts& c);
+bool material_matches(const material_query& s, const material_counts& c);
 
 // The run of positions with the material on one line open while a game is
 // walked with its variations.
@@ -69,7 +69,7 @@ struct material_run {
 // A search for one material, made by its caller and kept for all the games
 // it examines. Searches share nothing: any number can be in use at once.
 struct material_search {
-  material_spec spec;
+  material_query query;
   bool variations = false;  // look inside variations too
   // The runs of the lines open while a game is walked with its variations,
   // kept between games so that a game allocates nothing once the deepest
@@ -78,7 +78,7 @@ struct material_search {
 };
 
 // Replays game g (read whole with game_read) from its start position and
-// tells whether s.spec.plies positions in a row of one line, the start
+// tells whether s.query.plies positions in a row of one line, the start
 // position included, have the material: on the main line only, or with
 // s.variations also in every variation (a variation continues the run of
 // the position it starts from). The main line is left as soon as no later

@@ -14,9 +14,9 @@ namespace {
 
 constexpr char kinds[] = "KQRBNPkqrbnp";
 
-// The ranges of a spec as text: "X=lo-hi" for every kind not left free
+// The ranges of a query as text: "X=lo-hi" for every kind not left free
 // ("X=lo-" when it has no upper bound), then "/plies".
-std::string describe(const material_spec& s) {
+std::string describe(const material_query& s) {
   std::string out;
   for (const char* k = kinds; *k != '\0'; ++k) {
     const std::size_t i = static_cast<std::size_t>(piece_code(*k));
@@ -68,7 +68,7 @@ TEST(MaterialParse, SignaturesAndConstraints) {
       {"P=5/999999", "P=5-5 /999999"},
   };
   for (const auto& c : cases) {
-    material_spec s;
+    material_query s;
     ASSERT_EQ(material_parse(c.text, &s), 0) << c.text;
     EXPECT_EQ(describe(s), c.ranges) << c.text;
   }
@@ -86,14 +86,14 @@ TEST(MaterialParse, EquivalentForms) {
       {"Q=0 q=0", "Q<=0,q<1"},
   };
   for (const auto& c : cases) {
-    material_spec a;
-    material_spec b;
+    material_query a;
+    material_query b;
     ASSERT_EQ(material_parse(c.text, &a), 0) << c.text;
     ASSERT_EQ(material_parse(c.same, &b), 0) << c.same;
     EXPECT_EQ(describe(a), describe(b)) << c.text << " / " << c.same;
   }
-  material_spec white;
-  material_spec black;
+  material_query white;
+  material_query black;
   ASSERT_EQ(material_parse("KRPkr", &white), 0);
   ASSERT_EQ(material_parse("KRkrp", &black), 0);
   EXPECT_NE(describe(white), describe(black));
@@ -115,7 +115,7 @@ TEST(MaterialParse, RefusesWithoutChangingTheSpec) {
       "P>p",
   };
   for (const char* text : refused) {
-    material_spec s;
+    material_query s;
     s.plies = 7;
     s.low[queen] = 3;
     EXPECT_EQ(material_parse(text, &s), -1) << '"' << text << '"';
@@ -136,7 +136,7 @@ TEST(MaterialCount, CountsEveryKindOfBothSides) {
   EXPECT_EQ(study, expected_study);
 
   const struct {
-    const char* spec;
+    const char* query;
     bool initial;
     bool study;
   } cases[] = {
@@ -151,10 +151,10 @@ TEST(MaterialCount, CountsEveryKindOfBothSides) {
       {"B=2 b=2", true, false},
   };
   for (const auto& c : cases) {
-    material_spec s;
-    ASSERT_EQ(material_parse(c.spec, &s), 0) << c.spec;
-    EXPECT_EQ(material_matches(s, initial), c.initial) << c.spec;
-    EXPECT_EQ(material_matches(s, study), c.study) << c.spec;
+    material_query s;
+    ASSERT_EQ(material_parse(c.query, &s), 0) << c.query;
+    EXPECT_EQ(material_matches(s, initial), c.initial) << c.query;
+    EXPECT_EQ(material_matches(s, study), c.study) << c.query;
   }
 }
 

@@ -15,7 +15,7 @@ struct find_options {
   bool position = false;         // "-P": target holds the position
   fen_position target{};         // "-P"
   bool material = false;         // "-M": wanted holds the material
-  material_spec wanted;          // "-M"
+  material_query wanted;         // "-M"
   bool variations = false;       // "-V": -P and -M look inside variations too
   bool no_duplicates = false;    // "-D"
   bool invert = false;           // "-x"
